@@ -1,0 +1,152 @@
+#include "core/model/flanking.h"
+
+#include <new>
+
+#include "core/model/cell_grid.h"
+#include "core/model/model_store.h"
+
+namespace velda {
+
+void computeFlankingAreas(ModelStore& store)
+{
+    for (FlankingElement& f : store.flanking) {
+        const auto& a = f.area;
+        const double dx = double(store.planeCoordinate(AxisX, a[1])) - store.planeCoordinate(AxisX, a[0]);
+        const double dy = double(store.planeCoordinate(AxisY, a[3])) - store.planeCoordinate(AxisY, a[2]);
+        const double dz = double(store.planeCoordinate(AxisZ, a[5])) - store.planeCoordinate(AxisZ, a[4]);
+        double A = 0;
+        if (dx == 0)
+            A = dy * dz;
+        else if (dy == 0)
+            A = dx * dz;
+        else if (dz == 0)
+            A = dx * dy;
+        f.A = A * store.grun * store.grun;
+    }
+}
+
+namespace {
+
+enum class WalkState { Start, First, Layers, Last };
+
+/// The transmittance along one U line, or 0 when the line does not qualify.
+double lineTransmittance(const ModelStore& store, const CellGrid& grid, const FlankingElement& f)
+{
+    const auto& l = f.uline;
+    int axis;
+    if (l[0] < l[1] && l[2] == l[3] && l[4] == l[5])
+        axis = AxisX;
+    else if (l[0] == l[1] && l[2] < l[3] && l[4] == l[5])
+        axis = AxisY;
+    else if (l[0] == l[1] && l[2] == l[3] && l[4] < l[5])
+        axis = AxisZ;
+    else
+        return 0;
+    const int x = l[0], y = l[2], z = l[4];
+    const int from = l[2 * axis] - 1, to = l[2 * axis + 1];
+
+    // The four cells around the line's edge at position p, in the walk's probing order.
+    auto cellsAt = [&](int p, int out[4]) {
+        switch (axis) {
+        case AxisX:
+            out[0] = grid.at(p, y, z), out[1] = grid.at(p, y - 1, z), out[2] = grid.at(p, y - 1, z - 1),
+            out[3] = grid.at(p, y, z - 1);
+            break;
+        case AxisY:
+            out[0] = grid.at(x, p, z), out[1] = grid.at(x - 1, p, z), out[2] = grid.at(x - 1, p, z - 1),
+            out[3] = grid.at(x, p, z - 1);
+            break;
+        default:
+            out[0] = grid.at(x, y, p), out[1] = grid.at(x - 1, y, p), out[2] = grid.at(x - 1, y - 1, p),
+            out[3] = grid.at(x, y - 1, p);
+            break;
+        }
+    };
+
+    // Uniformity: all existing cells around the edge hold one colour.
+    for (int p = from; p <= to; ++p) {
+        int c[4];
+        cellsAt(p, c);
+        int colour = -1;
+        for (int v : c) {
+            if (v == -1) continue;
+            if (colour == -1)
+                colour = v;
+            else if (v != colour)
+                return 0;
+        }
+    }
+
+    double R = 0;
+    float firstH = 0, lastH = 0;
+    WalkState state = WalkState::Start;
+    const Axis& ax = store.axis(axis);
+    for (int p = from; p <= to; ++p) {
+        int c[4];
+        cellsAt(p, c);
+        int colour = -1;
+        for (int v : c)
+            if (v != -1) {
+                colour = v;
+                break;
+            }
+        if (colour == -1) continue;
+        const ColourEntry& e = store.colours[size_t(colour)];
+        const bool material = e.isMaterial();
+        double d = 0;
+        if (material) {
+            const float w = ax.w[size_t(p)];
+            if (!(w > 0) || !(e.lamb > 0)) return 0;
+            d = double(store.grun) * w;
+        }
+        switch (state) {
+        case WalkState::Start:
+            if (!e.isEnvironment() || !(e.hglo > 0)) return 0;
+            R = 1.0 / e.hglo;
+            firstH = e.hglo;
+            state = WalkState::First;
+            break;
+        case WalkState::First:
+            if (material) {
+                R += d / e.lamb;
+                state = WalkState::Layers;
+            } else if (!(e.type == ColourType::Boundary && e.hglo == firstH)) {
+                return 0;
+            }
+            break;
+        case WalkState::Layers:
+            if (material) {
+                R += d / e.lamb;
+            } else if (e.isEnvironment() && e.hglo > 0) {
+                R += 1.0 / e.hglo;
+                lastH = e.hglo;
+                state = WalkState::Last;
+            } else {
+                return 0;
+            }
+            break;
+        case WalkState::Last:
+            if (!(e.isEnvironment() && e.hglo == lastH)) return 0;
+            break;
+        }
+    }
+    return state == WalkState::Last ? 1.0 / R : 0.0;
+}
+
+}  // namespace
+
+void computeFlankingTransmittances(ModelStore& store)
+{
+    const CellGrid* grid = nullptr;
+    try {
+        grid = &ensureCellGrid(store);
+    } catch (const std::bad_alloc&) {
+        grid = nullptr;
+    }
+    for (FlankingElement& f : store.flanking) {
+        f.U = 0;
+        if (grid && f.ulineDefined()) f.U = lineTransmittance(store, *grid, f);
+    }
+}
+
+}  // namespace velda

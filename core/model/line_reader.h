@@ -1,0 +1,36 @@
+#pragma once
+// Line reading of the program's own text files (model, parameter and palette files).
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace velda {
+
+/// Splits file bytes into lines as a 256-byte line buffer does: CR LF counts as one line end,
+/// a line holds at most 255 bytes including its end, and the last byte read is dropped as the
+/// line end whatever it is (so an unterminated last line loses its last character, and a longer
+/// line is taken as several). Text after a NUL byte in a line is ignored, as in a C string.
+class LineReader {
+public:
+    explicit LineReader(std::string_view bytes) : m_bytes(bytes) {}
+
+    /// The next line without its line end; false at the end of the file.
+    bool next(std::string& line);
+    /// Number of lines read so far (the line number of the last line returned, from 1).
+    long lineNumber() const { return m_lineNumber; }
+
+    static constexpr size_t kBufferSize = 256;
+
+private:
+    std::string_view m_bytes;
+    size_t m_pos = 0;
+    long m_lineNumber = 0;
+};
+
+/// True when `line` starts with the 4-letter key and "=", compared without regard to case.
+bool matchesKey(std::string_view line, std::string_view key);
+
+/// Reads a whole file into `bytes`; false when it cannot be opened or read.
+bool readFileBytes(const std::string& path, std::string& bytes);
+
+}  // namespace velda

@@ -1,0 +1,61 @@
+#include "core/model/messages.h"
+
+#include <array>
+#include <utility>
+
+#include "core/model/number_format.h"
+
+namespace velda {
+
+namespace {
+constexpr std::array<std::pair<int, std::string_view>, 12> kMessages{{
+    {MsgMaterialDatabaseNotFound, "Material database not found.\nProgram exiting."},
+    {MsgBitmapTooLarge, "Maken van bitmap mislukt.\nBitmap te groot."},
+    {MsgOutOfMemory, "Onvoldoende geheugen"},
+    {MsgOpenFileFailed, "Openen bestand %s mislukt"},
+    {MsgFileLineError, "Fout in bestand %s\nLijn %d"},
+    {MsgZoneInSeveralZones, "Randvoorwaarde (kleur %d) komt voor in meerdere zones."},
+    {MsgZoneTouchesOtherType, "Randvoorwaarde (kleur %d) raakt andere\nrandvoorwaarde van verschillend type."},
+    {MsgSeeCell, "Zie X=%d, Y=%d, Z=%d."},
+    {MsgBadChecksum, "Foutieve VELDA-gegevens\n(b.v. wegens ongeoorloofd editen)"},
+    {MsgTooManyCells, "Max. aantal coördinaten te laag"},
+    {MsgTooManyBlocks, "Max. aantal blokken te laag"},
+    {MsgTooManyFaces, "Max. aantal vlakken te laag"},
+}};
+}  // namespace
+
+std::string_view messageText(int id)
+{
+    for (const auto& [n, text] : kMessages)
+        if (n == id) return text;
+    return {};
+}
+
+MessageArg::MessageArg(double v) : m_text(formatG(v)) {}
+
+std::string formatText(std::string_view format, std::initializer_list<MessageArg> args)
+{
+    std::string out;
+    out.reserve(format.size() + 32);
+    auto next = args.begin();
+    for (size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        if (c == '%' && i + 1 < format.size()) {
+            const char k = format[i + 1];
+            if (k == 's' || k == 'd' || k == 'g') {
+                if (next != args.end()) out += (next++)->text();
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::string formatMessage(int id, std::initializer_list<MessageArg> args)
+{
+    return formatText(messageText(id), args);
+}
+
+}  // namespace velda

@@ -1,0 +1,64 @@
+#pragma once
+// The program's message texts, identified by their string numbers, and the sink that shows them.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace velda {
+
+/// Message numbers of the string table.
+enum MessageId : int {
+    MsgMaterialDatabaseNotFound = 142,
+    MsgBitmapTooLarge = 290,
+    MsgOutOfMemory = 291,
+    MsgOpenFileFailed = 292,
+    MsgFileLineError = 293,
+    MsgZoneInSeveralZones = 298,
+    MsgZoneTouchesOtherType = 299,
+    MsgSeeCell = 301,
+    MsgBadChecksum = 302,
+    MsgTooManyCells = 340,
+    MsgTooManyBlocks = 341,
+    MsgTooManyFaces = 343,
+};
+
+/// The text of a message number (UTF-8, with printf placeholders); empty for an unknown number.
+std::string_view messageText(int id);
+
+/// One value for a placeholder of a message: %s takes text, %d an integer, %g a real.
+class MessageArg {
+public:
+    MessageArg(std::string_view s) : m_text(s) {}
+    MessageArg(const char* s) : m_text(s) {}
+    MessageArg(const std::string& s) : m_text(s) {}
+    MessageArg(int v) : m_text(std::to_string(v)) {}
+    MessageArg(long v) : m_text(std::to_string(v)) {}
+    MessageArg(long long v) : m_text(std::to_string(v)) {}
+    MessageArg(unsigned v) : m_text(std::to_string(v)) {}
+    MessageArg(double v);
+    const std::string& text() const { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+/// Fills the placeholders (%s, %d, %g) of a text in order with the given values.
+std::string formatText(std::string_view format, std::initializer_list<MessageArg> args);
+
+/// The text of a message number with its placeholders filled.
+std::string formatMessage(int id, std::initializer_list<MessageArg> args = {});
+
+/// Receives the messages that the program would show in a message box, one call per box.
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual void show(const std::string& text) = 0;
+};
+
+/// A sink that drops every message.
+class NullMessageSink final : public MessageSink {
+public:
+    void show(const std::string&) override {}
+};
+
+}  // namespace velda

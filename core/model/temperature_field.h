@@ -1,0 +1,27 @@
+#pragma once
+// The solved temperatures, °C: the corner nodes 0..Nc−1, then the zones.
+#include <cstdint>
+#include <vector>
+
+namespace velda {
+
+class TemperatureField {
+public:
+    TemperatureField() = default;
+    TemperatureField(int32_t nodeCount, int32_t variableCount) : m_nc(nodeCount), m_t(size_t(variableCount), 0.0) {}
+
+    int32_t nodeCount() const { return m_nc; }        ///< Nc
+    int32_t size() const { return int32_t(m_t.size()); }  ///< N
+    double& operator[](size_t i) { return m_t[i]; }
+    double operator[](size_t i) const { return m_t[i]; }
+    double* data() { return m_t.data(); }
+    const double* data() const { return m_t.data(); }
+    std::vector<double>& values() { return m_t; }
+    const std::vector<double>& values() const { return m_t; }
+
+private:
+    int32_t m_nc = 0;
+    std::vector<double> m_t;
+};
+
+}  // namespace velda

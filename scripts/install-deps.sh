@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that VELDA builds and tests with, when any is missing.
+# Usage: scripts/install-deps.sh [core|all]   (default: all)
+set -euo pipefail
+
+core_packages=(
+  cmake ninja-build g++ make pkg-config
+  libgtest-dev libgmock-dev nlohmann-json3-dev libpng-dev
+  clang libclang-rt-14-dev
+)
+gui_packages=(
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6svg6-dev libgl-dev libglu1-mesa-dev
+  xvfb xauth
+)
+bench_packages=(libeigen3-dev libhypre-dev)
+
+packages=("${core_packages[@]}")
+if [ "${1:-all}" = all ]; then
+  packages+=("${gui_packages[@]}" "${bench_packages[@]}")
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
