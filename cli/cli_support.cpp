@@ -1,0 +1,39 @@
+#include "cli/cli_support.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <ostream>
+
+#include "cli/cli_command.h"
+#include "core/model/model_file.h"
+#include "core/model/model_store.h"
+
+namespace velda::cli {
+
+void StreamMessageSink::show(const std::string& text)
+{
+    m_err << text << '\n';
+    ++m_count;
+}
+
+void loadModel(CliEnvironment& env, ModelStore& store, const std::string& path)
+{
+    StreamMessageSink sink(env.err);
+    if (!readModelFile(store, env.params, path, false, sink)) {
+        if (sink.count() == 0) throw RefusedError(formatMessage(MsgOpenFileFailed, {path}));
+        throw RefusedError("");
+    }
+    store.documentPath = path;
+    store.modified = false;
+}
+
+bool hasExtension(const std::string& path, const std::string& ext)
+{
+    if (path.size() < ext.size()) return false;
+    return std::equal(ext.begin(), ext.end(), path.end() - long(ext.size()), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+}  // namespace velda::cli

@@ -1,0 +1,36 @@
+#pragma once
+// Helpers shared by the commands of velda-cli.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "core/model/messages.h"
+
+namespace velda {
+class ModelStore;
+}
+
+namespace velda::cli {
+
+struct CliEnvironment;
+
+/// Prints the program's messages on stderr, each followed by a line end.
+class StreamMessageSink final : public MessageSink {
+public:
+    explicit StreamMessageSink(std::ostream& err) : m_err(err) {}
+    void show(const std::string& text) override;
+    int count() const { return m_count; }
+
+private:
+    std::ostream& m_err;
+    int m_count = 0;
+};
+
+/// Reads a model as opening it would (full read, checksum); throws RefusedError after printing
+/// the reader's messages, or with "cannot open" when the file cannot be opened.
+void loadModel(CliEnvironment& env, ModelStore& store, const std::string& path);
+
+/// True when `path` ends in `ext` (".vdt"), compared without regard to case.
+bool hasExtension(const std::string& path, const std::string& ext);
+
+}  // namespace velda::cli

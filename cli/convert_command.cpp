@@ -1,0 +1,44 @@
+// velda-cli convert: a model between its file form (.vdt) and its JSON form (.json).
+#include <ostream>
+
+#include "cli/cli_command.h"
+#include "cli/cli_support.h"
+#include "core/model/atomic_file.h"
+#include "core/model/line_reader.h"
+#include "core/model/model_file.h"
+#include "core/model/model_json.h"
+#include "core/model/model_store.h"
+
+namespace velda::cli {
+
+int runConvert(CliEnvironment& env, const std::vector<std::string>& args)
+{
+    if (args.size() != 2) throw UsageError("expects an input and an output file");
+    const std::string& in = args[0];
+    const std::string& out = args[1];
+    const bool fromModel = hasExtension(in, ".vdt"), fromJson = hasExtension(in, ".json");
+    const bool toModel = hasExtension(out, ".vdt"), toJson = hasExtension(out, ".json");
+    if (!((fromModel && toJson) || (fromJson && toModel)))
+        throw UsageError("converts .vdt to .json or .json to .vdt");
+
+    ModelStore store(env.params.capacities);
+    std::string error;
+    if (fromModel) {
+        loadModel(env, store, in);
+        if (!writeFileAtomically(out, modelToJson(store), &error))
+            throw RefusedError(formatMessage(MsgOpenFileFailed, {out}) + " (" + error + ")");
+        return 0;
+    }
+    std::string json;
+    if (!readFileBytes(in, json)) throw RefusedError(formatMessage(MsgOpenFileFailed, {in}));
+    try {
+        modelFromJson(store, env.params, json);
+    } catch (const ModelJsonError& e) {
+        throw RefusedError(in + ": " + e.what());
+    }
+    StreamMessageSink sink(env.err);
+    if (!writeModelFile(store, out, sink)) throw RefusedError("");
+    return 0;
+}
+
+}  // namespace velda::cli

@@ -1,0 +1,82 @@
+// velda-cli: the batch tool of VELDA.
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_command.h"
+#include "core/model/parameter_file.h"
+#include "core/model/program_folder.h"
+
+using namespace velda;
+using namespace velda::cli;
+
+namespace {
+
+constexpr CliCommand kCommands[] = {
+    {"check", "MODEL.vdt", "read a model as opening it would and print a summary", runCheck},
+    {"convert", "IN OUT", "convert a model between .vdt and .json (by the extensions)", runConvert},
+};
+
+void printHelp(std::ostream& out)
+{
+    out << "Usage: velda-cli COMMAND [ARGUMENTS]\n"
+           "       velda-cli --help | --version\n\n"
+           "Thermal-bridge calculations on VELDA model files (.vdt).\n\nCommands:\n";
+    for (const CliCommand& c : kCommands) {
+        std::string line = std::string("  ") + c.name + " " + c.usage;
+        if (line.size() < 40) line.resize(40, ' ');
+        else line += "  ";
+        out << line << c.summary << '\n';
+    }
+    out << "\nExit status: 0 on success, 1 when a model or file is refused or a job fails,\n"
+           "2 for a wrong command line.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::cerr << "velda-cli: no command given\nTry 'velda-cli --help'.\n";
+        return 2;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        printHelp(std::cout);
+        return 0;
+    }
+    if (args[0] == "--version") {
+        std::cout << "velda-cli " VELDA_VERSION "\n";
+        return 0;
+    }
+    const CliCommand* command = nullptr;
+    for (const CliCommand& c : kCommands)
+        if (args[0] == c.name) command = &c;
+    if (!command) {
+        std::cerr << "velda-cli: unknown command '" << args[0] << "'\nTry 'velda-cli --help'.\n";
+        return 2;
+    }
+    args.erase(args.begin());
+    for (const std::string& a : args)
+        if (a == "--help" || a == "-h") {
+            std::cout << "Usage: velda-cli " << command->name << " " << command->usage << "\n" << command->summary
+                      << "\n";
+            return 0;
+        }
+    CliEnvironment env{programFolder(), {}, std::cout, std::cerr};
+    env.params = loadParameters(env.programFolder);
+    try {
+        return command->run(env, args);
+    } catch (const UsageError& e) {
+        std::cerr << "velda-cli " << command->name << ": " << e.what() << "\nUsage: velda-cli " << command->name
+                  << " " << command->usage << "\n";
+        return 2;
+    } catch (const RefusedError& e) {
+        if (*e.what()) std::cerr << e.what() << "\n";
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "Onvoldoende geheugen\n";
+        return 1;
+    }
+}

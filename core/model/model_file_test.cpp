@@ -1,0 +1,313 @@
+#include "core/model/model_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/model/line_reader.h"
+#include "core/model/test_support.h"
+
+namespace velda {
+namespace {
+
+using test::RecordingSink;
+
+const char* const kDetailALines[] = {
+    "titl=Detail A", "colr=1", "crgb=255 0 0", "type=1", "colr=2", "crgb=0 0 255", "type=1", "colr=5",
+    "crgb=128 128 128", "type=0", "nxwi=3", "xwid=10", "xwid=20", "xwid=10", "nywi=1", "ywid=100", "nzwi=2",
+    "zwid=30", "zwid=30", "nblk=3", "blok=0 5 0 3 0 1 0 2", "blok=1 1 0 1 0 1 0 2", "blok=2 2 2 3 0 1 0 2",
+    "vwpt=30 30", "grun=0.01", "ccen=0", "dtas=10", "cycl=5", "iter=10000", "mxdt=0.0001", "mxdc=0.001",
+    "mxod=0.001", "mxnd=1", "tmin=0", "tmax=20", "tin1=1", "tin2=5", "qmin=0", "qmax=50", "qin1=1", "qin2=5",
+    "colr=1", "rule=1", "name=Binnen", "temp=20", "hglo=7.7", "colr=2", "rule=3", "name=Buiten", "temp=0",
+    "hglo=25", "colr=5", "name=Beton", "patt=3", "lamb=2", "rptf=0", "rptp=0", "rptq=0", "rpte=0", "naue=Ufloor"};
+
+std::string detailAText()
+{
+    ModelStore s;
+    test::makeDetailA(s);
+    return modelFileText(s);
+}
+
+/// Reads `text` into a fresh store; returns the messages shown, `ok` receives the result.
+std::vector<std::string> readText(const std::string& text, bool* ok = nullptr, bool preview = false,
+                                  ModelStore* into = nullptr)
+{
+    ModelStore local;
+    ModelStore& s = into ? *into : local;
+    RecordingSink sink;
+    const bool result = readModelText(s, ParameterSet{}, text, "m.vdt", preview, sink);
+    if (ok) *ok = result;
+    return sink.messages;
+}
+
+/// Replaces the first line that starts with `prefix` by `replacement` (the code line stays).
+std::string withLine(std::string text, const std::string& prefix, const std::string& replacement)
+{
+    text.insert(0, "\r\n");
+    const size_t at = text.find("\r\n" + prefix);
+    EXPECT_NE(at, std::string::npos) << prefix;
+    const size_t end = text.find("\r\n", at + 2);
+    return text.replace(at + 2, end - at - 2, replacement).substr(2);
+}
+
+std::string line293(int n) { return "Fout in bestand m.vdt\nLijn " + std::to_string(n); }
+const std::string k302 = "Foutieve VELDA-gegevens\n(b.v. wegens ongeoorloofd editen)";
+
+TEST(ModelFile, WriterLaysOutTheExampleExactly)
+{
+    const std::string text = detailAText();
+    std::string expected;
+    for (const char* l : kDetailALines) expected += std::string(l) + "\r\n";
+    ASSERT_EQ(text.substr(0, expected.size()), expected);
+    const std::string last = text.substr(expected.size());
+    EXPECT_EQ(last.rfind("code=", 0), 0u);
+    EXPECT_EQ(last.find("\r\n"), last.size() - 2);  // one line
+}
+
+TEST(ModelFile, ReadBackGivesTheSameModelAndChecksum)
+{
+    ModelStore a;
+    test::makeDetailA(a);
+    const std::string text = modelFileText(a);
+    ModelStore b;
+    bool ok = false;
+    EXPECT_TRUE(readText(text, &ok, false, &b).empty());
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(modelChecksum(a), modelChecksum(b));
+    EXPECT_EQ(modelFileText(b), text);
+    EXPECT_EQ(b.colours[1].hglo, 7.7f);
+    EXPECT_EQ(b.cutBox, (CutBox{0, 3, 0, 1, 0, 2}));
+    // LF line ends read like CR LF.
+    std::string lf = text;
+    for (size_t p; (p = lf.find("\r\n")) != std::string::npos;) lf.erase(p, 1);
+    EXPECT_TRUE(readText(lf, &ok).empty());
+    EXPECT_TRUE(ok);
+}
+
+struct Edit {
+    const char* prefix;
+    const char* replacement;
+    bool checksumFails;
+};
+
+TEST(ModelFile, ChecksumCoversStructureButNotValues)
+{
+    const Edit edits[] = {
+        {"colr=5\r\nname", "colr=5\r\nname=Beton", false},  // unchanged: control
+        {"lamb=2", "lamb=2.5", false},
+        {"xwid=20", "xwid=25", false},
+        {"hglo=25", "hglo=20", false},
+        {"tmax=20", "tmax=30", false},
+        {"blok=1", "blok=1 1 0 1 0 1 0 1", true},
+        {"type=0", "type=5", true},
+        {"name=Beton", "name=Beton C20", true},
+        {"patt=3", "patt=4", true},
+        {"titl=", "titl=Detail B", true},
+        {"rptf=0", "rptf=1", true},
+        {"naue=", "naue=Uwall", true},
+    };
+    const std::string text = detailAText();
+    for (const Edit& e : edits) {
+        bool ok = false;
+        const auto messages = readText(withLine(text, e.prefix, e.replacement), &ok);
+        if (e.checksumFails) {
+            EXPECT_EQ(messages, std::vector<std::string>{k302}) << e.replacement;
+            EXPECT_FALSE(ok) << e.replacement;
+        } else {
+            EXPECT_TRUE(messages.empty()) << e.replacement;
+            EXPECT_TRUE(ok) << e.replacement;
+        }
+    }
+}
+
+TEST(ModelFile, TypeAndPatternRules)
+{
+    // Types 2, 3, 4 read as 1 and 7 as 0; the checksum then no longer matches the file.
+    const std::string text = detailAText();
+    const std::pair<const char*, ColourType> types[] = {{"type=3", ColourType::Boundary},
+                                                        {"type=7", ColourType::Material}};
+    for (const auto& [line, expected] : types) {
+        ModelStore s;
+        readText(withLine(text, "type=0", line), nullptr, false, &s);
+        EXPECT_EQ(s.colours[5].type, expected) << line;
+    }
+    bool ok = true;
+    EXPECT_EQ(readText(withLine(text, "type=0", "type=8"), &ok),
+              (std::vector<std::string>{line293(10), k302}));
+
+    // Pattern 0 reads as 1; a colour with pattern 16 gets no patt line.
+    ModelStore s;
+    readText(withLine(text, "patt=3", "patt=0"), nullptr, false, &s);
+    EXPECT_EQ(s.colours[5].patt, 1);
+    s.colours[5].patt = 16;
+    EXPECT_EQ(modelFileText(s).find("patt="), std::string::npos);
+    s.colours[5].patt = 0;
+    EXPECT_NE(modelFileText(s).find("patt=1\r\n"), std::string::npos);
+    EXPECT_EQ(s.colours[5].patt, 1);
+}
+
+TEST(ModelFile, FormatErrorsNameTheirLine)
+{
+    const std::string text = detailAText();
+    struct Case {
+        std::string file;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {withLine(text, "nxwi=3", "nxwi=1001"), {"Max. aantal coördinaten te laag", line293(11), k302}},
+        {withLine(text, "nblk=3", "nblk=101"), {"Max. aantal blokken te laag", line293(20), k302}},
+        {withLine(text, "nblk=3", "nblk=0"), {line293(20), k302}},
+        {"xwid=10\r\nnxwi=1\r\n", {line293(1), k302}},
+        {"lamb=2\r\ncolr=1\r\n", {line293(1), k302}},
+        {"name=Beton\r\ncolr=1\r\n", {line293(1), k302}},
+        {withLine(text, "ccen=0", "ccen=2"), {line293(26), k302}},
+        {withLine(text, "grun=0.01", "grun=0"), {line293(25), k302}},
+        {withLine(text, "cycl=5", "cycl=0"), {line293(28), k302}},
+        {withLine(text, "mxdt=0.0001", "mxdt=-1"), {line293(30), k302}},
+        {withLine(text, "lamb=2", "lamb=nan"), {line293(55), k302}},
+        {withLine(text, "lamb=2", "lamb=abc"), {line293(55), k302}},
+        {withLine(text, "crgb=128 128 128", "crgb=128 128 256"), {line293(9), k302}},
+        {withLine(text, "blok=2", "blok=3 2 2 3 0 1 0 2"), {line293(23), k302}},
+        {withLine(text, "rptf=0", "area=3 0 1 0 1 0 1"), {line293(56), k302}},
+        {withLine(text, "rptf=0", "area=0 0 4 0 1 0 1"), {line293(56), k302}},  // beyond nx
+    };
+    for (const Case& c : cases) {
+        bool ok = true;
+        EXPECT_EQ(readText(c.file, &ok), c.messages) << c.file.substr(0, 40);
+        EXPECT_FALSE(ok);
+    }
+}
+
+TEST(ModelFile, RptuSetsBothFlagsAndAreaLinesSetElements)
+{
+    std::string text = withLine(detailAText(), "rpte=0", "rptu=1\r\nrpte=0");
+    ModelStore s;
+    readText(text, nullptr, false, &s);  // checksum differs: flags are covered
+    EXPECT_EQ(s.report.rptp, 1);
+    EXPECT_EQ(s.report.rptq, 1);
+
+    ModelStore m;
+    test::setWidths(m, {1, 1, 1, 1}, {1, 1}, {1, 1, 1});
+    m.blockCount = 1;
+    m.blocks[0] = Block{0, 0, 4, 0, 2, 0, 3};
+    m.colours[0].used = true;
+    m.recomputeDerived();
+    text = withLine(modelFileText(m), "rptf=0", "area=1 0 4 2 2 0 3\r\nrptf=0");
+    ModelStore r;
+    bool ok = false;
+    EXPECT_TRUE(readText(text, &ok, false, &r).empty());
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(r.flanking[1].area, (std::array<uint16_t, 6>{0, 4, 2, 2, 0, 3}));
+    EXPECT_NE(modelFileText(r).find("area=1 0 4 2 2 0 3\r\n"), std::string::npos);
+}
+
+TEST(ModelFile, TitlesInGroupsOfSixtyWithLineBreaks)
+{
+    ModelStore s;
+    test::makeDetailA(s);
+    s.title = std::string(130, 'x');
+    std::string text = modelFileText(s);
+    EXPECT_EQ(text.rfind("titl=" + std::string(60, 'x') + "\r\ntitl=" + std::string(60, 'x') + "\r\ntitl=" +
+                             std::string(10, 'x') + "\r\ncolr=1",
+                         0),
+              0u);
+    s.title = "Eerste regel\r\nTweede regel";
+    text = modelFileText(s);
+    EXPECT_EQ(text.rfind("titl=Eerste regel`~Tweede regel\r\n", 0), 0u);
+    ModelStore r;
+    bool ok = false;
+    EXPECT_TRUE(readText(text, &ok, false, &r).empty());
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(r.title, s.title);
+
+    // A title that the file cannot hold is refused before anything is written.
+    s.title = "a ~ b";
+    EXPECT_FALSE(modelWriteProblem(s).empty());
+}
+
+TEST(ModelFile, LineReadingRules)
+{
+    const std::string text = detailAText();
+    bool ok = false;
+    // Keys match without regard to case; a 3-letter key is skipped.
+    EXPECT_TRUE(readText(withLine(text, "colr=1", "COLR=1\r\nabc=5"), &ok).empty());
+    EXPECT_TRUE(ok);
+    // A final code line without its line end loses its last digit.
+    EXPECT_EQ(readText(text.substr(0, text.size() - 2), &ok), std::vector<std::string>{k302});
+    EXPECT_FALSE(ok);
+    // A line longer than 255 bytes is read as several lines.
+    ModelStore s;
+    readText("titl=" + std::string(300, 'a') + "\r\n", nullptr, false, &s);
+    EXPECT_EQ(s.title, std::string(249, 'a'));
+}
+
+TEST(ModelFile, PreviewReadsOnlyTheGeometry)
+{
+    const std::string text = withLine(detailAText(), "lamb=2", "lamb=broken");
+    ModelStore s;
+    bool ok = false;
+    EXPECT_TRUE(readText(text, &ok, true, &s).empty());
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(s.blockCount, 3);
+    EXPECT_EQ(s.colours[1].name, "");  // not recognised in preview mode
+    EXPECT_FLOAT_EQ(s.grun, 1.0f);     // after vwpt: not read
+}
+
+TEST(ModelFile, DamagedFilesAreRefusedSafely)
+{
+    const std::string text = detailAText();
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"width beyond count", withLine(text, "nywi=1", "xwid=5\r\nnywi=1"), {line293(15), k302}},
+        {"fewer widths than count", withLine(text, "xwid=20", "nywi=1"), {line293(11)}},  // widths: not in the sum
+        {"block outside the axes", withLine(text, "blok=0", "blok=0 5 0 4 0 1 0 2"), {line293(21), k302}},
+        {"block reversed", withLine(text, "blok=0", "blok=0 5 3 0 0 1 0 2"), {line293(21), k302}},
+        {"block coordinate negative", withLine(text, "blok=0", "blok=0 5 -1 3 0 1 0 2"), {line293(21), k302}},
+        {"no cells on an axis", "colr=1\r\nnxwi=1\r\nxwid=1\r\nnywi=1\r\nywid=1\r\n", {line293(5), k302}},
+        {"empty file", "", {line293(0), k302}},
+        {"garbage", std::string("\x01\xff\x00nxwi=\x80\x90\r\n\xfe\xfe", 16), {line293(2), k302}},
+    };
+    for (const Case& c : cases) {
+        ModelStore s;
+        bool ok = true;
+        EXPECT_EQ(readText(c.file, &ok, false, &s), c.messages) << c.what;
+        EXPECT_FALSE(ok) << c.what;
+        // The store stays usable: the next model reads normally.
+        EXPECT_TRUE(readText(text, &ok, false, &s).empty()) << c.what;
+        EXPECT_TRUE(ok) << c.what;
+    }
+}
+
+TEST(ModelFile, WritingKeepsTheOldFileWhenItFails)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("velda_model_file_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ModelStore s;
+    test::makeDetailA(s);
+    RecordingSink sink;
+    const std::string path = (dir / "a.vdt").string();
+    ASSERT_TRUE(writeModelFile(s, path, sink));
+    std::string bytes;
+    ASSERT_TRUE(readFileBytes(path, bytes));
+    EXPECT_EQ(bytes, modelFileText(s));
+
+    const std::string missing = (dir / "no" / "such" / "b.vdt").string();
+    EXPECT_FALSE(writeModelFile(s, missing, sink));
+    EXPECT_EQ(sink.messages, std::vector<std::string>{"Openen bestand " + missing + " mislukt"});
+
+    sink.messages.clear();
+    s.title = "tilde ~";
+    EXPECT_FALSE(writeModelFile(s, path, sink));
+    ASSERT_EQ(sink.messages.size(), 1u);
+    ASSERT_TRUE(readFileBytes(path, bytes));
+    EXPECT_EQ(bytes.rfind("titl=Detail A\r\n", 0), 0u);  // untouched
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace velda

@@ -1,0 +1,120 @@
+#include "core/model/model_json.h"
+
+#include <gtest/gtest.h>
+
+#include "core/model/line_reader.h"
+#include "core/model/model_file.h"
+#include "core/model/test_support.h"
+
+namespace velda {
+namespace {
+
+std::string refusal(const std::string& json)
+{
+    ModelStore s;
+    try {
+        modelFromJson(s, ParameterSet{}, json);
+    } catch (const ModelJsonError& e) {
+        EXPECT_EQ(s.blockCount, 0);  // the store is reset
+        return e.what();
+    }
+    return "accepted";
+}
+
+const std::string kAxes = R"("xwid": [10, 20], "ywid": [5], "zwid": [1])";
+
+TEST(ModelJson, FileToJsonToFileGivesTheSameBytes)
+{
+    ModelStore a;
+    test::makeDetailA(a);
+    a.title = "Twee\r\nregels met é en €";
+    a.colours[5].name = "Beton \xe9\x80";  // Windows-1252: é €
+    a.flanking[2].area = {0, 3, 0, 0, 0, 2};
+    a.summary = ResultSummary{0.75f, 1, 12.5f, 20};
+    const std::string file = modelFileText(a);
+    const std::string json = modelToJson(a);
+    EXPECT_NE(json.find("\"name\": \"Beton é€\""), std::string::npos);
+    EXPECT_NE(json.find("\"titl\": \"Twee\\nregels"), std::string::npos);
+    EXPECT_NE(json.find("\"grun\": 0.01,"), std::string::npos);
+    ModelStore b;
+    modelFromJson(b, ParameterSet{}, json);
+    EXPECT_EQ(modelFileText(b), file);
+    EXPECT_EQ(modelToJson(b), json);
+}
+
+TEST(ModelJson, ShippedExamplesConvertBothWays)
+{
+    for (const char* name : {"balcony"}) {
+        const std::string base = std::string(VELDA_SOURCE_DIR) + "/examples/" + name;
+        std::string json, file;
+        ASSERT_TRUE(readFileBytes(base + ".json", json));
+        ASSERT_TRUE(readFileBytes(base + ".vdt", file));
+        ModelStore s;
+        modelFromJson(s, ParameterSet{}, json);
+        EXPECT_EQ(modelFileText(s), file) << name;
+        test::RecordingSink sink;
+        ModelStore r;
+        EXPECT_TRUE(readModelText(r, ParameterSet{}, file, name, false, sink)) << name;
+        ModelStore again;
+        modelFromJson(again, ParameterSet{}, modelToJson(r));
+        EXPECT_EQ(modelFileText(again), file) << name;
+    }
+}
+
+TEST(ModelJson, LeftOutKeysTakeTheDefaults)
+{
+    ModelStore s;
+    modelFromJson(s, ParameterSet{}, "{" + kAxes + R"(, "colours": [{"colr": 7}], "blocks": [{"colr": 7}]})");
+    const ColourEntry fresh;
+    EXPECT_TRUE(s.colours[7].used);
+    EXPECT_EQ(s.colours[7].lamb, fresh.lamb);
+    EXPECT_EQ(s.colours[7].patt, 16);
+    EXPECT_EQ(s.blocks[0], (Block{7, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(s.settings, CalculationSettings{});
+    EXPECT_EQ(s.report.naue, "Ufloor");
+    EXPECT_EQ(s.grun, 1.0f);
+    EXPECT_EQ(s.nx(), 2);
+}
+
+TEST(ModelJson, RefusalsNameThePathAndTheFault)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"{" + kAxes + ", \"colour\": []}", "/colour: onbekende sleutel"},
+        {"{" + kAxes + ", \"colours\": [{\"colr\": 256}]}", "/colours/0/colr: verwacht 0..255"},
+        {"{" + kAxes + ", \"colours\": [{\"colr\": 1, \"type\": 8}]}", "/colours/0/type: verwacht 0..7"},
+        {"{" + kAxes + ", \"colours\": [{\"colr\": 1, \"lamb\": \"1\"}]}", "/colours/0/lamb: verwacht een getal"},
+        {"{" + kAxes + ", \"colours\": [{\"colr\": 1}, {\"colr\": 1}]}",
+         "/colours/1/colr: kleur 1 komt twee keer voor"},
+        {"{" + kAxes + ", \"colours\": [{\"colr\": 1, \"name\": \"a\\nb\"}]}", "/colours/0/name: moet één regel zijn"},
+        {"{" + kAxes + ", \"colours\": [{\"colr\": 1, \"name\": \"Ω\"}]}",
+         "/colours/0/name: teken Ω past niet in Windows-1252"},
+        {"{" + kAxes + ", \"blocks\": [{\"colr\": 1, \"x\": [0, 3]}]}", "/blocks/0/x/1: verwacht 0..2"},
+        {"{" + kAxes + ", \"blocks\": [{\"colr\": 1, \"y\": [1, 0]}]}", "/blocks/0/y: van groter dan tot"},
+        {"{" + kAxes + ", \"grun\": 0}", "/grun: moet groter dan 0 zijn"},
+        {"{\"xwid\": [-1], \"ywid\": [5], \"zwid\": [1]}", "/xwid/0: mag niet negatief zijn"},
+        {"{\"xwid\": [], \"ywid\": [5], \"zwid\": [1]}", "/xwid: elke as heeft ten minste één cel nodig"},
+        {"{\"ywid\": [5], \"zwid\": [1]}", "/xwid: ontbreekt; elke as heeft ten minste één cel nodig"},
+        {"{" + kAxes + ", \"settings\": {\"iter\": 0}}", "/settings/iter: verwacht 1..2147483647"},
+        {"{" + kAxes + ", \"settings\": {\"ccen\": 1.5}}", "/settings/ccen: verwacht een geheel getal"},
+        {"{" + kAxes + ", \"flanking\": [{}, {}, {}, {}]}", "/flanking: ten hoogste 3 flankerende elementen"},
+        {"{" + kAxes + ", \"flanking\": [{\"area\": [0, 2, 0, 1, 0, 2]}]}", "/flanking/0/area/5: verwacht 0..1"},
+        {"{" + kAxes + ", \"titl\": \"a~b\"}", "/titl: een titel kan geen ` of ~ bevatten"},
+        {"{" + kAxes + ", \"report\": {\"rptf\": 2}}", "/report/rptf: verwacht 0..1"},
+        {"[1, 2]", "/: verwacht een object"},
+    };
+    for (const auto& [json, message] : cases) EXPECT_EQ(refusal(json), message) << json;
+    EXPECT_EQ(refusal("{\"titl\": ").rfind("ongeldige JSON: ", 0), 0u);
+    EXPECT_EQ(refusal("{\"titl\": \"\xff\"}").rfind("ongeldige JSON: ", 0), 0u);
+}
+
+TEST(ModelJson, CapacitiesAreEnforced)
+{
+    ModelStore s(Capacities{2, 1, 100});
+    EXPECT_THROW(modelFromJson(s, ParameterSet{}, R"({"xwid": [1, 1, 1], "ywid": [1], "zwid": [1]})"),
+                 ModelJsonError);
+    EXPECT_THROW(modelFromJson(s, ParameterSet{}, R"({"xwid": [1], "ywid": [1], "zwid": [1], "blocks": [{}, {}]})"),
+                 ModelJsonError);
+}
+
+}  // namespace
+}  // namespace velda

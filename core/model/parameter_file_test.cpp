@@ -1,0 +1,104 @@
+#include "core/model/parameter_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/model/line_reader.h"
+
+namespace velda {
+namespace {
+
+TEST(ParameterFile, ValuesAreReadAsRealsAndTruncated)
+{
+    ParameterSet p;
+    applyParameterText(p, "iter=2.9e3\r\ncycl=abc\r\nMXDT=0.5\r\nmcrd=70000\r\ntmin=-5\r\nlcob=255\r\nxyz=3\r\n");
+    EXPECT_EQ(p.settings.iter, 2900);
+    EXPECT_EQ(p.settings.cycl, 5);  // not a number: skipped
+    EXPECT_FLOAT_EQ(p.settings.mxdt, 0.5f);
+    EXPECT_EQ(p.capacities.mcrd, 4464);  // truncated to 16 bits
+    EXPECT_FLOAT_EQ(p.ranges.tmin, -5.0f);
+    EXPECT_EQ(p.lines.colour[LineStyleSet::Object], 255u);
+    EXPECT_FALSE(p.changed);
+}
+
+TEST(ParameterFile, SenselessValuesFallBackToTheBuiltInDefaults)
+{
+    ParameterSet p;
+    p.settings.iter = 50;
+    applyParameterText(p, "mcrd=0\r\nmblk=-3\r\nmfac=0\r\niter=0\r\ncycl=0.5\r\ngrun=0\r\nmxdt=-1\r\n"
+                          "dect=-2\r\nccen=3\r\ndrag=2\r\nlwob=0\r\nlcgr=-1\r\nmcrd=65536\r\n");
+    const ParameterSet d;
+    EXPECT_EQ(p.capacities, d.capacities);
+    EXPECT_EQ(p.settings.iter, d.settings.iter);
+    EXPECT_EQ(p.settings.cycl, d.settings.cycl);
+    EXPECT_EQ(p.grun, d.grun);
+    EXPECT_EQ(p.settings.mxdt, d.settings.mxdt);
+    EXPECT_EQ(p.dect, d.dect);
+    EXPECT_EQ(p.settings.ccen, d.settings.ccen);
+    EXPECT_EQ(p.drag, d.drag);
+    EXPECT_EQ(p.lines, d.lines);
+}
+
+TEST(ParameterFile, WriterGivesThirtyFiveLinesThatReadBack)
+{
+    ParameterSet p;
+    p.lines.colour[LineStyleSet::Isotherm2] = 65280;
+    p.lines.width[LineStyleSet::Flux1] = 3;
+    p.capacities.mfac = 50000;
+    p.settings.dtas = 12.5f;
+    const std::string text = parameterFileText(p);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 35);
+    EXPECT_NE(text.find("dtas=12.500000\r\n"), std::string::npos);
+    EXPECT_NE(text.find("lct2=65280\r\nlcq1="), std::string::npos);
+    ParameterSet r;
+    applyParameterText(r, text);
+    EXPECT_TRUE(r.sameFields(p));
+}
+
+TEST(ParameterFile, ShippedFileHoldsTheBuiltInDefaults)
+{
+    std::string bytes;
+    ASSERT_TRUE(readFileBytes(std::string(VELDA_SOURCE_DIR) + "/data/Kerno.prm", bytes));
+    EXPECT_EQ(bytes, parameterFileText(ParameterSet{}));
+}
+
+TEST(ParameterFile, UserFileIsReadAfterTheProgramFolderAndWrittenWhenPresent)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("velda_prm_" + std::to_string(::getpid()));
+    const fs::path program = root / "bin", config = root / "config";
+    fs::create_directories(program);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+
+    // Without any file: built-in defaults.
+    EXPECT_TRUE(loadParameters(program.string()).sameFields(ParameterSet{}));
+
+    ParameterSet own;
+    own.settings.iter = 111;
+    own.dect = 4;
+    ASSERT_TRUE(writeParameterFile(own, programParameterPath(program.string())));
+    EXPECT_EQ(loadParameters(program.string()).settings.iter, 111);
+
+    // A writable program folder gets the file while the user has none.
+    own.settings.iter = 222;
+    EXPECT_EQ(saveParameters(own, program.string()), programParameterPath(program.string()));
+
+    fs::create_directories(config / "velda");
+    ParameterSet user;
+    user.settings.iter = 333;
+    ASSERT_TRUE(writeParameterFile(user, userParameterPath()));
+    const ParameterSet both = loadParameters(program.string());
+    EXPECT_EQ(both.settings.iter, 333);  // the user's file wins
+    EXPECT_EQ(both.dect, 2);             // it holds every field
+
+    user.settings.iter = 444;
+    EXPECT_EQ(saveParameters(user, program.string()), userParameterPath());
+    EXPECT_EQ(loadParameters(program.string()).settings.iter, 444);
+    ::unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace velda

@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Writes balcony.json: a concrete balcony slab running through an insulated cavity wall.
+
+Three-dimensional: the slab is 1.2 m wide in a 2.4 m wide piece of wall (z = 0 is a symmetry
+plane). Dimensions in millimetres (grun = 0.001). Convert with
+    velda-cli convert examples/balcony.json examples/balcony.vdt
+"""
+import json
+import math
+import pathlib
+
+def planes(points, max_width):
+    """Grid planes through all `points`, cells no wider than `max_width` between them."""
+    out = [points[0]]
+    for a, b in zip(points, points[1:]):
+        n = max(1, math.ceil((b - a) / max_width))
+        out += [a + (b - a) * (i + 1) / n for i in range(n)]
+    return out
+
+X = planes([0, 100, 500, 800, 1000, 1100, 1230, 1330, 1600, 2000, 2330], 100)
+Y = planes([0, 500, 900, 1100, 1300, 1500, 1900, 2400], 100)
+Z = planes([0, 600, 1000, 1200, 1400, 1800, 2400], 200)
+
+def index(axis, value):
+    return min(range(len(axis)), key=lambda i: abs(axis[i] - value))
+
+def block(colour, x, y, z):
+    return {"colr": colour,
+            "x": [index(X, x[0]), index(X, x[1])],
+            "y": [index(Y, y[0]), index(Y, y[1])],
+            "z": [index(Z, z[0]), index(Z, z[1])]}
+
+widths = lambda axis: [round(b - a, 3) for a, b in zip(axis, axis[1:])]
+
+colours = [
+    {"colr": 1, "crgb": [255, 160, 160], "type": 1, "rule": 1, "name": "Binnen", "temp": 20, "hglo": 7.7},
+    {"colr": 2, "crgb": [160, 200, 255], "type": 1, "rule": 3, "name": "Buiten", "temp": 0, "hglo": 25},
+    {"colr": 10, "crgb": [150, 150, 150], "type": 0, "name": "Gewapend beton", "patt": 3, "lamb": 2.3},
+    {"colr": 11, "crgb": [190, 90, 60], "type": 0, "name": "Baksteen", "patt": 5, "lamb": 0.75},
+    {"colr": 12, "crgb": [255, 240, 120], "type": 0, "name": "Minerale wol", "patt": 9, "lamb": 0.035},
+    {"colr": 13, "crgb": [220, 220, 200], "type": 0, "name": "Kalkzandsteen", "patt": 6, "lamb": 1.0},
+]
+full_y, full_z = (0, 2400), (0, 2400)
+blocks = [
+    block(2, (0, 1000), full_y, full_z),            # outside air
+    block(1, (1330, 2330), full_y, full_z),         # inside air
+    block(11, (1000, 1100), full_y, full_z),        # outer leaf
+    block(12, (1100, 1230), full_y, full_z),        # insulation
+    block(13, (1230, 1330), full_y, full_z),        # inner leaf
+    block(10, (1330, 2330), (1100, 1300), full_z),  # floor slab
+    block(10, (100, 1330), (1100, 1300), (0, 1200)),  # balcony slab through the wall
+]
+model = {
+    "titl": "Balkonplaat door spouwmuur\nVoorbeeld: doorgaande betonplaat, 3D",
+    "grun": 0.001,
+    "xwid": widths(X), "ywid": widths(Y), "zwid": widths(Z),
+    "colours": colours,
+    "blocks": blocks,
+    "vwpt": [35, 25],
+    "ranges": {"tmin": 0, "tmax": 20, "tin1": 1, "tin2": 5, "qmin": 0, "qmax": 50, "qin1": 1, "qin2": 5},
+    # Flanking element 1: the wall, measured on its inner face; its U line runs at the far edge.
+    "flanking": [{"area": [index(X, 1330), index(X, 1330), 0, len(Y) - 1, 0, len(Z) - 1],
+                  "uval": [index(X, 900), index(X, 1430), 0, 0, len(Z) - 1, len(Z) - 1]}],
+    "report": {"rptf": 1, "rptp": 1, "rptq": 1, "rpte": 0, "naue": "Ufloor"},
+}
+path = pathlib.Path(__file__).with_name("balcony.json")
+path.write_text(json.dumps(model, indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
+print(f"{path}: {len(X) - 1} x {len(Y) - 1} x {len(Z) - 1} cells")
