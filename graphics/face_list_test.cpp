@@ -60,7 +60,9 @@ TEST(FaceList, BlockInsideALaterBlockIsHidden)
     FaceList l;
     ASSERT_TRUE(l.build(s));
     for (const Face& f : l.faces()) {
-        if (f.block == 0) EXPECT_TRUE(f.hidden);
+        if (f.block == 0) {
+            EXPECT_TRUE(f.hidden);
+        }
     }
 }
 
