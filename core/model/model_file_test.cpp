@@ -270,7 +270,7 @@ TEST(ModelFile, DamagedFilesAreRefusedSafely)
         {"block coordinate negative", withLine(text, "blok=0", "blok=0 5 -1 3 0 1 0 2"), {line293(21), k302}},
         {"no cells on an axis", "colr=1\r\nnxwi=1\r\nxwid=1\r\nnywi=1\r\nywid=1\r\n", {line293(5), k302}},
         {"empty file", "", {line293(0), k302}},
-        {"garbage", std::string("\x01\xff\x00nxwi=\x80\x90\r\n\xfe\xfe", 16), {line293(2), k302}},
+        {"garbage", std::string("\x01\xff\x00nxwi=\x80\x90\r\n\xfe\xfe", 14), {line293(2), k302}},
     };
     for (const Case& c : cases) {
         ModelStore s;

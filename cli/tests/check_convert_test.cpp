@@ -1,0 +1,89 @@
+// The first commands of velda-cli, run as a user would run them.
+#include <gtest/gtest.h>
+
+#include "cli/tests/cli_runner.h"
+
+namespace velda::cli::test {
+namespace {
+
+const std::string kExample = std::string(VELDA_SOURCE_DIR) + "/examples/balcony.vdt";
+const std::string kExampleJson = std::string(VELDA_SOURCE_DIR) + "/examples/balcony.json";
+
+TEST(Cli, HelpVersionAndUsageErrors)
+{
+    CliRun r = runCli({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("convert IN OUT"), std::string::npos);
+    EXPECT_EQ(runCli({"--version"}).exitCode, 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{}, "no command given"},
+        {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"check"}, "expects one model file"},
+        {{"convert", "a.vdt"}, "expects an input and an output file"},
+        {{"convert", "a.vdt", "b.vdt"}, "converts .vdt to .json or .json to .vdt"},
+    };
+    for (const Case& c : cases) {
+        r = runCli(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+TEST(Cli, CheckSummarisesTheModel)
+{
+    const CliRun r = runCli({"check", kExample});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Cellen: 25 x 24 x 12\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Blokken: 7\n"), std::string::npos);
+    EXPECT_NE(r.out.find("Kleuren: 4 materiaal, 0 spouw, 2 randvoorwaarde, 0 zone\n"), std::string::npos);
+    EXPECT_NE(r.out.find("A1=5.76 m2  U1=0.242866 W/m2K\n"), std::string::npos);
+    EXPECT_TRUE(r.err.empty());
+}
+
+TEST(Cli, CheckPrintsTheReadersMessages)
+{
+    TempFolder dir;
+    std::string model = readFile(kExample);
+    const std::string bad = dir.path("bad.vdt");
+    writeFile(bad, model.replace(model.find("nxwi=25"), 7, "nxwi=0"));
+    CliRun r = runCli({"check", bad});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Fout in bestand " + bad + "\nLijn 21\nFoutieve VELDA-gegevens\n(b.v. wegens ongeoorloofd editen)\n");
+    r = runCli({"check", dir.path("missing.vdt")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Openen bestand " + dir.path("missing.vdt") + " mislukt\n");
+}
+
+TEST(Cli, ConvertRoundTripsAndRefusesWithoutWriting)
+{
+    TempFolder dir;
+    CliRun r = runCli({"convert", kExample, dir.path("m.json")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = runCli({"convert", dir.path("m.json"), dir.path("m.vdt")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(dir.path("m.vdt")), readFile(kExample));
+    EXPECT_EQ(runCli({"convert", kExampleJson, dir.path("n.VDT")}).exitCode, 0);
+    EXPECT_EQ(readFile(dir.path("n.VDT")), readFile(kExample));
+
+    // A refused JSON model names the file and the path, and leaves the output alone.
+    std::string json = readFile(dir.path("m.json"));
+    writeFile(dir.path("bad.json"), json.replace(json.find("\"lamb\": 2.3"), 11, "\"lamb\": -1e99"));
+    writeFile(dir.path("keep.vdt"), "old");
+    r = runCli({"convert", dir.path("bad.json"), dir.path("keep.vdt")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("bad.json: /colours/2/lamb: getal buiten bereik"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(dir.path("keep.vdt")), "old");
+
+    // An output that cannot be created is reported.
+    r = runCli({"convert", kExample, dir.path("no/such/folder/m.json")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("mislukt"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velda::cli::test

@@ -1,0 +1,31 @@
+#pragma once
+// Runs velda-cli in a child process for the command-line tests.
+#include <string>
+#include <vector>
+
+namespace velda::cli::test {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+/// Runs the built velda-cli with `args` (no shell involved); stdin is empty.
+CliRun runCli(const std::vector<std::string>& args);
+
+/// A fresh temporary folder for one test, removed by the destructor.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    std::string path(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+
+}  // namespace velda::cli::test
