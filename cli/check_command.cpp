@@ -27,7 +27,8 @@ const char* typeName(ColourType t)
 int runCheck(CliEnvironment& env, const std::vector<std::string>& args)
 {
     if (args.size() != 1 || args[0].empty() || args[0][0] == '-') throw UsageError("expects one model file");
-    ModelStore store(env.params.capacities);
+    auto owned = makeStore(env);
+    ModelStore& store = *owned;
     loadModel(env, store, args[0]);
 
     std::ostream& out = env.out;

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "cli/cli_command.h"
+#include "core/model/colour_palette.h"
 #include "core/model/model_file.h"
 #include "core/model/model_store.h"
 
@@ -15,6 +16,13 @@ void StreamMessageSink::show(const std::string& text)
 {
     m_err << text << '\n';
     ++m_count;
+}
+
+std::unique_ptr<ModelStore> makeStore(const CliEnvironment& env)
+{
+    auto store = std::make_unique<ModelStore>(env.params.capacities);
+    loadMaterialColours(*store, env.programFolder);
+    return store;
 }
 
 void loadModel(CliEnvironment& env, ModelStore& store, const std::string& path)

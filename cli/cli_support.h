@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the commands of velda-cli.
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ private:
     std::ostream& m_err;
     int m_count = 0;
 };
+
+/// A store as the program makes one at start-up: the capacities of the parameters and the
+/// display colours of the palette file.
+std::unique_ptr<ModelStore> makeStore(const CliEnvironment& env);
 
 /// Reads a model as opening it would (full read, checksum); throws RefusedError after printing
 /// the reader's messages, or with "cannot open" when the file cannot be opened.

@@ -21,7 +21,8 @@ int runConvert(CliEnvironment& env, const std::vector<std::string>& args)
     if (!((fromModel && toJson) || (fromJson && toModel)))
         throw UsageError("converts .vdt to .json or .json to .vdt");
 
-    ModelStore store(env.params.capacities);
+    auto owned = makeStore(env);
+    ModelStore& store = *owned;
     std::string error;
     if (fromModel) {
         loadModel(env, store, in);

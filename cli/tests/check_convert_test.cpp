@@ -1,6 +1,8 @@
 // The first commands of velda-cli, run as a user would run them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "cli/tests/cli_runner.h"
 
 namespace velda::cli::test {
@@ -83,6 +85,28 @@ TEST(Cli, ConvertRoundTripsAndRefusesWithoutWriting)
     r = runCli({"convert", kExample, dir.path("no/such/folder/m.json")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("mislukt"), std::string::npos);
+}
+
+TEST(Cli, ConvertGivesAFreshColourItsPaletteColour)
+{
+    // The eighth colour line of the shipped palette is colour 7.
+    std::string palette = readFile(std::string(VELDA_SOURCE_DIR) + "/data/MatColor.rgb"), rgb;
+    for (size_t at = 0, n = 0; at < palette.size(); at = palette.find('\n', at) + 1) {
+        if ((palette[at] == 'C' || palette[at] == 'c') && n++ == 7) {
+            rgb = palette.substr(at + 1, palette.find_first_of("\r\n", at) - at - 1);
+            break;
+        }
+        if (palette.find('\n', at) == std::string::npos) break;
+    }
+    ASSERT_FALSE(rgb.empty());
+    TempFolder dir;
+    writeFile(dir.path("m.json"), R"({"xwid": [1], "ywid": [1], "zwid": [1], "colours": [{"colr": 7}]})");
+    ASSERT_EQ(runCli({"convert", dir.path("m.json"), dir.path("m.vdt")}).exitCode, 0);
+    const std::string model = readFile(dir.path("m.vdt"));
+    int r = -1, g = -1, b = -1;
+    std::sscanf(rgb.c_str() + (rgb[0] == '='), "%d %d %d", &r, &g, &b);
+    const std::string expected = "colr=7\r\ncrgb=" + std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b);
+    EXPECT_NE(model.find(expected), std::string::npos) << model;
 }
 
 }  // namespace
