@@ -1,0 +1,68 @@
+#include "graphics/bitmap_export.h"
+
+#include <new>
+
+#include "core/model/messages.h"
+#include "graphics/image_files.h"
+#include "graphics/octree_quantiser.h"
+#include "graphics/pixel_surface.h"
+#include "graphics/section_view.h"
+#include "graphics/view_state.h"
+
+namespace velda {
+
+std::optional<CaptureImage> renderToBitmap(const PictureSources& sources, const PictureSettings& settings,
+                                           SectionView& section, ViewCamera& camera, const BitmapSettings& size,
+                                           TextRenderer* text)
+{
+    if (size.width < 1 || size.height < 1 || !pictureFitsInMemory(size.width, size.height)) return std::nullopt;
+    const int savedWidth = camera.width, savedHeight = camera.height;
+    struct RestoreCamera {
+        ViewCamera& c;
+        int w, h;
+        ~RestoreCamera() { c.width = w, c.height = h; }
+    } restore{camera, savedWidth, savedHeight};
+    try {
+        PixelSurface surface(size.width, size.height);
+        surface.setTextRenderer(text);
+        PictureTarget target{surface, {}, {}, size.fontPoints};
+        layoutPicture(size.width, size.height, settings.legend, target.view, target.legend);
+        surface.fillWhite(target.legend);
+        drawPicture(sources, settings, section, camera, target);
+        return captureSurface(surface);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+ExportResult exportPicture(const std::string& path, const PictureSources& sources, const PictureSettings& settings,
+                           SectionView& section, ViewCamera& camera, const BitmapSettings& size, TextRenderer* text)
+{
+    ExportResult result;
+    std::optional<CaptureImage> capture = renderToBitmap(sources, settings, section, camera, size, text);
+    if (!capture) {
+        result.status = ExportResult::BitmapTooLarge;
+        result.message = formatMessage(MsgBitmapTooLarge);
+        return result;
+    }
+    std::string error;
+    bool written;
+    if (isBmpPath(path)) {
+        std::optional<QuantisedImage> q = quantise(*capture, 236);
+        if (!q) {
+            result.status = ExportResult::QuantisationFailed;
+            result.message = kQuantisationError;
+            return result;
+        }
+        written = writeBmp8(path, *q, &error);
+    } else {
+        written = writePng24(path, *capture, &error);
+    }
+    if (!written) {
+        result.status = ExportResult::WriteFailed;
+        result.message = "Cannot write " + path + ": " + error;
+    }
+    return result;
+}
+
+}  // namespace velda
