@@ -10,7 +10,7 @@ core_packages=(
   pandoc
 )
 gui_packages=(
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6svg6-dev libgl-dev libglu1-mesa-dev
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev libgl-dev libglu1-mesa-dev
   xvfb xauth
 )
 bench_packages=(libeigen3-dev libhypre-dev)

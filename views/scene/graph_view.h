@@ -1,0 +1,111 @@
+#pragma once
+// The 3D view of the model: a lit, turnable picture of the object drawn with OpenGL display
+// lists, one per material colour, with the camera of graphics/view_state.h.
+#include <QOpenGLWidget>
+#include <QPoint>
+#include <QString>
+#include <functional>
+
+#include "graphics/face_list.h"
+#include "graphics/view_state.h"
+#include "views/scene/scene_context.h"
+#include "views/scene/scene_mesh.h"
+
+class QRubberBand;
+
+namespace velda {
+
+class GraphView : public QOpenGLWidget {
+    Q_OBJECT
+public:
+    explicit GraphView(const SceneContext& context, QWidget* parent = nullptr);
+    ~GraphView() override;
+
+    ViewCamera& camera() { return m_camera; }
+    const ViewCamera& camera() const { return m_camera; }
+    DisplayMode displayMode() const { return m_display; }
+    NavigationMode navigation() const { return m_camera.navigation; }
+    TableFocus tableFocus() const { return m_focus; }
+
+    /// The mouse mode of the left button.
+    void setNavigation(NavigationMode mode);
+    /// Switches the display mode, rebuilds the lists and repaints.
+    void setDisplayMode(DisplayMode mode);
+    /// Set by the tables when they receive the focus; `range` is what a geometry table points at.
+    void setTableFocus(TableFocus focus, const PlaneRange& range = {});
+    /// The colour whose outline the colours focus draws (−1 none).
+    void setSelectedColour(int colour);
+    void setOutlineHidden(bool hidden);
+    bool outlineHidden() const { return m_outlineHidden; }
+
+    /// Camera back to the whole object, seen from the model's viewpoint; nothing saved.
+    void resetCamera();
+    void zoomOut();
+    void zoomTotal();
+    void previousView();
+    /// The numbers of the zoom numbers dialog are stored; the camera aims at the centre exactly
+    /// when the angle is 60 and the target is the centre.
+    void setViewNumbers(float azimuth, float altitude, float viewAngle, const float (&target)[3]);
+
+    /// Rebuilds the face list and the display lists, then repaints.
+    void rebuild();
+    /// Rebuilds the display lists only; the caller repaints.
+    void rebuildLists();
+
+    /// Empty while the view can draw; one of the context messages otherwise.
+    QString contextError() const { return m_contextError; }
+    /// The status text of the view: the temperature read under the mouse, or empty.
+    QString statusText() const { return m_statusText; }
+    /// Frames painted since creation.
+    long framesPainted() const { return m_frames; }
+
+    /// Answers whether the colours table is open, and selects a colour in it (column 2).
+    std::function<bool()> colourTableOpen;
+    std::function<void(int colour)> selectColourInTable;
+
+    /// Picking and readout at a window point, as the mouse does them.
+    void pickAt(const QPoint& p);
+    void readoutAt(const QPoint& p);
+
+signals:
+    /// The camera, the modes or the display changed: commands may change their state.
+    void viewChanged();
+    void statusTextChanged(const QString& text);
+
+protected:
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
+    void paintGL() override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void deleteLists();
+    void drawOverlay();
+    void syncViewpoint();
+    void setStatusText(const QString& text);
+    void changed();
+
+    SceneContext m_ctx;
+    ViewCamera m_camera;
+    DisplayMode m_display = DisplayMode::Materials;
+    TableFocus m_focus = TableFocus::None;
+    PlaneRange m_range;
+    int m_selectedColour = -1;
+    bool m_outlineHidden = false;
+    bool m_hasContext = false;
+    bool m_listsValid = false;
+    QString m_contextError;
+    QString m_statusText;
+    long m_frames = 0;
+
+    bool m_dragging = false;
+    QPoint m_start, m_last;
+    QRubberBand* m_band = nullptr;
+    SelectionOutline m_outline;
+};
+
+}  // namespace velda
