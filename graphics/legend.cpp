@@ -101,7 +101,8 @@ public:
             const size_t end = text.find('\n', start);
             const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
             m_s.drawText(m_font, r.left, y, line, kBlack);
-            y += std::max(m_s.measureText(m_font, line).height, m_font.pixelSize());
+            const int lineHeight = m_s.measureText(m_font, line).height;
+            y += lineHeight > 0 ? lineHeight : m_font.pixelSize();
             if (end == std::string::npos) break;
             start = end + 1;
         }
