@@ -8,7 +8,7 @@
 namespace velda {
 
 namespace {
-constexpr std::array<std::pair<int, std::string_view>, 12> kMessages{{
+constexpr std::array<std::pair<int, std::string_view>, 15> kMessages{{
     {MsgMaterialDatabaseNotFound, "Material database not found.\nProgram exiting."},
     {MsgBitmapTooLarge, "Maken van bitmap mislukt.\nBitmap te groot."},
     {MsgOutOfMemory, "Onvoldoende geheugen"},
@@ -21,6 +21,14 @@ constexpr std::array<std::pair<int, std::string_view>, 12> kMessages{{
     {MsgTooManyCells, "Max. aantal coördinaten te laag"},
     {MsgTooManyBlocks, "Max. aantal blokken te laag"},
     {MsgTooManyFaces, "Max. aantal vlakken te laag"},
+    {MsgNegativeConductivity,
+     "Kleur %d heeft een negatieve of ongeldige warmtegeleidingscoëfficiënt (%g W/(m.K)).\n"
+     "De berekening wordt niet gestart."},
+    {MsgNegativeSurfaceCoefficient,
+     "Kleur %d heeft een negatieve of ongeldige warmteoverdrachtscoëfficiënt (%g W/(m².K)).\n"
+     "De berekening wordt niet gestart."},
+    {MsgFieldNotFinite,
+     "Berekening afgebroken: de temperaturen zijn niet meer eindig.\nEr worden geen resultaten bewaard."},
 }};
 }  // namespace
 

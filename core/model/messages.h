@@ -20,6 +20,10 @@ enum MessageId : int {
     MsgTooManyCells = 340,
     MsgTooManyBlocks = 341,
     MsgTooManyFaces = 343,
+    // Texts of our own, numbered beyond the string table.
+    MsgNegativeConductivity = 1001,
+    MsgNegativeSurfaceCoefficient = 1002,
+    MsgFieldNotFinite = 1003,
 };
 
 /// The text of a message number (UTF-8, with printf placeholders); empty for an unknown number.

@@ -5,6 +5,13 @@
 
 namespace velda {
 
+/// How far the iteration that produced a field had come: the three measures of its stop test.
+struct FieldMeasures {
+    float maxDeltaT = 0.0f;           ///< largest temperature change of the last iteration, °C
+    float objectDivergence = 200.0f;  ///< heat-balance error of the whole object, %
+    float nodeDivergence = 200.0f;    ///< largest heat-balance error of one node, %
+};
+
 class TemperatureField {
 public:
     TemperatureField() = default;
@@ -18,6 +25,8 @@ public:
     const double* data() const { return m_t.data(); }
     std::vector<double>& values() { return m_t; }
     const std::vector<double>& values() const { return m_t; }
+
+    FieldMeasures measures;  ///< of the iteration that computed these values, or as stored with them
 
 private:
     int32_t m_nc = 0;

@@ -1,0 +1,39 @@
+#pragma once
+// How a calculation ended, and the two exceptions that end it early.
+#include <stdexcept>
+#include <string>
+
+namespace velda {
+
+/// The outcome code of a calculation: 0 after success or an interruption.
+enum class Outcome : int {
+    Success = 0,
+    OutOfMemory = 1,        ///< message 291
+    FileOpenFailed = 2,     ///< message 292
+    FileLineError = 3,      ///< message 293
+    ZoneInSeveralZones = 4, ///< messages 298 and 301
+    ZoneTouchesOtherType = 5,  ///< messages 299 and 301
+    BitmapTooLarge = 6,     ///< message 290
+    IndefiniteSystem = 7,   ///< a negative conductivity or surface coefficient: the calculation is refused
+    FieldNotFinite = 8,     ///< the temperatures stopped being finite
+};
+
+/// A failure that ends the calculation with an outcome code and the message to show for it.
+class CalculationFailure : public std::runtime_error {
+public:
+    CalculationFailure(Outcome outcome, const std::string& message) : std::runtime_error(message), m_outcome(outcome)
+    {
+    }
+    Outcome outcome() const { return m_outcome; }
+
+private:
+    Outcome m_outcome;
+};
+
+/// The user interrupted the calculation (Escape, Ctrl+C). Not a failure: the outcome stays 0.
+class CalculationInterrupted : public std::exception {
+public:
+    const char* what() const noexcept override { return "calculation interrupted"; }
+};
+
+}  // namespace velda

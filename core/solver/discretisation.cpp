@@ -1,0 +1,402 @@
+#include "core/solver/discretisation.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/model/cell_grid.h"
+#include "core/model/model_store.h"
+#include "core/model/node_grid.h"
+#include "core/solver/interruption.h"
+#include "core/solver/parallel.h"
+
+namespace velda {
+
+ColourRoles colourRoles(const ModelStore& store)
+{
+    ColourRoles r;
+    for (size_t c = 0; c < 256; ++c) {
+        const ColourEntry& e = store.colours[c];
+        r.conducting[c] = e.isMaterial();
+        r.environment[c] = !e.isMaterial();
+        r.zone[c] = e.type == ColourType::ZoneBoundary ? e.zone : -1;
+    }
+    return r;
+}
+
+std::array<bool, 256> paintedColours(const CellGrid& grid)
+{
+    std::array<bool, 256> seen{};
+    const int16_t* c = grid.data();
+    for (size_t n = 0; n < grid.size(); ++n)
+        if (c[n] >= 0) seen[size_t(c[n] & 0xFF)] = true;
+    return seen;
+}
+
+namespace {
+
+/// Runs body(line) for the grid lines first..last−1 in parallel chunks, polling between chunks.
+template <class Body>
+void forLinesInChunks(int32_t lines, int32_t pointsPerLine, InterruptionPoll* poll, Body body)
+{
+    const int32_t perChunk = std::max<int32_t>(1, int32_t(int64_t(10000) * solverThreadCount() / std::max(1, pointsPerLine)));
+    for (int32_t first = 0; first < lines; first += perChunk) {
+        const int32_t last = std::min(lines, first + perChunk);
+#pragma omp parallel for schedule(dynamic, 4) if (int64_t(last - first) * pointsPerLine > parallelThreshold())
+        for (int32_t line = first; line < last; ++line) body(line);
+        pollInterruption(poll);
+    }
+}
+
+/// The painted grid with the colour properties that the coefficients need.
+struct GridView {
+    const int16_t* cells;
+    int nx, ny, nz;
+    const float* w[3];
+    double grun;
+    float grun2;
+    std::array<bool, 256> conducting{};   ///< conducting colour
+    std::array<bool, 256> conductsHeat{}; ///< conducting with lamb > 0
+    std::array<bool, 256> environment{};
+    std::array<double, 256> lamb{};
+    std::array<float, 256> h{};
+    std::array<float, 256> t{};  ///< environment temperature; 0 for ZoneBoundary
+    std::array<int32_t, 256> zone{};
+
+    GridView(const ModelStore& s, const CellGrid& g)
+        : cells(g.data()), nx(g.nx()), ny(g.ny()), nz(g.nz()),
+          w{s.axes[0].w.data(), s.axes[1].w.data(), s.axes[2].w.data()}, grun(s.grun), grun2(s.grun * s.grun)
+    {
+        for (size_t c = 0; c < 256; ++c) {
+            const ColourEntry& e = s.colours[c];
+            conducting[c] = e.isMaterial();
+            conductsHeat[c] = e.isMaterial() && e.lamb > 0;
+            environment[c] = !e.isMaterial();
+            lamb[c] = e.lamb;
+            h[c] = e.hglo;
+            t[c] = e.type == ColourType::Boundary ? e.temp : 0.0f;
+            zone[c] = e.type == ColourType::ZoneBoundary ? e.zone : -1;
+        }
+    }
+
+    int colour(int i, int j, int k) const
+    {
+        if (i < 0 || j < 0 || k < 0 || i >= nx || j >= ny || k >= nz) return -1;
+        return cells[size_t(i) + size_t(nx) * (size_t(j) + size_t(ny) * size_t(k))];
+    }
+    bool conductingAt(int i, int j, int k) const
+    {
+        const int c = colour(i, j, k);
+        return c >= 0 && conducting[size_t(c)];
+    }
+    /// Edge conductance of cell (i, j, k) along `axis` (one of its four edges), or 0.
+    double edgeConductance(int i, int j, int k, int axis) const
+    {
+        const int c = colour(i, j, k);
+        if (c < 0 || !conductsHeat[size_t(c)]) return 0.0;
+        const double d[3] = {w[0][i], w[1][j], w[2][k]};
+        const int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
+        return grun * lamb[size_t(c)] * d[a1] * d[a2] / (4.0 * d[axis]);
+    }
+    /// Sum of the three edge conductances of a cell at one of its corners.
+    double cornerConductance(int i, int j, int k) const
+    {
+        const int c = colour(i, j, k);
+        if (c < 0 || !conductsHeat[size_t(c)]) return 0.0;
+        const double dx = w[0][i], dy = w[1][j], dz = w[2][k];
+        const double gl = grun * lamb[size_t(c)];
+        return gl * dy * dz / (4.0 * dx) + gl * dx * dz / (4.0 * dy) + gl * dx * dy / (4.0 * dz);
+    }
+    /// Surface conductance K of a quarter of the face between cells a and b (extents w1, w2),
+    /// when one is an environment and the other conducts with lamb > 0; `t` gets the temperature.
+    float quarterFace(int ca, int cb, float w1, float w2, float& temperature) const
+    {
+        int env;
+        if (ca >= 0 && cb >= 0 && environment[size_t(ca)] && conductsHeat[size_t(cb)]) env = ca;
+        else if (ca >= 0 && cb >= 0 && environment[size_t(cb)] && conductsHeat[size_t(ca)]) env = cb;
+        else return 0.0f;
+        temperature = t[size_t(env)];
+        const float area = w1 * w2;
+        return h[size_t(env)] * grun2 * area / 4.0f;
+    }
+    /// Zone and coupling coefficient of the face between cells a and b: a zone cell against a
+    /// conducting cell (any lamb). Returns the zone number or −1.
+    int32_t zoneFace(int ca, int cb, float w1, float w2, double& g) const
+    {
+        int zc;
+        if (ca >= 0 && cb >= 0 && zone[size_t(ca)] >= 0 && conducting[size_t(cb)]) zc = ca;
+        else if (ca >= 0 && cb >= 0 && zone[size_t(cb)] >= 0 && conducting[size_t(ca)]) zc = cb;
+        else return -1;
+        const double area = double(w1) * double(w2) * grun * grun;
+        g = -double(h[size_t(zc)]) * area / 4.0;
+        return zone[size_t(zc)];
+    }
+    float width(int axis, int cell) const { return w[axis][cell]; }
+
+    /// Calls f(colourA, colourB, w1, w2) for the twelve cell faces that have grid point (i, j, k)
+    /// as a corner: across X, then Y, then Z. Faces with a cell outside the grid are skipped.
+    template <class F>
+    void forFacesAt(int i, int j, int k, F f) const
+    {
+        for (int cj = j - 1; cj <= j; ++cj)
+            for (int ck = k - 1; ck <= k; ++ck) {
+                const int a = colour(i - 1, cj, ck), b = colour(i, cj, ck);
+                if (a >= 0 && b >= 0) f(a, b, width(1, cj), width(2, ck));
+            }
+        for (int ci = i - 1; ci <= i; ++ci)
+            for (int ck = k - 1; ck <= k; ++ck) {
+                const int a = colour(ci, j - 1, ck), b = colour(ci, j, ck);
+                if (a >= 0 && b >= 0) f(a, b, width(0, ci), width(2, ck));
+            }
+        for (int ci = i - 1; ci <= i; ++ci)
+            for (int cj = j - 1; cj <= j; ++cj) {
+                const int a = colour(ci, cj, k - 1), b = colour(ci, cj, k);
+                if (a >= 0 && b >= 0) f(a, b, width(0, ci), width(1, cj));
+            }
+    }
+
+    /// The coefficient of the edge from grid point (i, j, k) to its +axis neighbour: minus the
+    /// conductances of the four cells around it plus K/4 of each environment face along it.
+    double edgeCoefficient(int i, int j, int k, int axis) const
+    {
+        const int p[3] = {i, j, k};
+        const int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
+        double e = 0;
+        int c[3];
+        c[axis] = p[axis];
+        for (int u = p[a1] - 1; u <= p[a1]; ++u)
+            for (int v = p[a2] - 1; v <= p[a2]; ++v) {
+                c[a1] = u;
+                c[a2] = v;
+                e -= edgeConductance(c[0], c[1], c[2], axis);
+            }
+        // Faces across a1 (at plane p[a1]) and across a2 (at plane p[a2]) that contain the edge.
+        float temperature = 0;
+        for (int v = p[a2] - 1; v <= p[a2]; ++v) {
+            int lo[3], hi[3];
+            lo[axis] = hi[axis] = p[axis];
+            lo[a1] = p[a1] - 1;
+            hi[a1] = p[a1];
+            lo[a2] = hi[a2] = v;
+            const int ca = colour(lo[0], lo[1], lo[2]), cb = colour(hi[0], hi[1], hi[2]);
+            if (ca >= 0 && cb >= 0) e += double(quarterFace(ca, cb, width(axis, p[axis]), width(a2, v), temperature)) / 4.0;
+        }
+        for (int u = p[a1] - 1; u <= p[a1]; ++u) {
+            int lo[3], hi[3];
+            lo[axis] = hi[axis] = p[axis];
+            lo[a1] = hi[a1] = u;
+            lo[a2] = p[a2] - 1;
+            hi[a2] = p[a2];
+            const int ca = colour(lo[0], lo[1], lo[2]), cb = colour(hi[0], hi[1], hi[2]);
+            if (ca >= 0 && cb >= 0) e += double(quarterFace(ca, cb, width(axis, p[axis]), width(a1, u), temperature)) / 4.0;
+        }
+        return e;
+    }
+};
+
+}  // namespace
+
+int32_t numberNodes(ModelStore& store, InterruptionPoll* poll)
+{
+    const CellGrid& grid = *store.cellGrid;
+    const int nx = grid.nx(), ny = grid.ny(), nz = grid.nz();
+    store.nodeGrid.reset();
+    store.nodeGrid = std::make_unique<NodeGrid>(nx, ny, nz);
+    NodeGrid& nodes = *store.nodeGrid;
+    GridView view(store, grid);
+    const int32_t px = nx + 1, py = ny + 1, pz = nz + 1;
+    const int32_t lines = px * py;
+    std::vector<int32_t> count(size_t(lines) + 1, 0);
+    auto isNode = [&](int i, int j, int k) {
+        for (int ci = i - 1; ci <= i; ++ci)
+            for (int cj = j - 1; cj <= j; ++cj)
+                for (int ck = k - 1; ck <= k; ++ck)
+                    if (view.conductingAt(ci, cj, ck)) return true;
+        return false;
+    };
+    forLinesInChunks(lines, pz, poll, [&](int32_t line) {
+        const int i = line / py, j = line % py;
+        int32_t n = 0;
+        for (int k = 0; k < pz; ++k) n += isNode(i, j, k) ? 1 : 0;
+        count[size_t(line) + 1] = n;
+    });
+    for (int32_t l = 0; l < lines; ++l) count[size_t(l) + 1] += count[size_t(l)];
+    forLinesInChunks(lines, pz, poll, [&](int32_t line) {
+        const int i = line / py, j = line % py;
+        int32_t n = count[size_t(line)];
+        for (int k = 0; k < pz; ++k)
+            if (isNode(i, j, k)) nodes.ref(i, j, k) = n++;
+    });
+    return count[size_t(lines)];
+}
+
+void buildPattern(const ModelStore& store, SystemMatrix& m, InterruptionPoll* poll)
+{
+    const CellGrid& grid = *store.cellGrid;
+    const NodeGrid& nodes = *store.nodeGrid;
+    GridView view(store, grid);
+    const int32_t px = nodes.pointsX(), py = nodes.pointsY(), pz = nodes.pointsZ();
+    const int32_t lines = px * py;
+    m.clear();
+    m.linesX = px;
+    m.linesY = py;
+    m.lineStart.assign(size_t(lines) + 1, 0);
+    // Line starts: the node numbers grow along the lines in line order.
+    forLinesInChunks(lines, pz, poll, [&](int32_t line) {
+        const int i = line / py, j = line % py;
+        int32_t n = 0;
+        for (int k = 0; k < pz; ++k) n += nodes.at(i, j, k) >= 0 ? 1 : 0;
+        m.lineStart[size_t(line) + 1] = n;
+    });
+    for (int32_t l = 0; l < lines; ++l) m.lineStart[size_t(l) + 1] += m.lineStart[size_t(l)];
+    const int32_t nc = m.lineStart[size_t(lines)];
+    m.nc = nc;
+    m.zones = store.zoneCount;
+    m.n = nc + m.zones;
+    m.diag.assign(size_t(m.n), 0.0);
+    m.rhs.assign(size_t(m.n), 0.0);
+    m.lowZ.assign(size_t(nc) + 1, 0.0);
+    m.lowY.assign(size_t(nc), 0.0);
+    m.lowX.assign(size_t(nc), 0.0);
+    m.upY.assign(size_t(nc), 0.0);
+    m.upX.assign(size_t(nc), 0.0);
+    m.colYm.resize(size_t(nc));
+    m.colXm.resize(size_t(nc));
+    m.colYp.resize(size_t(nc));
+    m.colXp.resize(size_t(nc));
+    forLinesInChunks(lines, pz, poll, [&](int32_t line) {
+        const int i = line / py, j = line % py;
+        for (int k = 0; k < pz; ++k) {
+            const int32_t n = nodes.at(i, j, k);
+            if (n < 0) continue;
+            auto col = [&](int32_t v) { return v >= 0 ? v : n; };
+            m.colXm[size_t(n)] = col(nodes.at(i - 1, j, k));
+            m.colXp[size_t(n)] = col(nodes.at(i + 1, j, k));
+            m.colYm[size_t(n)] = col(nodes.at(i, j - 1, k));
+            m.colYp[size_t(n)] = col(nodes.at(i, j + 1, k));
+        }
+    });
+
+    if (m.zones == 0) return;
+    // Corner–zone couplings: every zone face at a corner, whatever its coefficient, so that a
+    // surface coefficient changed by a rule finds its entry.
+    m.cornerCouplings.assign(size_t(nc) + 1, 0);
+    auto zonesAt = [&](int i, int j, int k, int32_t* out) {
+        int count = 0;
+        view.forFacesAt(i, j, k, [&](int a, int b, float w1, float w2) {
+            double g;
+            const int32_t z = view.zoneFace(a, b, w1, w2, g);
+            if (z < 0 || std::find(out, out + count, z) != out + count) return;
+            out[count++] = z;
+        });
+        for (int a = 1; a < count; ++a)  // at most seven: insertion sort
+            for (int b = a; b > 0 && out[b - 1] > out[b]; --b) std::swap(out[b - 1], out[b]);
+        return count;
+    };
+    forLinesInChunks(lines, pz, poll, [&](int32_t line) {
+        const int i = line / py, j = line % py;
+        int32_t found[12];
+        for (int k = 0; k < pz; ++k) {
+            const int32_t n = nodes.at(i, j, k);
+            if (n >= 0) m.cornerCouplings[size_t(n) + 1] = zonesAt(i, j, k, found);
+        }
+    });
+    for (int32_t c = 0; c < nc; ++c) m.cornerCouplings[size_t(c) + 1] += m.cornerCouplings[size_t(c)];
+    const int32_t couplings = m.cornerCouplings[size_t(nc)];
+    m.couplingZone.resize(size_t(couplings));
+    m.couplingCoef.assign(size_t(couplings), 0.0);
+    forLinesInChunks(lines, pz, poll, [&](int32_t line) {
+        const int i = line / py, j = line % py;
+        int32_t found[12];
+        for (int k = 0; k < pz; ++k) {
+            const int32_t n = nodes.at(i, j, k);
+            if (n < 0) continue;
+            const int count = zonesAt(i, j, k, found);
+            for (int q = 0; q < count; ++q) m.couplingZone[size_t(m.cornerCouplings[size_t(n)] + q)] = nc + found[q];
+        }
+    });
+    // The zone rows: the same couplings by zone, corners in ascending order.
+    m.zoneCouplings.assign(size_t(m.zones) + 1, 0);
+    for (int32_t q = 0; q < couplings; ++q) ++m.zoneCouplings[size_t(m.couplingZone[size_t(q)] - nc) + 1];
+    for (int32_t z = 0; z < m.zones; ++z) m.zoneCouplings[size_t(z) + 1] += m.zoneCouplings[size_t(z)];
+    m.zoneCorner.resize(size_t(couplings));
+    m.zoneCoef.assign(size_t(couplings), 0.0);
+    std::vector<int32_t> fill(m.zoneCouplings.begin(), m.zoneCouplings.end() - 1);
+    for (int32_t c = 0; c < nc; ++c)
+        for (int32_t q = m.cornerCouplings[size_t(c)]; q < m.cornerCouplings[size_t(c) + 1]; ++q)
+            m.zoneCorner[size_t(fill[size_t(m.couplingZone[size_t(q)] - nc)]++)] = c;
+    pollInterruption(poll);
+}
+
+void assemble(const ModelStore& store, SystemMatrix& m, InterruptionPoll* poll)
+{
+    const CellGrid& grid = *store.cellGrid;
+    const NodeGrid& nodes = *store.nodeGrid;
+    GridView view(store, grid);
+    const int32_t px = nodes.pointsX(), py = nodes.pointsY(), pz = nodes.pointsZ();
+    const int32_t lines = px * py;
+    const bool zoned = m.zones > 0;
+    forLinesInChunks(lines, pz, poll, [&](int32_t line) {
+        const int i = line / py, j = line % py;
+        for (int k = 0; k < pz; ++k) {
+            const int32_t n = nodes.at(i, j, k);
+            if (n < 0) continue;
+            // Diagonal: the conductances of the cells around the corner, then half of the
+            // quarter-face conductance of every environment face at it; b: K·T of those faces.
+            double d = 0, b = 0;
+            for (int ci = i - 1; ci <= i; ++ci)
+                for (int cj = j - 1; cj <= j; ++cj)
+                    for (int ck = k - 1; ck <= k; ++ck) d += view.cornerConductance(ci, cj, ck);
+            view.forFacesAt(i, j, k, [&](int a, int c, float w1, float w2) {
+                float t = 0;
+                const float K = view.quarterFace(a, c, w1, w2, t);
+                if (K == 0) return;
+                d += double(K) / 2.0;
+                b += double(K) * double(t);
+            });
+            m.diag[size_t(n)] = d;
+            m.rhs[size_t(n)] = b;
+            m.lowX[size_t(n)] = m.colXm[size_t(n)] != n ? view.edgeCoefficient(i - 1, j, k, 0) : 0.0;
+            m.lowY[size_t(n)] = m.colYm[size_t(n)] != n ? view.edgeCoefficient(i, j - 1, k, 1) : 0.0;
+            m.lowZ[size_t(n)] = nodes.at(i, j, k - 1) >= 0 ? view.edgeCoefficient(i, j, k - 1, 2) : 0.0;
+            if (zoned) {
+                const int32_t first = m.cornerCouplings[size_t(n)], last = m.cornerCouplings[size_t(n) + 1];
+                for (int32_t q = first; q < last; ++q) m.couplingCoef[size_t(q)] = 0.0;
+                view.forFacesAt(i, j, k, [&](int a, int c, float w1, float w2) {
+                    double g = 0;
+                    const int32_t z = view.zoneFace(a, c, w1, w2, g);
+                    if (z < 0) return;
+                    for (int32_t q = first; q < last; ++q)
+                        if (m.couplingZone[size_t(q)] == m.nc + z) m.couplingCoef[size_t(q)] += g;
+                });
+            }
+        }
+    });
+    // The mirrored upper coefficients, and a diagonal of 1 for variables that nothing couples.
+    const int32_t nc = m.nc;
+#pragma omp parallel for schedule(static) if (nc > parallelThreshold())
+    for (int32_t n = 0; n < nc; ++n) {
+        m.upX[size_t(n)] = m.colXp[size_t(n)] != n ? m.lowX[size_t(m.colXp[size_t(n)])] : 0.0;
+        m.upY[size_t(n)] = m.colYp[size_t(n)] != n ? m.lowY[size_t(m.colYp[size_t(n)])] : 0.0;
+        if (m.diag[size_t(n)] == 0) m.diag[size_t(n)] = 1.0;
+    }
+    pollInterruption(poll);
+    if (!zoned) return;
+    // Zone rows: the couplings by zone, the diagonal the total h·area, the heat source 0.
+    std::vector<int32_t> fill(m.zoneCouplings.begin(), m.zoneCouplings.end() - 1);
+    for (int32_t c = 0; c < nc; ++c)
+        for (int32_t q = m.cornerCouplings[size_t(c)]; q < m.cornerCouplings[size_t(c) + 1]; ++q) {
+            const int32_t z = m.couplingZone[size_t(q)] - nc;
+            m.zoneCoef[size_t(fill[size_t(z)]++)] = m.couplingCoef[size_t(q)];
+        }
+    for (int32_t z = 0; z < m.zones; ++z) {
+        double sum = 0;
+        for (int32_t q = m.zoneCouplings[size_t(z)]; q < m.zoneCouplings[size_t(z) + 1]; ++q) sum += m.zoneCoef[size_t(q)];
+        const size_t row = size_t(nc + z);
+        m.diag[row] = -sum;
+        m.rhs[row] = 0.0;
+        if (m.diag[row] == 0) m.diag[row] = 1.0;
+    }
+    pollInterruption(poll);
+}
+
+}  // namespace velda

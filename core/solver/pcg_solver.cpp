@@ -1,0 +1,357 @@
+#include "core/solver/pcg_solver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/model/messages.h"
+#include "core/solver/calculation_outcome.h"
+#include "core/solver/interruption.h"
+#include "core/solver/parallel.h"
+#include "core/solver/system_matrix.h"
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
+namespace velda {
+
+namespace {
+
+int threadIndex()
+{
+#ifdef _OPENMP
+    return omp_get_thread_num();
+#else
+    return 0;
+#endif
+}
+
+/// The wavefronts pay when they are wide: every one ends with all threads waiting for each other.
+bool wavefrontsPay(const SystemMatrix& a)
+{
+    const int64_t waves = int64_t(a.linesX) + a.linesY - 1;
+    return a.nc >= parallelThreshold() && solverThreadCount() > 1 && int64_t(a.nc) >= parallelThreshold() / 100 * waves;
+}
+
+[[noreturn]] void failNotFinite()
+{
+    throw CalculationFailure(Outcome::FieldNotFinite, formatMessage(MsgFieldNotFinite));
+}
+
+/// Per-thread partial sums, one cache line apart.
+struct Partials {
+    explicit Partials(int threads) : v(size_t(threads) * 8, 0.0) {}
+    double& at(int t) { return v[size_t(t) * 8]; }
+    double sum() const
+    {
+        double s = 0;
+        for (size_t t = 0; t < v.size(); t += 8) s += v[t];
+        return s;
+    }
+    std::vector<double> v;
+};
+
+}  // namespace
+
+PcgSolver::PcgSolver(const SystemMatrix& m)
+    : m_a(m), m_invD(size_t(m.n), 0.0), m_fz(size_t(m.nc) + 1, 0.0), m_fy(size_t(m.nc), 0.0),
+      m_fx(size_t(m.nc), 0.0), m_bz(size_t(m.nc), 0.0), m_by(size_t(m.nc), 0.0), m_bx(size_t(m.nc), 0.0), m_r(size_t(m.n), 0.0), m_z(size_t(m.n), 0.0),
+      m_p(size_t(m.n), 0.0), m_q(size_t(m.n), 0.0), m_phi(size_t(m.nc), 0.0f)
+{
+}
+
+size_t PcgSolver::bytes() const
+{
+    return (m_invD.capacity() + m_fz.capacity() + m_fy.capacity() + m_fx.capacity() + m_bz.capacity() +
+            m_by.capacity() + m_bx.capacity() + m_r.capacity() + m_z.capacity() + m_p.capacity() + m_q.capacity()) *
+               sizeof(double) +
+           m_phi.capacity() * sizeof(float);
+}
+
+template <class LineBody>
+void PcgSolver::sweepForward(LineBody body) const
+{
+    const int32_t px = m_a.linesX, py = m_a.linesY;
+    const int32_t* ls = m_a.lineStart.data();
+    if (!wavefrontsPay(m_a)) {
+        for (int32_t line = 0; line < px * py; ++line) body(ls[line], ls[line + 1], 0);
+        return;
+    }
+    const int32_t waves = px + py - 1;
+#pragma omp parallel
+    {
+        const int t = threadIndex();
+        for (int32_t w = 0; w < waves; ++w) {
+            const int32_t ilo = std::max(0, w - (py - 1)), ihi = std::min(px - 1, w);
+#pragma omp for schedule(static)
+            for (int32_t i = ilo; i <= ihi; ++i) {
+                const int32_t line = i * py + (w - i);
+                body(ls[line], ls[line + 1], t);
+            }
+        }
+    }
+}
+
+template <class LineBody>
+void PcgSolver::sweepBackward(LineBody body) const
+{
+    const int32_t px = m_a.linesX, py = m_a.linesY;
+    const int32_t* ls = m_a.lineStart.data();
+    if (!wavefrontsPay(m_a)) {
+        for (int32_t line = px * py - 1; line >= 0; --line) body(ls[line], ls[line + 1], 0);
+        return;
+    }
+    const int32_t waves = px + py - 1;
+#pragma omp parallel
+    {
+        const int t = threadIndex();
+        for (int32_t w = waves - 1; w >= 0; --w) {
+            const int32_t ilo = std::max(0, w - (py - 1)), ihi = std::min(px - 1, w);
+#pragma omp for schedule(static)
+            for (int32_t i = ihi; i >= ilo; --i) {
+                const int32_t line = i * py + (w - i);
+                body(ls[line], ls[line + 1], t);
+            }
+        }
+    }
+}
+
+void PcgSolver::factorise(InterruptionPoll* poll)
+{
+    // Incomplete Cholesky without fill-in, computed row by row: the contributions of a row's
+    // lower neighbours are subtracted in ascending variable order (−X, −Y, −Z), as a sweep over
+    // the rows in order would subtract them, and a contribution that would make the diagonal
+    // non-positive is left out. Two corners coupled to a common third are never coupled to each
+    // other on the grid, so no off-diagonal factor coefficient changes.
+    const SystemMatrix& a = m_a;
+    double* d = m_invD.data();  // D first, its inverse at the end
+    double* lz = m_fz.data();   // L first, divided by the row's D at the end
+    double* ly = m_fy.data();
+    double* lx = m_fx.data();
+    sweepForward([&](int32_t begin, int32_t end, int) {
+        for (int32_t n = begin; n < end; ++n) {
+            double dn = a.diag[size_t(n)];
+            auto take = [&](double coef, int32_t j, double& out) {
+                if (coef == 0) {
+                    out = 0;
+                    return;
+                }
+                const double c = d[j] > 0 ? coef / d[j] : coef;
+                out = c;
+                if (dn - c * c > 0) dn -= c * c;
+            };
+            take(a.lowX[size_t(n)], a.colXm[size_t(n)], lx[n]);
+            take(a.lowY[size_t(n)], a.colYm[size_t(n)], ly[n]);
+            take(a.lowZ[size_t(n)], n - 1, lz[n]);
+            d[n] = dn > 0 ? std::sqrt(dn) : dn;
+        }
+    });
+    lz[a.nc] = 0;
+    for (int32_t v = a.nc; v < a.n; ++v) {
+        const double dv = a.diag[size_t(v)];
+        d[v] = dv > 0 ? std::sqrt(dv) : dv;
+    }
+    const int32_t nc = a.nc;
+#pragma omp parallel for schedule(static) if (nc > parallelThreshold())
+    for (int32_t n = 0; n < nc; ++n) {
+        const int32_t yp = a.colYp[size_t(n)], xp = a.colXp[size_t(n)];
+        m_bz[size_t(n)] = lz[n + 1] / d[n];
+        m_by[size_t(n)] = yp != n ? ly[yp] / d[n] : 0.0;
+        m_bx[size_t(n)] = xp != n ? lx[xp] / d[n] : 0.0;
+    }
+#pragma omp parallel for schedule(static) if (nc > parallelThreshold())
+    for (int32_t n = 0; n < nc; ++n) {
+        lz[n] /= d[n];
+        ly[n] /= d[n];
+        lx[n] /= d[n];
+    }
+    for (int32_t v = 0; v < a.n; ++v) d[v] = 1.0 / d[v];
+    pollInterruption(poll);
+}
+
+double PcgSolver::applyPreconditioner(const double* r, double* z) const
+{
+    const SystemMatrix& a = m_a;
+    const double* invD = m_invD.data();
+    const double* fz = m_fz.data();
+    const double* fy = m_fy.data();
+    const double* fx = m_fx.data();
+    const double* bz = m_bz.data();
+    const double* by = m_by.data();
+    const double* bx = m_bx.data();
+    const int32_t* xm = a.colXm.data();
+    const int32_t* ym = a.colYm.data();
+    const int32_t* xp = a.colXp.data();
+    const int32_t* yp = a.colYp.data();
+    sweepForward([&](int32_t begin, int32_t end, int) {
+        for (int32_t n = begin; n < end; ++n) {
+            const int32_t zm = fz[n] != 0 ? n - 1 : n;
+            const double t = r[n] * invD[n] - fx[n] * z[xm[n]] - fy[n] * z[ym[n]];
+            z[n] = t - fz[n] * z[zm];
+        }
+    });
+    Partials rho(solverThreadCount());
+    sweepBackward([&](int32_t begin, int32_t end, int t) {
+        double s = 0;
+        for (int32_t n = end - 1; n >= begin; --n) {
+            const int32_t zp = bz[n] != 0 ? n + 1 : n;
+            const double u = z[n] * invD[n] - bx[n] * z[xp[n]] - by[n] * z[yp[n]];
+            const double v = u - bz[n] * z[zp];
+            z[n] = v;
+            s += r[n] * v;
+        }
+        rho.at(t) += s;
+    });
+    double sum = rho.sum();
+    for (int32_t v = a.nc; v < a.n; ++v) {
+        z[v] = r[v] * invD[v] * invD[v];
+        sum += r[v] * z[v];
+    }
+    return sum;
+}
+
+void PcgSolver::evaluateBalance(const double* x, IterationState& state)
+{
+    const SystemMatrix& a = m_a;
+    const int32_t nc = a.nc;
+    const bool zoned = a.hasZones();
+    float* phi = m_phi.data();
+    double qin = 0, qout = 0, worst = 0;
+#pragma omp parallel for schedule(static) reduction(+ : qin, qout) reduction(max : worst) if (nc > parallelThreshold())
+    for (int32_t i = 0; i < nc; ++i) {
+        const double ti = x[i];
+        double net = 0, abs = 0, sumA = 0, flow = 0;
+        auto edge = [&](double coef, int32_t j) {
+            if (coef == 0) return;
+            const double f = coef * (ti - x[j]);
+            net += f;
+            abs += std::fabs(f);
+            sumA += coef;
+        };
+        edge(a.lowX[size_t(i)], a.colXm[size_t(i)]);
+        edge(a.lowY[size_t(i)], a.colYm[size_t(i)]);
+        edge(a.lowZ[size_t(i)], i - 1);
+        edge(a.lowZ[size_t(i) + 1], i + 1);
+        edge(a.upY[size_t(i)], a.colYp[size_t(i)]);
+        edge(a.upX[size_t(i)], a.colXp[size_t(i)]);
+        if (zoned)
+            for (int32_t m = a.cornerCouplings[size_t(i)]; m < a.cornerCouplings[size_t(i) + 1]; ++m) {
+                const double coef = a.couplingCoef[size_t(m)];
+                if (coef == 0) continue;
+                const double f = coef * (ti - x[a.couplingZone[size_t(m)]]);
+                net += f;
+                abs += std::fabs(f);
+                sumA += coef;
+                flow += f;
+                if (f > 0) qin += f;
+                else qout += f;
+            }
+        const double s = a.rhs[size_t(i)] - (a.diag[size_t(i)] + sumA) * ti;
+        if (s != 0) {
+            net += s;
+            abs += std::fabs(s);
+            flow += s;
+            if (s > 0) qin += s;
+            else qout += s;
+        }
+        if (abs != 0 && sumA != 0) worst = std::max(worst, std::fabs(net) / abs);
+        phi[i] = float(flow);
+    }
+    state.nodeDivergence = float(200.0 * worst);
+    state.objectDivergence = qin - qout != 0 ? float(200.0 * std::fabs(qin + qout) / (qin - qout)) : 0.0f;
+}
+
+CycleResult PcgSolver::iterate(double* x, bool& fieldPresent, const CalculationSettings& s, IterationState& st,
+                               const std::function<void(const IterationState&)>& report, InterruptionPoll* poll)
+{
+    const SystemMatrix& a = m_a;
+    const int32_t n = a.n;
+    double* r = m_r.data();
+    double* z = m_z.data();
+    double* p = m_p.data();
+    double* q = m_q.data();
+    const double* b = a.rhs.data();
+    CycleResult result;
+
+    st.iteration = 0;
+    int32_t interval = 10, countdown = 10;
+    st.objectDivergence = st.nodeDivergence = 200;
+    if (fieldPresent) {
+        a.multiply(x, q);
+#pragma omp parallel for schedule(static) if (n > parallelThreshold())
+        for (int32_t i = 0; i < n; ++i) r[i] = b[i] - q[i];
+    } else {
+#pragma omp parallel for schedule(static) if (n > parallelThreshold())
+        for (int32_t i = 0; i < n; ++i) {
+            x[i] = 0;
+            r[i] = b[i];
+        }
+        fieldPresent = true;
+    }
+    pollInterruption(poll);
+
+    double rhoPrev = 0;
+    while (st.iteration < s.iter) {
+        if (st.maxDeltaT < s.mxdt && st.objectDivergence < s.mxod && st.nodeDivergence < s.mxnd) {
+            result.converged = true;
+            break;
+        }
+        ++st.iteration;
+        if (report) report(st);
+
+        const double rho = applyPreconditioner(r, z);
+        pollInterruption(poll);
+        if (!std::isfinite(rho)) failNotFinite();
+
+        if (st.iteration == 1) {
+#pragma omp parallel for schedule(static) if (n > parallelThreshold())
+            for (int32_t i = 0; i < n; ++i) p[i] = z[i];
+        } else {
+            const double beta = rho / rhoPrev;
+            if (!std::isfinite(beta)) failNotFinite();
+#pragma omp parallel for schedule(static) if (n > parallelThreshold())
+            for (int32_t i = 0; i < n; ++i) p[i] = z[i] + beta * p[i];
+        }
+        pollInterruption(poll);
+
+        const double pq = a.multiply(p, q);
+        pollInterruption(poll);
+        if (!std::isfinite(pq)) failNotFinite();
+        // A vanishing p·q comes with a vanishing p (a zero residual); nothing then moves.
+        const double alpha = pq != 0 ? rho / pq : 0.0;
+        if (!std::isfinite(alpha)) failNotFinite();
+
+        double mdt = 0;
+#pragma omp parallel for schedule(static) reduction(max : mdt) if (n > parallelThreshold())
+        for (int32_t i = 0; i < n; ++i) {
+            const double step = alpha * p[i];
+            x[i] += step;
+            mdt = std::max(mdt, std::fabs(step));
+            r[i] -= alpha * q[i];
+        }
+        st.maxDeltaT = float(mdt);
+        ++result.iterations;
+        pollInterruption(poll);
+
+        if (--countdown == 0) {
+            evaluateBalance(x, st);
+            countdown = interval;
+        }
+        if (interval > 1 && st.maxDeltaT < 10 * s.mxdt && st.objectDivergence < 10 * s.mxod &&
+            st.nodeDivergence < 10 * s.mxnd) {
+            interval = 1;
+            countdown = 1;
+        }
+        if (mdt < 1e-30) {
+            evaluateBalance(x, st);
+            result.converged = true;
+            break;
+        }
+        rhoPrev = rho;
+    }
+    ++st.iteration;
+    if (report) report(st);
+    return result;
+}
+
+}  // namespace velda

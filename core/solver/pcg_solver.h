@@ -1,0 +1,83 @@
+#pragma once
+// Preconditioned conjugate gradients on the assembled system, with an incomplete Cholesky factor
+// without fill-in on the corner block (zones by their diagonal) and the heat-balance measures
+// that judge convergence.
+//
+// The factor and both triangular solves run by wavefronts of grid lines: line (i, j) needs only
+// lines (i − 1, j) and (i, j − 1), so all lines with the same i + j are independent and each is
+// swept in node order. Every node is computed with the same operations in the same order as in
+// one sequential sweep, whatever the number of threads.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/model/model_settings.h"
+
+namespace velda {
+
+struct SystemMatrix;
+class InterruptionPoll;
+
+/// The iteration state shown in the progress window; it persists between cycles.
+struct IterationState {
+    int32_t iteration = 0;          ///< iteration number k of the current cycle
+    float maxDeltaT = 0;            ///< largest |α·p_i| of the last iteration, °C
+    float objectDivergence = 200;   ///< %
+    float nodeDivergence = 200;     ///< %
+};
+
+/// What one cycle did.
+struct CycleResult {
+    int32_t iterations = 0;  ///< completed iterations
+    bool converged = false;  ///< ended by the stop test or by a vanishing change
+};
+
+class PcgSolver {
+public:
+    /// Allocates the work vectors and the factor for the matrix (which must outlive the solver).
+    explicit PcgSolver(const SystemMatrix& m);
+
+    /// Computes the incomplete Cholesky factor of the current coefficients.
+    void factorise(InterruptionPoll* poll = nullptr);
+
+    /// One cycle: iterates x (N values) to the stop criteria. With `fieldPresent` the residual
+    /// is computed from x, otherwise x starts at 0 and `fieldPresent` is set. `report` is called
+    /// after every iteration and once at the end with the shown iteration number. Throws
+    /// CalculationInterrupted from a poll (x then holds the last completed update) and
+    /// CalculationFailure (FieldNotFinite) when the iteration stops being finite.
+    CycleResult iterate(double* x, bool& fieldPresent, const CalculationSettings& settings, IterationState& state,
+                        const std::function<void(const IterationState&)>& report, InterruptionPoll* poll = nullptr);
+
+    /// The heat balance of x: sets the per-node boundary flows and both divergences.
+    void evaluateBalance(const double* x, IterationState& state);
+
+    /// z := M⁻¹·r; returns r·z.
+    double applyPreconditioner(const double* r, double* z) const;
+
+    /// The heat entering each corner node from the environments and zones (W), of the last
+    /// balance evaluation; 0 before the first.
+    std::vector<float>& boundaryFlows() { return m_phi; }
+    const std::vector<float>& boundaryFlows() const { return m_phi; }
+
+    /// Bytes held by the vectors and the factor.
+    size_t bytes() const;
+
+private:
+    template <class LineBody>
+    void sweepForward(LineBody body) const;
+    template <class LineBody>
+    void sweepBackward(LineBody body) const;
+
+    const SystemMatrix& m_a;
+    // The factor L·Lᵀ with diagonal D, stored for the two sweeps with every row already divided
+    // by its diagonal, so that each node costs multiplications only and the chain from one node
+    // to the next along a line is a single multiply-subtract.
+    std::vector<double> m_invD;  ///< N: 1 / D
+    std::vector<double> m_fz;    ///< Nc + 1: L[n][n−1] / D[n]
+    std::vector<double> m_fy, m_fx;  ///< Nc: L[n][−Y neighbour] / D[n], L[n][−X neighbour] / D[n]
+    std::vector<double> m_bz, m_by, m_bx;  ///< Nc: L[+Z/+Y/+X neighbour][n] / D[n]
+    std::vector<double> m_r, m_z, m_p, m_q;
+    std::vector<float> m_phi;
+};
+
+}  // namespace velda

@@ -1,0 +1,241 @@
+#include "core/solver/results_file.h"
+
+#include <charconv>
+#include <memory>
+#include <string_view>
+#include <sys/stat.h>
+
+#include "core/model/atomic_file.h"
+#include "core/model/cell_grid.h"
+#include "core/model/line_reader.h"
+#include "core/model/messages.h"
+#include "core/model/model_store.h"
+#include "core/model/node_grid.h"
+#include "core/model/number_format.h"
+#include "core/model/temperature_field.h"
+#include "core/solver/discretisation.h"
+
+namespace velda {
+
+std::string resultsFilePath(const std::string& modelPath)
+{
+    if (modelPath.size() < 3) return modelPath + "sol";
+    return modelPath.substr(0, modelPath.size() - 3) + "sol";
+}
+
+namespace {
+
+/// A real in "%.10f" form.
+void appendFixed10(std::string& out, double v)
+{
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 10);
+    out.append(buf, r.ptr);
+}
+
+void appendInt(std::string& out, long long v)
+{
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+}  // namespace
+
+std::string resultsFileText(const ModelStore& store)
+{
+    std::string out;
+    const TemperatureField* field = store.field.get();
+    const NodeGrid* nodes = store.nodeGrid.get();
+    if (!field || !nodes) return out;
+    const int32_t n = field->size(), nc = field->nodeCount();
+    out.reserve(size_t(nc) * 32 + 4096);
+    out += "D ";
+    appendInt(out, store.blockCount);
+    out += " 0 0\r\n";
+    out += "R ";
+    appendInt(out, n);
+    out += ' ';
+    appendInt(out, nc);
+    out += ' ' + formatG(field->measures.maxDeltaT) + ' ' + formatG(field->measures.objectDivergence) + ' ' +
+           formatG(field->measures.nodeDivergence) + "\r\n";
+    for (int i = 0; i < nodes->pointsX(); ++i)
+        for (int j = 0; j < nodes->pointsY(); ++j)
+            for (int k = 0; k < nodes->pointsZ(); ++k) {
+                const int32_t v = nodes->at(i, j, k);
+                if (v < 0 || v >= nc) continue;
+                out += "N ";
+                appendFixed10(out, (*field)[size_t(v)]);
+                out += ' ';
+                appendInt(out, i);
+                out += ' ';
+                appendInt(out, j);
+                out += ' ';
+                appendInt(out, k);
+                out += "\r\n";
+            }
+    for (int32_t v = nc; v < n; ++v) {
+        out += "N ";
+        appendFixed10(out, (*field)[size_t(v)]);
+        out += "\r\n";
+    }
+    for (int c = 0; c < kColourCount; ++c) {
+        const ColourEntry& e = store.colours[size_t(c)];
+        if (!e.used || e.type != ColourType::ZoneBoundary || e.zone < 0 || nc + e.zone >= n) continue;
+        out += "C ";
+        appendInt(out, c);
+        out += ' ';
+        appendFixed10(out, (*field)[size_t(nc + e.zone)]);
+        out += "\r\n";
+    }
+    for (int c = 0; c < kColourCount; ++c) {
+        const ColourEntry& e = store.colours[size_t(c)];
+        if (!e.used) continue;
+        out += "T ";
+        appendInt(out, c);
+        out += ' ' + formatG(e.tmin);
+        for (int a = 0; a < 3; ++a) out += ' ' + std::to_string(e.tminAt[a]);
+        out += ' ' + formatG(e.tmax);
+        for (int a = 0; a < 3; ++a) out += ' ' + std::to_string(e.tmaxAt[a]);
+        out += "\r\n";
+    }
+    for (int c = 0; c < kColourCount; ++c) {
+        const ColourEntry& e = store.colours[size_t(c)];
+        if (!e.used || !e.isEnvironment()) continue;
+        out += "Q ";
+        appendInt(out, c);
+        out += ' ' + formatG(e.heatIn) + ' ' + formatG(e.heatOut) + "\r\n";
+    }
+    return out;
+}
+
+bool writeResultsFile(const ModelStore& store, const std::string& modelPath, MessageSink& sink)
+{
+    const std::string path = resultsFilePath(modelPath);
+    if (!writeFileAtomically(path, resultsFileText(store))) {
+        sink.show(formatMessage(MsgOpenFileFailed, {path}));
+        return false;
+    }
+    return true;
+}
+
+bool readResultsText(ModelStore& store, const std::string& bytes)
+{
+    store.fieldPresent = false;
+    if (store.field) store.field->measures = FieldMeasures{};
+    if (!store.field) {
+        if (!store.usable()) return false;
+        ensureCellGrid(store);
+        if (!store.nodeGrid) numberNodes(store);
+    }
+    int32_t nc = 0, n = 0;
+    if (store.field) {
+        nc = store.field->nodeCount();
+        n = store.field->size();
+    } else {
+        const NodeGrid& g = *store.nodeGrid;
+        for (size_t p = 0; p < g.size(); ++p)
+            if (g.data()[p] >= 0) ++nc;
+        n = nc;
+    }
+    bool fieldMade = false, sawD = false, sawR = false;
+    int32_t read = 0;
+    FieldMeasures measures;
+    auto fail = [&]() {
+        if (fieldMade) {
+            store.field.reset();
+        } else if (store.field) {
+            for (int32_t v = 0; v < read && v < store.field->size(); ++v) (*store.field)[size_t(v)] = 0;
+            store.field->measures = FieldMeasures{};
+        }
+        store.fieldPresent = false;
+        return false;
+    };
+    LineReader reader(bytes);
+    std::string line;
+    while (reader.next(line)) {
+        if (line.size() < 2) continue;
+        const char key = char(line[0] | 0x20);
+        std::string_view rest(line);
+        rest.remove_prefix(1);
+        switch (key) {
+        case 'd': {
+            int32_t v[1];
+            if (scanInts(rest, v, 1) != 1 || v[0] != store.blockCount) return fail();
+            sawD = true;
+            break;
+        }
+        case 'r': {
+            double v[5];
+            if (scanReals(rest, v, 5) != 5 || v[1] != nc || !(v[2] >= 0) || !(v[3] >= 0 && v[3] <= 200) ||
+                !(v[4] >= 0 && v[4] <= 200))
+                return fail();
+            measures = FieldMeasures{float(v[2]), float(v[3]), float(v[4])};
+            if (!store.field) {
+                store.field = std::make_unique<TemperatureField>(nc, nc);
+                fieldMade = true;
+            }
+            store.field->measures = measures;
+            sawR = true;
+            break;
+        }
+        case 'n': {
+            if (!store.field) return fail();
+            double t;
+            if (scanReals(rest, &t, 1) != 1) return fail();
+            if (read < n) (*store.field)[size_t(read++)] = t;
+            break;
+        }
+        case 'c': {
+            double v[2];
+            if (scanReals(rest, v, 2) != 2 || v[0] != int(v[0]) || v[0] < 0 || v[0] > 255) return fail();
+            store.colours[size_t(v[0])].zoneTemperature = float(v[1]);
+            break;
+        }
+        case 't': {
+            double v[9];
+            if (scanReals(rest, v, 9) != 9 || v[0] != int(v[0]) || v[0] < 0 || v[0] > 255) return fail();
+            for (int a : {1, 2, 3, 5, 6, 7})
+                if (!(v[a] >= 0 && v[a] <= 65535)) return fail();
+            ColourEntry& e = store.colours[size_t(v[0])];
+            e.tmin = float(v[1]);
+            e.tmax = float(v[5]);
+            for (int a = 0; a < 3; ++a) {
+                e.tminAt[a] = uint16_t(v[2 + a]);
+                e.tmaxAt[a] = uint16_t(v[6 + a]);
+            }
+            break;
+        }
+        case 'q': {
+            double v[3];
+            if (scanReals(rest, v, 3) != 3 || v[0] != int(v[0]) || v[0] < 0 || v[0] > 255 || !(v[1] >= 0) ||
+                !(v[2] >= 0))
+                return fail();
+            ColourEntry& e = store.colours[size_t(v[0])];
+            e.heatIn = float(v[1]);
+            e.heatOut = float(v[2]);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    // A file cut short is no solution: every temperature must be there.
+    if (!sawD || !sawR || read < n) return fail();
+    store.fieldPresent = true;
+    return true;
+}
+
+bool readResultsFile(ModelStore& store, const std::string& modelPath)
+{
+    const std::string path = resultsFilePath(modelPath);
+    store.fieldPresent = false;
+    if (store.field) store.field->measures = FieldMeasures{};
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::string bytes;
+    if (!readFileBytes(path, bytes)) return false;
+    return readResultsText(store, bytes);
+}
+
+}  // namespace velda

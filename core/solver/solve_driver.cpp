@@ -1,0 +1,195 @@
+#include "core/solver/solve_driver.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "core/model/cell_grid.h"
+#include "core/model/messages.h"
+#include "core/model/model_store.h"
+#include "core/model/node_grid.h"
+#include "core/model/temperature_field.h"
+#include "core/solver/cavity_rules.h"
+#include "core/solver/discretisation.h"
+#include "core/solver/heat_flows.h"
+#include "core/solver/interruption.h"
+#include "core/solver/parallel.h"
+#include "core/solver/results_file.h"
+#include "core/solver/solve_progress.h"
+#include "core/solver/system_matrix.h"
+#include "core/solver/thermal_quantities.h"
+#include "core/solver/zone_validation.h"
+
+namespace velda {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+bool hasCavityRules(const ModelStore& store)
+{
+    for (const ColourEntry& c : store.colours)
+        if (c.used && c.type == ColourType::Cavity && c.rule != 0) return true;
+    return false;
+}
+
+/// Refuses a system that would not be positive definite: a negative (or not finite)
+/// conductivity of a painted conducting colour or surface coefficient of a painted environment.
+void checkDefinite(const ModelStore& store, const std::array<bool, 256>& painted)
+{
+    for (int c = 0; c < kColourCount; ++c) {
+        if (!painted[size_t(c)]) continue;
+        const ColourEntry& e = store.colours[size_t(c)];
+        if (e.isMaterial() && !(e.lamb >= 0 && std::isfinite(e.lamb)))
+            throw CalculationFailure(Outcome::IndefiniteSystem, formatMessage(MsgNegativeConductivity, {c, double(e.lamb)}));
+        if (e.isEnvironment() && !(e.hglo >= 0 && std::isfinite(e.hglo)))
+            throw CalculationFailure(Outcome::IndefiniteSystem,
+                                     formatMessage(MsgNegativeSurfaceCoefficient, {c, double(e.hglo)}));
+        if (e.type == ColourType::Boundary && !std::isfinite(e.temp))
+            throw CalculationFailure(Outcome::IndefiniteSystem, formatMessage(MsgFieldNotFinite));
+    }
+}
+
+}  // namespace
+
+int cycleCount(const ModelStore& store)
+{
+    return hasCavityRules(store) && store.settings.ccen != 0 ? std::max<int>(1, store.settings.cycl) : 1;
+}
+
+CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, InterruptionPoll* poll,
+                                 const CalculationOptions& options)
+{
+    const auto start = Clock::now();
+    CalculationResult result;
+    result.cyclesAllowed = cycleCount(store);
+    store.summary = ResultSummary{};
+
+    SystemMatrix matrix;
+    std::unique_ptr<PcgSolver> solver;
+    ProgressValues shown;
+    shown.cycles = result.cyclesAllowed;
+    IterationState& state = result.state;
+    bool iterating = false;
+
+    try {
+        // Set-up: the grids of an earlier calculation go first.
+        store.releaseSolverArrays();
+        store.fieldPresent = false;
+        auto t = Clock::now();
+        store.cellGrid = std::make_unique<CellGrid>(paintCellGrid(store));
+        const std::array<bool, 256> painted = paintedColours(*store.cellGrid);
+        checkDefinite(store, painted);
+        pollInterruption(poll);
+        const int32_t nc = numberNodes(store, poll);
+        bool zoned = store.hasUsedColourOfType(ColourType::ZoneBoundary);
+        for (int c = 0; c < kColourCount && !zoned; ++c)
+            zoned = painted[size_t(c)] && store.colours[size_t(c)].type == ColourType::ZoneBoundary;
+        store.zoneCount = 0;
+        if (zoned) validateZones(store, *store.cellGrid, poll);
+        const int32_t n = nc + store.zoneCount;
+        result.corners = nc;
+        result.variables = n;
+        shown.variables = n;
+        if (progress) progress->started(shown);
+
+        buildPattern(store, matrix, poll);
+        solver = std::make_unique<PcgSolver>(matrix);
+        store.field = std::make_unique<TemperatureField>(nc, n);
+        double* x = store.field->data();
+        if (options.useStoredSolution && !store.documentPath.empty())
+            result.startedFromStoredSolution = readResultsFile(store, store.documentPath);
+        state = IterationState{};
+        if (store.fieldPresent) state.maxDeltaT = store.field->measures.maxDeltaT;
+        pollInterruption(poll);
+        result.timings.setup = since(t);
+
+        const bool rules = hasCavityRules(store) && store.settings.ccen != 0;
+        std::vector<double> previous;
+        for (int cycle = 1; cycle <= result.cyclesAllowed; ++cycle) {
+            const bool marked = store.fieldPresent;
+            if (marked) previous.assign(x, x + n);
+            shown.cycle = cycle;
+            result.cycles = cycle;
+            if (progress) progress->cycleStarted(shown);
+            if (rules) {
+                if (store.fieldPresent) computeTemperatureExtremes(store);
+                applyRules(store, false, store.fieldPresent);
+                checkDefinite(store, painted);
+            }
+            t = Clock::now();
+            assemble(store, matrix, poll);
+            solver->factorise(poll);
+            result.timings.assembly += since(t);
+
+            t = Clock::now();
+            iterating = true;
+            const CycleResult cr = solver->iterate(
+                x, store.fieldPresent, store.settings, state,
+                [&](const IterationState& s) {
+                    if (!progress) return;
+                    shown.iteration = s.iteration;
+                    shown.maxDeltaT = s.maxDeltaT;
+                    shown.objectDivergence = s.objectDivergence;
+                    shown.nodeDivergence = s.nodeDivergence;
+                    progress->iterated(shown);
+                },
+                poll);
+            iterating = false;
+            result.iterations += cr.iterations;
+            result.timings.iteration += since(t);
+
+            if (marked) {
+                double change = 0;
+                for (int32_t v = 0; v < n; ++v) change = std::max(change, std::fabs(x[v] - previous[size_t(v)]));
+                result.cycleChange = float(change);
+                shown.cycleChange = result.cycleChange;
+                if (progress) progress->cycleEnded(shown);
+                if (change <= store.settings.mxdc) break;
+            }
+        }
+        previous = {};
+        for (int32_t v = 0; v < n; ++v)
+            if (!std::isfinite(x[v])) throw CalculationFailure(Outcome::FieldNotFinite, formatMessage(MsgFieldNotFinite));
+
+        t = Clock::now();
+        store.field->measures = FieldMeasures{state.maxDeltaT, state.objectDivergence, state.nodeDivergence};
+        computeTemperatureExtremes(store);
+        computeHeatFlows(store, solver->boundaryFlows());
+        for (ColourEntry& c : store.colours)
+            if (c.used && c.type == ColourType::ZoneBoundary && c.zone >= 0 && nc + c.zone < n)
+                c.zoneTemperature = float(x[nc + c.zone]);
+        computeStoredResults(store);
+        result.timings.results = since(t);
+    } catch (const CalculationInterrupted&) {
+        result.interrupted = true;
+        if (iterating && store.field) {
+            store.field->measures = FieldMeasures{state.maxDeltaT, state.objectDivergence, state.nodeDivergence};
+            computeTemperatureExtremes(store);
+            computeHeatFlows(store, solver->boundaryFlows());
+        }
+        store.summary = ResultSummary{};
+    } catch (const CalculationFailure& e) {
+        result.outcome = e.outcome();
+        result.message = e.what();
+        store.summary = ResultSummary{};
+        if (e.outcome() == Outcome::FieldNotFinite || e.outcome() == Outcome::IndefiniteSystem) {
+            // A wrong result must never pass for one.
+            store.field.reset();
+            store.fieldPresent = false;
+        }
+    } catch (const std::bad_alloc&) {
+        result.outcome = Outcome::OutOfMemory;
+        result.message = formatMessage(MsgOutOfMemory);
+        store.summary = ResultSummary{};
+    }
+    result.workBytes = matrix.bytes() + (solver ? solver->bytes() : 0);
+    result.timings.total = since(start);
+    return result;
+}
+
+}  // namespace velda

@@ -1,0 +1,61 @@
+#pragma once
+// The calculation: from the painted model to the temperature field and the per-colour results,
+// in one or more cycles, with progress reports and polls for interruption. It runs in the
+// caller's thread and keeps all its state in the store and in its own work arrays.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/solver/calculation_outcome.h"
+#include "core/solver/pcg_solver.h"
+
+namespace velda {
+
+class ModelStore;
+class ProgressReport;
+class InterruptionPoll;
+
+struct CalculationOptions {
+    /// Start from the results file beside the store's document path when it fits the model.
+    bool useStoredSolution = true;
+};
+
+/// Wall-clock seconds of the phases of a calculation.
+struct CalculationTimings {
+    double setup = 0;        ///< painting, node numbering, zones, pattern, stored solution
+    double assembly = 0;     ///< assembly and factorisation, all cycles
+    double iteration = 0;    ///< conjugate-gradient iterations, all cycles
+    double results = 0;      ///< extremes, heat flows and stored results
+    double total = 0;
+};
+
+struct CalculationResult {
+    Outcome outcome = Outcome::Success;
+    bool interrupted = false;  ///< ended by the user; the partial field counts as a result
+    std::string message;       ///< the message to show for a failure (empty otherwise)
+    int32_t variables = 0;     ///< N
+    int32_t corners = 0;       ///< Nc
+    int cycles = 0;            ///< cycles run
+    int cyclesAllowed = 1;
+    int32_t iterations = 0;    ///< completed iterations, all cycles
+    IterationState state;      ///< the measures at the end
+    float cycleChange = 0;
+    bool startedFromStoredSolution = false;
+    size_t workBytes = 0;      ///< bytes of the matrix, the factor and the vectors
+    CalculationTimings timings;
+
+    bool succeeded() const { return outcome == Outcome::Success && !interrupted; }
+};
+
+/// The number of cycles: `cycl` when a used Cavity colour has a rule and `ccen` is set, else 1.
+int cycleCount(const ModelStore& store);
+
+/// Runs the calculation on the store. On success the store holds the new cell grid, node grid
+/// and field (fieldPresent set), the per-colour results, the zone temperatures and the result
+/// summary. After an interruption the partial field and per-colour results remain and the summary
+/// is 0. After a failure the summary is 0; when the system was refused or the field stopped
+/// being finite, no field is kept.
+CalculationResult runCalculation(ModelStore& store, ProgressReport* progress = nullptr,
+                                 InterruptionPoll* poll = nullptr, const CalculationOptions& options = {});
+
+}  // namespace velda

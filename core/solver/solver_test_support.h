@@ -1,0 +1,90 @@
+#pragma once
+// Small models for the solver tests, built in a store directly.
+#include <string>
+#include <vector>
+
+#include "core/model/messages.h"
+#include "core/model/model_store.h"
+
+namespace velda::test {
+
+/// Collects the messages a command would show.
+class SolverRecordingSink final : public MessageSink {
+public:
+    void show(const std::string& text) override { messages.push_back(text); }
+    std::vector<std::string> messages;
+};
+
+inline void setAxes(ModelStore& s, const std::vector<float>& wx, const std::vector<float>& wy,
+                    const std::vector<float>& wz)
+{
+    const std::vector<float>* all[3] = {&wx, &wy, &wz};
+    for (int a = 0; a < 3; ++a) {
+        s.axis(a).n = uint16_t(all[a]->size());
+        for (size_t i = 0; i < all[a]->size(); ++i) s.axis(a).w[i] = (*all[a])[i];
+    }
+}
+
+inline std::vector<float> uniform(int n, float w) { return std::vector<float>(size_t(n), w); }
+
+inline ColourEntry& material(ModelStore& s, int colour, float lamb)
+{
+    ColourEntry& c = s.colours[size_t(colour)];
+    c.used = true;
+    c.type = ColourType::Material;
+    c.lamb = lamb;
+    return c;
+}
+
+inline ColourEntry& environment(ModelStore& s, int colour, float temp, float hglo,
+                                ColourType type = ColourType::Boundary)
+{
+    ColourEntry& c = s.colours[size_t(colour)];
+    c.used = true;
+    c.type = type;
+    c.temp = temp;
+    c.hglo = hglo;
+    c.rule = 0;
+    return c;
+}
+
+inline void addBlock(ModelStore& s, int colour, int x1, int x2, int y1, int y2, int z1, int z2)
+{
+    s.blocks[s.blockCount++] = Block{uint8_t(colour), uint16_t(x1), uint16_t(x2), uint16_t(y1), uint16_t(y2),
+                                     uint16_t(z1), uint16_t(z2)};
+}
+
+/// A wall of layers along X between a warm (colour 1, 20 °C) and a cold (colour 2, 0 °C)
+/// environment, one environment cell on each side; layers of `cells` cells each, widths in mm.
+/// Y and Z: `ny` × `nz` cells of 100 mm.
+struct Layer {
+    int colour;
+    float lamb;
+    float thickness;  ///< mm
+    int cells;
+};
+inline void makeLayeredWall(ModelStore& s, const std::vector<Layer>& layers, float hi, float he, int ny = 1,
+                            int nz = 1)
+{
+    s.resetModel(ParameterSet{});
+    s.grun = 0.001f;
+    std::vector<float> wx{50};
+    for (const Layer& l : layers)
+        for (int c = 0; c < l.cells; ++c) wx.push_back(l.thickness / float(l.cells));
+    wx.push_back(50);
+    setAxes(s, wx, uniform(ny, 100), uniform(nz, 100));
+    environment(s, 1, 20, hi);
+    environment(s, 2, 0, he);
+    const int nx = int(wx.size());
+    addBlock(s, 1, 0, 1, 0, ny, 0, nz);
+    int x = 1;
+    for (const Layer& l : layers) {
+        material(s, l.colour, l.lamb);
+        addBlock(s, l.colour, x, x + l.cells, 0, ny, 0, nz);
+        x += l.cells;
+    }
+    addBlock(s, 2, nx - 1, nx, 0, ny, 0, nz);
+    s.recomputeDerived();
+}
+
+}  // namespace velda::test
