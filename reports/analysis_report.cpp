@@ -1,0 +1,205 @@
+#include "reports/analysis_report.h"
+
+#include <set>
+
+#include "core/model/flanking.h"
+#include "core/model/model_store.h"
+#include "core/model/number_format.h"
+#include "core/model/temperature_field.h"
+#include "reports/report_decimals.h"
+#include "reports/report_format.h"
+#include "reports/report_text.h"
+
+namespace velda {
+
+namespace {
+
+// The environments that take part in the thermal quantities: used Boundary and ZoneBoundary
+// colours with a non-zero surface coefficient.
+bool takesPart(const ColourEntry& c) { return c.used && c.isEnvironment() && c.hglo != 0; }
+
+struct Environments {
+    int distinct = 0;        // number of distinct set temperatures
+    double te = 0, ti = 0;   // lowest and highest set temperature, °C
+    int inner = -1;          // the inner surface colour
+    double Q = 0;            // (Qw − Qc)/2, W
+};
+
+Environments environments(const ModelStore& store)
+{
+    Environments e;
+    std::set<float> temps;
+    for (const ColourEntry& c : store.colours)
+        if (takesPart(c)) temps.insert(c.temp);
+    e.distinct = int(temps.size());
+    if (temps.empty()) return e;
+    e.te = *temps.begin();
+    e.ti = *temps.rbegin();
+    double qw = 0, qc = 0;
+    for (int n = 0; n < kColourCount; ++n) {
+        const ColourEntry& c = store.colours[size_t(n)];
+        if (!takesPart(c)) continue;
+        if (c.temp == float(e.ti)) {
+            if (e.inner < 0 || c.tmin < store.colours[size_t(e.inner)].tmin) e.inner = n;
+            qw += double(c.heatIn) - double(c.heatOut);
+        }
+        if (c.temp == float(e.te)) qc += double(c.heatIn) - double(c.heatOut);
+    }
+    // Rounded to a float as the stored heat flow is, so that both reports show the same Q.
+    e.Q = float((qw - qc) / 2);
+    return e;
+}
+
+std::string boxLine(const std::array<uint16_t, 6>& b)
+{
+    return "       Xmin=" + std::to_string(b[0]) + " Xmax=" + std::to_string(b[1]) + " Ymin=" + std::to_string(b[2]) +
+           " Ymax=" + std::to_string(b[3]) + " Zmin=" + std::to_string(b[4]) + " Zmax=" + std::to_string(b[5]);
+}
+
+void temperatureFactorParagraph(const ModelStore& store, const Environments& e, ReportText& text)
+{
+    const ColourEntry& inner = store.colours[size_t(e.inner)];
+    text.emptyLine();
+    text.line(reportText("Temperatuurfactor (EN ISO 10211)") + " = " +
+              fixedText((double(inner.tmin) - e.te) / (e.ti - e.te), 3));
+    const double h = inner.hglo;
+    if (h >= 0) {
+        text.line(reportText("  hi = " + fixedText(h, 2) + " W/(m².K)"));
+        if (h > 0) text.line(reportText("  Rsi = " + fixedText(1 / h, 2) + " m².K/W"));
+    } else {
+        text.line("  " + reportText("(hi berekend met SURFEX-module)"));
+    }
+}
+
+// The heat flow and the two temperatures, shared by the flanking and user-named paragraphs.
+void heatAndTemperatureLines(const Environments& e, const ReportDecimals& d, ReportText& text)
+{
+    text.line("  Q = " + fixedText(e.Q, 3) + " W");
+    text.line(reportText("  ti = " + fixedText(e.ti, d.dect) + "°C"));
+    text.line(reportText("  te = " + fixedText(e.te, d.dect) + "°C"));
+}
+
+void uLines(const FlankingElement& f, int i, ReportText& text)
+{
+    text.line(reportText("  U" + std::to_string(i) + " = " + fixedText(f.U, 3) + " W/(m².K)"));
+    if (f.U > 0) text.line(boxLine(f.uline));
+}
+
+void aLines(const FlankingElement& f, int i, ReportText& text)
+{
+    text.line(reportText("  A" + std::to_string(i) + " = " + formatG(f.A) + " m²"));
+    if (f.A > 0) text.line(boxLine(f.area));
+}
+
+bool twoDimensional(const ModelStore& s) { return s.nx() == 1 || s.ny() == 1 || s.nz() == 1; }
+
+// The depth of a two-dimensional model for psi: the single cell along X, else Y, else Z, m.
+double depth(const ModelStore& s)
+{
+    const int a = s.nx() == 1 ? 0 : s.ny() == 1 ? 1 : 2;
+    return double(s.grun) * double(s.axis(a).w[0]);
+}
+
+void flankingParagraph(const ModelStore& store, const Environments& e, const ReportDecimals& d, ReportText& text)
+{
+    const ReportOptions& r = store.report;
+    const auto& f = store.flanking;
+    bool someUA = false;
+    double sumUA = 0, sumA = 0;
+    for (const FlankingElement& el : f) {
+        if (el.U > 0 && el.A > 0) someUA = true;
+        sumUA += el.U * el.A;
+        sumA += el.A;
+    }
+    const double dt = e.ti - e.te;
+    const bool psi = r.rptp && someUA && twoDimensional(store);
+    if (r.rptp && someUA) {
+        const double dL = e.Q / dt - sumUA;
+        text.emptyLine();
+        if (psi) {
+            text.line(reportText("Lineaire warmtedoorgangscoëfficiënt (EN ISO 10211)"));
+            text.line("psi = (Q/(ti-te) - U1*A1 - U2*A2 - U3*A3)/l = " + fixedText(dL / depth(store), 3) + " W/(m.K)");
+        } else {
+            text.line(reportText("2D/3D surplus warmtedoorgangscoëfficiënt"));
+            text.line("dL = Q/(ti-te) - U1*A1 - U2*A2 - U3*A3 = " + fixedText(dL, 3) + " W/K");
+        }
+    }
+    if (r.rptq) {
+        text.line(reportText("Equivalente warmtedoorgangscoëfficiënt"));
+        text.line(reportText("Ueq = Q/((ti-te)*(A1+A2+A3)) = " + fixedText(e.Q / (dt * sumA), 3) + " W/(m².K)"));
+    }
+    heatAndTemperatureLines(e, d, text);
+    for (int i = 1; i <= kFlankingCount; ++i) {
+        if (r.rptp) uLines(f[size_t(i - 1)], i, text);
+        aLines(f[size_t(i - 1)], i, text);
+    }
+    if (psi) text.line("  l = " + formatG(depth(store)) + " m");
+}
+
+void userNamedParagraph(const ModelStore& store, const Environments& e, const ReportDecimals& d, ReportText& text)
+{
+    const ReportOptions& r = store.report;
+    const auto& f = store.flanking;
+    if (f[0].A > 0) {
+        const double value = (e.Q / (e.ti - e.te) - f[1].U * f[1].A - f[2].U * f[2].A) / f[0].A;
+        text.emptyLine();
+        text.line(r.naue + reportText(" = (Q/(ti-te) - U2*A2 - U3*A3)/A1 = " + fixedText(value, 3) + " W/(m².K)"));
+    }
+    if (r.rptp || r.rptq) return;
+    heatAndTemperatureLines(e, d, text);
+    for (int i = 1; i <= kFlankingCount; ++i) {
+        if (i >= 2) uLines(f[size_t(i - 1)], i, text);
+        aLines(f[size_t(i - 1)], i, text);
+    }
+}
+
+}  // namespace
+
+void composeAnalysisReport(ModelStore& store, const ReportDecimals& decimals, ReportText& text)
+{
+    text.head("VELDA - Rekenanalyse", store);
+    const int N = store.field ? store.field->size() : 0;
+    text.line(reportText("Aantal knooppunten") + " = " + std::to_string(N));
+    text.emptyLine();
+
+    text.line(reportText("Klr. Naam                 tmin    X    Y    Z      tmax    X    Y    Z"));
+    text.underlinedLine(reportText("                          [°C]                     [°C]              _"));
+    for (int n = 0; n < kColourCount; ++n) {
+        const ColourEntry& c = store.colours[size_t(n)];
+        if (!c.used) continue;
+        std::string l = intField(n, 3) + "  " + cutAndPad(c.name, 15);
+        if (!(c.tmin > c.tmax)) {
+            l += fixedField(c.tmin, 10, decimals.dect);
+            for (uint16_t p : c.tminAt) l += intField(p, 5);
+            l += fixedField(c.tmax, 10, decimals.dect);
+            for (uint16_t p : c.tmaxAt) l += intField(p, 5);
+        }
+        text.line(l);
+    }
+
+    text.emptyLine();
+    text.line(reportText("Klr. Naam              Str. in  Str. uit"));
+    text.underlinedLine(reportText("                           [W]       [W]"));
+    for (int n = 0; n < kColourCount; ++n) {
+        const ColourEntry& c = store.colours[size_t(n)];
+        if (!c.used || !c.isEnvironment()) continue;
+        text.line(intField(n, 3) + "  " + cutAndPad(c.name, 15) + fixedField(c.heatIn, 10, decimals.decq) +
+                  fixedField(c.heatOut, 10, decimals.decq));
+    }
+
+    const Environments e = environments(store);
+    if (e.distinct != 2) return;
+    const ReportOptions& r = store.report;
+    if (r.rptf) temperatureFactorParagraph(store, e, text);
+    if (!(r.rptp || r.rptq || r.rpte)) return;
+    computeFlankingAreas(store);
+    computeFlankingTransmittances(store);
+    bool someArea = false;
+    for (const FlankingElement& f : store.flanking)
+        if (f.A != 0) someArea = true;
+    if (!someArea || !(e.ti > e.te)) return;
+    if (r.rptp || r.rptq) flankingParagraph(store, e, decimals, text);
+    if (r.rpte) userNamedParagraph(store, e, decimals, text);
+}
+
+}  // namespace velda

@@ -1,0 +1,58 @@
+#include "reports/results_report.h"
+
+#include <gtest/gtest.h>
+
+#include "core/solver/thermal_quantities.h"
+#include "reports/report_text.h"
+#include "reports/report_test_support.h"
+
+namespace velda {
+namespace {
+
+TEST(ResultsReport, OneLinePerItemWithShortNameValueAndUnit)
+{
+    ModelStore s;
+    test::makeFloorDetail(s);
+    s.report.naue = "U\xe9xtra{1}";
+    ResultList list;
+    const std::pair<int, float> items[] = {{0, 0.75615f}, {1, 12.1726f}, {2, 5.76f},   {5, 0.242866f},
+                                           {8, -1.5f},    {9, 1.0868f},  {10, 2.0f},   {11, 12.1726f},
+                                           {12, 0.56f},   {15, -1.13f},  {16, 0.6086f}, {17, 0.6086f}};
+    for (const auto& [id, value] : items) list.items[size_t(list.count++)] = {id, value};
+    RtfWriter w;
+    ReportText text(w, nullptr);
+    composeResultsReport(s, list, text);
+    EXPECT_EQ(cp1252ToUtf8(w.plainText()),
+              "\n"
+              "VELDA - Rekenresultaten\n"
+              "\n"
+              "VELDA-gegevensbestand: vloer.detail.vdt\n"
+              "\n"
+              "f          =      0.756  \n"
+              "Q          =     12.173  W\n"
+              "A1         =      5.760  m²\n"
+              "U1         =      0.243  W/(m².K)\n"
+              "dL         =     -1.500  W/K\n"
+              "Ueq        =      1.087  W/(m².K)\n"
+              "Uéxtra{1}  =      2.000  W/(m².K)\n"
+              "Q2D        =     12.173  W/m\n"
+              "l1         =      0.560  m\n"
+              "psi        =     -1.130  W/(m.K)\n"
+              "Lie        =      0.609  W/K\n"
+              "L2D        =      0.609  W/(m.K)\n");
+}
+
+TEST(ResultsReport, ComposedFromTheStoresResultList)
+{
+    ModelStore s;
+    test::makeFloorDetail(s);
+    s.summary = {0.5f, 1, 10.0f, 20.0f};
+    s.report.rptf = 1;
+    s.fieldPresent = true;
+    const std::string text = test::reportPlainText(ReportKind::Results, s);
+    EXPECT_NE(text.find("VELDA-gegevensbestand: vloer.detail.vdt\n\nf          =      0.500  \n"), std::string::npos)
+        << text;
+}
+
+}  // namespace
+}  // namespace velda
