@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QString>
+#include <QtGlobal>
 #include <QPainter>
 #include <cstdlib>
 #include <memory>
@@ -14,6 +16,11 @@ void ensureGuiApplication()
 {
     if (QGuiApplication::instance()) return;
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // A tool without a desktop session has no runtime folder; that is no concern for drawing text.
+    static QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths:"))) return;
+        if (previous) previous(type, context, text);
+    });
     static int argc = 1;
     static char name[] = "velda";
     static char* argv[] = {name, nullptr};

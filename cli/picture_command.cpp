@@ -1,0 +1,215 @@
+// velda-cli picture: draw a section or the perspective of a model, with its results when a
+// results file lies beside it, and save it as PNG or BMP, as the graphical output window would.
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <optional>
+#include <ostream>
+
+#include "cli/cli_command.h"
+#include "cli/cli_support.h"
+#include "core/model/cell_grid.h"
+#include "core/model/colour_palette.h"
+#include "core/model/messages.h"
+#include "core/model/model_store.h"
+#include "core/solver/results_file.h"
+#include "graphics/bitmap_export.h"
+#include "graphics/face_list.h"
+#include "graphics/pattern_list_source.h"
+#include "graphics/section_view.h"
+#include "graphics/stream_function.h"
+#include "graphics/view_state.h"
+#include "materials/pattern_list.h"
+#ifdef VELDA_HAVE_QT_TEXT
+#include "graphics/qt/qt_text_renderer.h"
+#endif
+
+namespace velda::cli {
+
+namespace {
+
+struct PictureOptions {
+    std::string model, output;
+    int projection = 0;
+    PictureSettings settings;
+    BitmapSettings size;
+    std::optional<CutBox> cut;
+    std::optional<float> azimuth, altitude;
+};
+
+long parseInteger(const std::string& text, const std::string& option, long lo, long hi)
+{
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v < lo || v > hi)
+        throw UsageError(option + " expects a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                         ", not '" + text + "'");
+    return v;
+}
+
+double parseReal(const std::string& text, const std::string& option)
+{
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(v == v)) throw UsageError(option + " expects a number, not '" + text + "'");
+    return v;
+}
+
+std::vector<std::string> split(const std::string& s, char sep)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t p; (p = s.find(sep, start)) != std::string::npos; start = p + 1) parts.push_back(s.substr(start, p - start));
+    parts.push_back(s.substr(start));
+    return parts;
+}
+
+PictureOptions parseOptions(const std::vector<std::string>& args)
+{
+    PictureOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "-o" || a == "--output") {
+            o.output = value();
+        } else if (a == "--projection") {
+            o.projection = int(parseInteger(value(), a, 0, 6));
+        } else if (a == "--fill") {
+            const std::string& f = value();
+            static const std::pair<const char*, FillMode> names[] = {
+                {"materials", FillMode::Materials},       {"patterns", FillMode::Patterns},
+                {"boundary", FillMode::BoundaryConditions}, {"temperatures", FillMode::Temperatures},
+                {"fluxes", FillMode::Fluxes},             {"none", FillMode::NoFill}};
+            bool found = false;
+            for (const auto& [name, mode] : names)
+                if (f == name) o.settings.fill = mode, found = true;
+            if (!found) throw UsageError("--fill expects materials, patterns, boundary, temperatures, fluxes or none");
+        } else if (a == "--isotherms") {
+            o.settings.isotherms = true;
+        } else if (a == "--flux-lines") {
+            o.settings.fluxLines = true;
+        } else if (a == "--raster") {
+            o.settings.rasterLines = true;
+        } else if (a == "--no-object-lines") {
+            o.settings.objectLines = false;
+        } else if (a == "--no-legend") {
+            o.settings.legend = false;
+        } else if (a == "--size") {
+            const std::string& s = value();
+            const size_t x = s.find_first_of("xX");
+            if (x == std::string::npos) throw UsageError("--size expects WIDTHxHEIGHT, not '" + s + "'");
+            o.size.width = int(parseInteger(s.substr(0, x), "--size", 1, 1000000));
+            o.size.height = int(parseInteger(s.substr(x + 1), "--size", 1, 1000000));
+        } else if (a == "--font-size") {
+            o.size.fontPoints = double(parseInteger(value(), a, 1, 1000));
+        } else if (a == "--cut") {
+            const auto parts = split(value(), ',');
+            if (parts.size() != 6) throw UsageError("--cut expects six plane indices xmin,xmax,ymin,ymax,zmin,zmax");
+            uint16_t v[6];
+            for (int k = 0; k < 6; ++k) v[k] = uint16_t(parseInteger(parts[size_t(k)], "--cut", 0, 65535));
+            o.cut = CutBox{v[0], v[1], v[2], v[3], v[4], v[5]};
+        } else if (a == "--azimuth") {
+            o.azimuth = float(parseReal(value(), a));
+        } else if (a == "--altitude") {
+            o.altitude = float(parseReal(value(), a));
+        } else if (!a.empty() && a[0] == '-') {
+            throw UsageError("unknown option " + a);
+        } else if (o.model.empty()) {
+            o.model = a;
+        } else {
+            throw UsageError("expects one model file");
+        }
+    }
+    if (o.model.empty()) throw UsageError("expects a model file");
+    if (o.output.empty()) throw UsageError("expects -o OUT.png or -o OUT.bmp");
+    return o;
+}
+
+// The fills and lines that the output window offers for this projection and model.
+void refuseUnavailable(const PictureOptions& o, const ModelStore& store)
+{
+    const bool section = o.projection != 0, field = store.fieldPresent, flat = isTwoDimensional(store);
+    const FillMode f = o.settings.fill;
+    if (f == FillMode::Patterns && !section) throw RefusedError("--fill patterns is available in sections only (--projection 1..6)");
+    if (f == FillMode::BoundaryConditions && section) throw RefusedError("--fill boundary is available in the perspective only (--projection 0)");
+    if (f == FillMode::Temperatures && !field) throw RefusedError("--fill temperatures needs a temperature field: no results file fits the model");
+    if (f == FillMode::Fluxes) {
+        if (!field) throw RefusedError("--fill fluxes needs a temperature field: no results file fits the model");
+        if (!flat && section) throw RefusedError("--fill fluxes of a three-dimensional model is available in the perspective only");
+    }
+    if (o.settings.isotherms && !field) throw RefusedError("--isotherms needs a temperature field: no results file fits the model");
+    if (o.settings.fluxLines) {
+        if (!field) throw RefusedError("--flux-lines needs a temperature field: no results file fits the model");
+        if (!flat && section) throw RefusedError("--flux-lines of a three-dimensional model are available in the perspective only");
+    }
+}
+
+void applyCut(const CutBox& c, ModelStore& store)
+{
+    const uint16_t n[3] = {store.nx(), store.ny(), store.nz()};
+    const uint16_t lo[3] = {c.xmin, c.ymin, c.zmin}, hi[3] = {c.xmax, c.ymax, c.zmax};
+    static const char* axis = "XYZ";
+    for (int a = 0; a < 3; ++a)
+        if (hi[a] < lo[a] + 1 || hi[a] > n[a])
+            throw RefusedError(std::string("--cut: on ") + axis[a] + " the planes must satisfy 0 <= min < max <= " + std::to_string(n[a]));
+    store.cutBox = c;
+}
+
+}  // namespace
+
+int runPicture(CliEnvironment& env, const std::vector<std::string>& args)
+{
+    const PictureOptions o = parseOptions(args);
+    auto owned = makeStore(env);
+    ModelStore& store = *owned;
+    loadModel(env, store, o.model);
+    if (!store.usable()) throw RefusedError("the model has no cells on some axis or a block outside its grid");
+    readResultsFile(store, o.model);
+    if (!store.fieldPresent) ensureCellGrid(store);
+    if (o.cut) applyCut(*o.cut, store);
+    refuseUnavailable(o, store);
+
+    FaceList faces(env.params.capacities.mfac);
+    if (!faces.build(store)) throw RefusedError(formatMessage(MsgTooManyFaces));
+
+    StreamMessageSink sink(env.err);
+    ColourScale scale;
+    scale.loadScale(false, env.programFolder, sink);
+    const std::optional<PatternList> patterns = loadPatterns(patternFilePath(env.programFolder));
+    const PatternList fallback;
+    const PatternListSource patternSource(patterns ? *patterns : fallback);
+
+    std::unique_ptr<StreamFunction> stream;
+    if (store.fieldPresent && isTwoDimensional(store)) {
+        try {
+            stream = std::make_unique<StreamFunction>(store);
+        } catch (const std::bad_alloc&) {
+            throw RefusedError(formatMessage(MsgOutOfMemory));
+        }
+    }
+
+    ViewCamera camera;
+    camera.dragMode = env.params.drag;
+    camera.state.azimuth = o.azimuth.value_or(store.vwpt[0]);
+    camera.state.altitude = o.altitude.value_or(store.vwpt[1]);
+    camera.normaliseAngles();
+    SectionView section;
+    PictureSettings settings = o.settings;
+    section.setProjection(Projection(o.projection), settings.fill, store);
+
+    TextRenderer* text = nullptr;
+#ifdef VELDA_HAVE_QT_TEXT
+    ensureGuiApplication();
+    QtTextRenderer qtText;
+    text = &qtText;
+#endif
+    const PictureSources sources(store, faces, scale, &patternSource, stream.get());
+    const ExportResult result = exportPicture(o.output, sources, settings, section, camera, o.size, text);
+    if (result.status != ExportResult::Saved) throw RefusedError(result.message);
+    return 0;
+}
+
+}  // namespace velda::cli
