@@ -16,8 +16,8 @@ namespace {
 constexpr CliCommand kCommands[] = {
     {"check", "MODEL.vdt", "read a model as opening it would and print a summary", runCheck},
     {"convert", "IN OUT", "convert a model between .vdt and .json (by the extensions)", runConvert},
-    {"report", "MODEL.vdt --kind input|results|analysis|nodes [-o OUT.rtf] [--text] [--dect N] [--decq N]",
-     "write a text report as Rich Text (or plain text with --text)", runReport},
+    {"report", "MODEL.vdt --kind KIND [-o OUT.rtf] [--text] [--dect N] [--decq N]",
+     "write a report (KIND input, results, analysis or nodes) as Rich Text or --text", runReport},
     {"picture", "MODEL.vdt -o OUT.png|OUT.bmp [OPTIONS]", "draw a section or the perspective as PNG or BMP", runPicture},
 };
 

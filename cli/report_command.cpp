@@ -1,0 +1,84 @@
+// velda-cli report: one of the four text reports of a model, as Rich Text or as plain text.
+#include <ostream>
+
+#include "cli/cli_command.h"
+#include "cli/cli_support.h"
+#include "core/model/atomic_file.h"
+#include "core/model/model_store.h"
+#include "core/model/text_codec.h"
+#include "core/solver/results_file.h"
+#include "reports/report_composer.h"
+#include "reports/report_decimals.h"
+#include "reports/rtf_writer.h"
+
+namespace velda::cli {
+
+namespace {
+constexpr const char* kKinds = "input, results, analysis or nodes";
+
+int decimalsArgument(const std::string& option, const std::string& value)
+{
+    if (value.size() == 1 && value[0] >= '0' && value[0] <= '9' && validReportDecimals(value[0] - '0'))
+        return value[0] - '0';
+    throw UsageError(option + " expects a number of decimals from 0 to 9, not '" + value + "'");
+}
+}  // namespace
+
+int runReport(CliEnvironment& env, const std::vector<std::string>& args)
+{
+    std::string model, output, kindName;
+    bool text = false;
+    ReportDecimals decimals = ReportDecimals::fromParameters(env.params);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError(a + " expects a value");
+            return args[++i];
+        };
+        if (a == "--kind")
+            kindName = value();
+        else if (a == "-o" || a == "--output")
+            output = value();
+        else if (a == "--text")
+            text = true;
+        else if (a == "--dect")
+            decimals.dect = decimalsArgument(a, value());
+        else if (a == "--decq")
+            decimals.decq = decimalsArgument(a, value());
+        else if (!a.empty() && a[0] == '-')
+            throw UsageError("unknown option '" + a + "'");
+        else if (model.empty())
+            model = a;
+        else
+            throw UsageError("expects one model file");
+    }
+    if (model.empty()) throw UsageError("expects one model file");
+    if (kindName.empty()) throw UsageError(std::string("expects --kind ") + kKinds);
+    const auto kind = reportKindFromName(kindName);
+    if (!kind) throw UsageError("unknown report kind '" + kindName + "' (" + kKinds + ")");
+    if (!output.empty() && output == model) throw UsageError("the report would overwrite the model file");
+
+    ModelStore store(env.params.capacities);
+    loadModel(env, store, model);
+    readResultsFile(store, model);
+    if (!reportAvailable(*kind, store))
+        throw RefusedError(model + ": no calculation results (" + resultsFilePath(model) +
+                           " is missing or does not fit the model); the " + std::string(reportKindName(*kind)) +
+                           " report needs a solved model");
+
+    RtfWriter writer;
+    composeReport(*kind, store, decimals, writer);
+    const std::string bytes = text ? cp1252ToUtf8(writer.plainText()) : writer.documentText(true);
+    if (!output.empty()) {
+        std::string error;
+        if (!writeFileAtomically(output, bytes, &error))
+            throw RefusedError(formatMessage(MsgOpenFileFailed, {output}) + " (" + error + ")");
+        return 0;
+    }
+    env.out.write(bytes.data(), std::streamsize(bytes.size()));
+    env.out.flush();
+    if (!env.out) throw RefusedError("velda-cli report: writing the report to the standard output failed");
+    return 0;
+}
+
+}  // namespace velda::cli

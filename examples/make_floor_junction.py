@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Writes floor_junction.json: a concrete floor bearing on the inner leaf of an insulated cavity
+wall, with a screed on top; inside air above and below the floor, outside air at the left.
+
+Two-dimensional: one cell of 1 m across Z, so the report gives Q2D, L2D, l1, l2 and psi.
+Flanking element 1 is the wall above the floor, element 2 the wall below it; both are measured
+on the inner face, and their U lines run through the undisturbed wall at the top and bottom
+edges. Dimensions in millimetres (grun = 0.001). Convert with
+    velda-cli convert examples/floor_junction.json examples/floor_junction.vdt
+"""
+import json
+import math
+import pathlib
+
+def planes(points, max_width):
+    """Grid planes through all `points`, cells no wider than `max_width` between them."""
+    out = [points[0]]
+    for a, b in zip(points, points[1:]):
+        n = max(1, math.ceil((b - a) / max_width))
+        out += [a + (b - a) * (i + 1) / n for i in range(n)]
+    return out
+
+X = planes([0, 200, 300, 340, 440, 540, 1640], 100)
+Y = planes([0, 1500, 1700, 1770, 3170], 100)
+Z = [0, 1000]
+
+def index(axis, value):
+    return min(range(len(axis)), key=lambda i: abs(axis[i] - value))
+
+def block(colour, x, y):
+    return {"colr": colour,
+            "x": [index(X, x[0]), index(X, x[1])],
+            "y": [index(Y, y[0]), index(Y, y[1])],
+            "z": [0, 1]}
+
+widths = lambda axis: [round(b - a, 3) for a, b in zip(axis, axis[1:])]
+
+colours = [
+    {"colr": 1, "crgb": [255, 160, 160], "type": 1, "rule": 1, "name": "Binnen", "temp": 20, "hglo": 7.7},
+    {"colr": 2, "crgb": [160, 200, 255], "type": 1, "rule": 3, "name": "Buiten", "temp": 0, "hglo": 25},
+    {"colr": 10, "crgb": [150, 150, 150], "type": 0, "name": "Gewapend beton", "patt": 3, "lamb": 2.3},
+    {"colr": 11, "crgb": [190, 90, 60], "type": 0, "name": "Baksteen", "patt": 5, "lamb": 0.75},
+    {"colr": 12, "crgb": [255, 240, 120], "type": 0, "name": "Minerale wol", "patt": 9, "lamb": 0.035},
+    {"colr": 13, "crgb": [220, 220, 200], "type": 0, "name": "Kalkzandsteen", "patt": 6, "lamb": 1.0},
+    {"colr": 14, "crgb": [230, 250, 255], "type": 5, "rule": 0, "name": "Luchtspouw", "lamb": 0.17},
+    {"colr": 15, "crgb": [200, 190, 170], "type": 0, "name": "Cementdekvloer", "patt": 4, "lamb": 1.4},
+]
+full_y = (0, 3170)
+blocks = [
+    block(2, (0, 200), full_y),          # outside air
+    block(1, (540, 1640), full_y),       # inside air, above and below the floor
+    block(11, (200, 300), full_y),       # outer leaf
+    block(14, (300, 340), full_y),       # cavity
+    block(12, (340, 440), full_y),       # insulation
+    block(13, (440, 540), full_y),       # inner leaf
+    block(10, (440, 1640), (1500, 1700)),  # floor slab, bearing on the inner leaf
+    block(15, (540, 1640), (1700, 1770)),  # screed
+]
+inner_face = index(X, 540)
+top, floor_bottom, floor_top = len(Y) - 1, index(Y, 1500), index(Y, 1770)
+model = {
+    "titl": "Vloeraansluiting bij spouwmuur, 2D\nBinnen 20 °C, buiten 0 °C",
+    "grun": 0.001,
+    "xwid": widths(X), "ywid": widths(Y), "zwid": widths(Z),
+    "colours": colours,
+    "blocks": blocks,
+    "vwpt": [20, 20],
+    "ranges": {"tmin": 0, "tmax": 20, "tin1": 1, "tin2": 5, "qmin": 0, "qmax": 50, "qin1": 1, "qin2": 5},
+    "flanking": [
+        {"area": [inner_face, inner_face, floor_top, top, 0, 1],
+         "uval": [index(X, 100), index(X, 1000), top, top, 0, 0]},
+        {"area": [inner_face, inner_face, 0, floor_bottom, 0, 1],
+         "uval": [index(X, 100), index(X, 1000), 0, 0, 0, 0]},
+    ],
+    "report": {"rptf": 1, "rptp": 1, "rptq": 1, "rpte": 1, "naue": "Ugevel"},
+}
+path = pathlib.Path(__file__).with_name("floor_junction.json")
+path.write_text(json.dumps(model, indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
+print(f"{path}: {len(X) - 1} x {len(Y) - 1} x {len(Z) - 1} cells")
