@@ -4,7 +4,7 @@
 #include "core/model/model_store.h"
 #include "core/model/node_grid.h"
 #include "core/model/temperature_field.h"
-#include "reports/corner_test.h"
+#include "reports/corner_points.h"
 #include "reports/report_decimals.h"
 #include "reports/report_format.h"
 #include "reports/report_text.h"

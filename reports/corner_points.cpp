@@ -1,4 +1,4 @@
-#include "reports/corner_test.h"
+#include "reports/corner_points.h"
 
 #include <bit>
 
