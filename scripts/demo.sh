@@ -21,7 +21,10 @@ if has solve; then
   step solve "$work"
 fi
 if has report; then
-  for kind in input results analysis nodes; do
+  # The results, analysis and corner-node reports need the field of a calculation.
+  kinds=input
+  if [ -f "${work%.vdt}.sol" ]; then kinds="input results analysis nodes"; fi
+  for kind in $kinds; do
     step report "$work" --kind "$kind" -o "$out/$name-$kind.rtf"
   done
 fi
