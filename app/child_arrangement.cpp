@@ -1,0 +1,38 @@
+#include "app/child_arrangement.h"
+
+namespace velda {
+
+QRect childRectangle(ViewKind kind, const OpenViews& open, QSize client)
+{
+    const bool graph = isOpen(open, ViewKind::Graph), colours = isOpen(open, ViewKind::Colours);
+    const bool table = isOpen(open, ViewKind::Raster) || isOpen(open, ViewKind::Coordinates) ||
+                       isOpen(open, ViewKind::Dimensions);
+    const bool lower = isOpen(open, ViewKind::Results) || isOpen(open, ViewKind::Clip);
+    double left = 0, right = 1, top = 0, bottom = 1;
+    switch (kind) {
+    case ViewKind::Graph:
+        right = table || lower ? 0.7 : 1;
+        bottom = colours ? 0.75 : 1;
+        break;
+    case ViewKind::Raster:
+    case ViewKind::Coordinates:
+    case ViewKind::Dimensions:
+        left = graph ? 0.7 : 0;
+        bottom = lower ? 0.5 : 1;
+        break;
+    case ViewKind::Colours:
+        right = table || lower ? 0.7 : 1;
+        top = graph ? 0.75 : 0;
+        break;
+    case ViewKind::Clip:
+    case ViewKind::Results:
+        left = graph || colours ? 0.7 : 0;
+        top = table ? 0.5 : 0;
+        break;
+    }
+    const int W = client.width(), H = client.height();
+    const QPoint a(int(left * W), int(top * H)), b(int(right * W), int(bottom * H));
+    return QRect(a, QSize(b.x() - a.x(), b.y() - a.y()));
+}
+
+}  // namespace velda

@@ -1,0 +1,704 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "app/app_context.h"
+#include "app/drag_mode_dialog.h"
+#include "app/number_form_dialog.h"
+#include "app/open_model_dialog.h"
+#include "app/solve_progress_dialog.h"
+#include "app/title_dialog.h"
+#include "core/model/parameter_file.h"
+#include "views/scene/graph_view.h"
+
+/// The icons live in the static GUI library: register them before the first use.
+static void initIconResources() { Q_INIT_RESOURCE(icons); }
+
+namespace velda {
+
+namespace {
+
+/// The menu text without its mnemonic and accelerator, as a tool tip.
+QString toolTipOf(const QString& menuText)
+{
+    QString t = menuText.section(u'\t', 0, 0);
+    t.remove(u'&');
+    if (t.endsWith(QStringLiteral("..."))) t.chop(3);
+    return t;
+}
+
+/// A child frame that only the program closes (the 3D view lives as long as the document).
+class FixedSubWindow : public QMdiSubWindow {
+public:
+    using QMdiSubWindow::QMdiSubWindow;
+    bool allowClose = false;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (!allowClose) {
+            e->ignore();
+            return;
+        }
+        QMdiSubWindow::closeEvent(e);
+    }
+};
+
+}  // namespace
+
+MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), m_app(app)
+{
+    DocumentUi& ui = *this;
+    m_doc.reset(new VeldaDocument(app, ui));
+    initIconResources();
+    m_services = std::make_unique<ViewServices>(ViewServices{app, *m_doc});
+    m_mdi = new QMdiArea(this);
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdi);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/velda.svg")));
+    createActions();
+    createMenus();
+    createToolBar();
+    createStatusBar();
+    m_recent.load();
+    refreshRecentMenu();
+
+    connect(m_doc.get(), &VeldaDocument::titlesChanged, this, [this] {
+        refreshTitles();
+        updateCommands();
+    });
+    connect(m_doc.get(), &VeldaDocument::opened, this, &MainWindow::documentOpened);
+    connect(m_doc.get(), &VeldaDocument::aboutToClose, this, &MainWindow::closeAllFrames);
+    connect(m_doc.get(), &VeldaDocument::closed, this, &MainWindow::documentClosed);
+    connect(m_doc.get(), &VeldaDocument::modelChanged, this, [this] {
+        withGraph([](GraphView& g) { g.rebuild(); });
+        updateCommands();
+    });
+    connect(m_doc.get(), &VeldaDocument::bringIntoView, this, &MainWindow::bringIntoView);
+    connect(m_doc.get(), &VeldaDocument::calculated, this, [this](bool field) {
+        withGraph([field](GraphView& g) {
+            if (field)
+                g.setDisplayMode(DisplayMode::Temperatures);
+            else
+                g.rebuild();
+        });
+    });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
+        refreshStatus();
+        updateCommands();
+    });
+    refreshTitles();
+    updateCommands();
+}
+
+MainWindow::~MainWindow()
+{
+    m_closing = true;
+    for (auto& f : m_frames)
+        if (f) {
+            if (auto* fixed = dynamic_cast<FixedSubWindow*>(f.data())) fixed->allowClose = true;
+        }
+}
+
+QAction* MainWindow::addCommand(Command id, const QString& text, const QKeySequence& key, const char* icon,
+                                const char* themeIcon, void (MainWindow::*slot)())
+{
+    auto* a = new QAction(text, this);
+    if (!key.isEmpty()) a->setShortcut(key);
+    if (icon) {
+        const QIcon own(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(icon)));
+        a->setIcon(themeIcon ? QIcon::fromTheme(QString::fromLatin1(themeIcon), own) : own);
+    }
+    a->setToolTip(toolTipOf(text));
+    a->setStatusTip(toolTipOf(text));
+    if (slot) connect(a, &QAction::triggered, this, slot);
+    m_actions[id] = a;
+    addAction(a);  // the shortcuts work wherever the focus is
+    return a;
+}
+
+void MainWindow::createActions()
+{
+    using K = QKeySequence;
+    addCommand(CmdOpen, QStringLiteral("&Open...\tCtrl+O"), K(Qt::CTRL | Qt::Key_O), "open", "document-open",
+               &MainWindow::fileOpen);
+    addCommand(CmdClose, QStringLiteral("Sl&uiten"), {}, nullptr, nullptr, &MainWindow::fileClose);
+    connect(addCommand(CmdSave, QStringLiteral("Op&slaan\tCtrl+S"), K(Qt::CTRL | Qt::Key_S), "save", "document-save",
+                       nullptr),
+            &QAction::triggered, this, [this] { fileSave(); });
+    connect(addCommand(CmdSaveAs, QStringLiteral("Opslaan &Als..."), {}, nullptr, nullptr, nullptr),
+            &QAction::triggered, this, [this] { fileSaveAs(); });
+    connect(addCommand(CmdOpenNext, QStringLiteral("Open &Volgende\tCtrl+Pg Dn"), K(Qt::CTRL | Qt::Key_PageDown),
+                       "open-next", "go-next", nullptr),
+            &QAction::triggered, this, [this] { openNeighbour(true); });
+    connect(addCommand(CmdOpenPrevious, QStringLiteral("Open Vo&rige\tCtrl+Pg Up"), K(Qt::CTRL | Qt::Key_PageUp),
+                       "open-previous", "go-previous", nullptr),
+            &QAction::triggered, this, [this] { openNeighbour(false); });
+    connect(addCommand(CmdPrinterSetup, QStringLiteral("&Printerinstelling..."), {}, nullptr, nullptr, nullptr),
+            &QAction::triggered, this, [this] {
+                static QPrinter printer;
+                QPageSetupDialog d(&printer, this);
+                d.exec();
+            });
+    connect(addCommand(CmdExit, QStringLiteral("A&fsluiten"), {}, nullptr, nullptr, nullptr), &QAction::triggered,
+            this, &QWidget::close);
+    connect(addCommand(CmdUndo, QStringLiteral("Onge&daan maken\tCtrl+Z"), K(Qt::CTRL | Qt::Key_Z), nullptr, nullptr,
+                       nullptr),
+            &QAction::triggered, this, [this] { m_doc->undo(); });
+    connect(addCommand(CmdRedo, QStringLiteral("Op&nieuw\tCtrl+Y"), K(Qt::CTRL | Qt::Key_Y), nullptr, nullptr, nullptr),
+            &QAction::triggered, this, [this] { m_doc->redo(); });
+    addCommand(CmdSolve, QStringLiteral("Oplossen &Stelsel"), {}, "solve", nullptr, &MainWindow::solve);
+
+    connect(addCommand(CmdShowGraph, QStringLiteral("&Afbeelding\tCtrl+Alt+I"), K(Qt::CTRL | Qt::ALT | Qt::Key_I),
+                       "view-3d", nullptr, nullptr),
+            &QAction::triggered, this, [this] { showView(ViewKind::Graph); });
+    struct TableCommand {
+        Command id;
+        const char* text;
+        QKeySequence key;
+        const char* icon;
+        ViewKind kind;
+    };
+    const TableCommand tables[] = {
+        {CmdShowDimensions, "Af&metingen\tCtrl+Alt+D", K(Qt::CTRL | Qt::ALT | Qt::Key_D), "view-dimensions",
+         ViewKind::Dimensions},
+        {CmdShowColours, "&Kleuren\tCtrl+Alt+C", K(Qt::CTRL | Qt::ALT | Qt::Key_C), "view-colours", ViewKind::Colours},
+        {CmdShowResults, "&Resultaten\tCtrl+Alt+R", K(Qt::CTRL | Qt::ALT | Qt::Key_R), "view-results",
+         ViewKind::Results},
+        {CmdShowCoordinates, "Co&ördinaten\tCtrl+Alt+O", K(Qt::CTRL | Qt::ALT | Qt::Key_O), nullptr,
+         ViewKind::Coordinates},
+        {CmdShowRaster, "&Raster\tCtrl+Alt+G", K(Qt::CTRL | Qt::ALT | Qt::Key_G), nullptr, ViewKind::Raster},
+        {CmdShowClip, "&Snij Object\tCtrl+Alt+L", K(Qt::CTRL | Qt::ALT | Qt::Key_L), "view-cut", ViewKind::Clip},
+    };
+    for (const TableCommand& t : tables) {
+        const ViewKind kind = t.kind;
+        connect(addCommand(t.id, QString::fromUtf8(t.text), t.key, t.icon, nullptr, nullptr), &QAction::triggered, this,
+                [this, kind] {
+                    // The geometry tables take turns in the same place.
+                    auto closeKind = [this](ViewKind k) {
+                        if (m_frames[size_t(k)]) m_frames[size_t(k)]->close();
+                    };
+                    if (kind == ViewKind::Dimensions) closeKind(ViewKind::Raster), closeKind(ViewKind::Coordinates);
+                    if (kind == ViewKind::Coordinates) closeKind(ViewKind::Raster), closeKind(ViewKind::Dimensions);
+                    if (kind == ViewKind::Raster) closeKind(ViewKind::Dimensions), closeKind(ViewKind::Coordinates);
+                    showView(kind);
+                });
+    }
+    addCommand(CmdTitle, QStringLiteral("&Titel..."), {}, nullptr, nullptr, &MainWindow::editTitle);
+
+    auto graphCommand = [this](Command id, const char* text, QKeySequence key, const char* icon, const char* theme,
+                               std::function<void(GraphView&)> fn) {
+        QAction* a = addCommand(id, QString::fromUtf8(text), key, icon, theme, nullptr);
+        connect(a, &QAction::triggered, this, [this, fn] {
+            withGraph(fn);
+            updateCommands();
+        });
+        return a;
+    };
+    graphCommand(CmdRotate, "&Rotatie\tCtrl+R", K(Qt::CTRL | Qt::Key_R), "rotate", nullptr,
+                 [](GraphView& g) { g.setNavigation(NavigationMode::Rotate); })->setCheckable(true);
+    graphCommand(CmdMove, "Verschui&f\tCtrl+M", K(Qt::CTRL | Qt::Key_M), "move", nullptr,
+                 [](GraphView& g) { g.setNavigation(NavigationMode::Move); })->setCheckable(true);
+    graphCommand(CmdZoomWindow, "Zoom &Venster\tCtrl+W", K(Qt::CTRL | Qt::Key_W), "zoom-window", nullptr,
+                 [](GraphView& g) { g.setNavigation(NavigationMode::ZoomWindow); })->setCheckable(true);
+    graphCommand(CmdZoomIn, "&Zoom In", {}, "zoom-in", "zoom-in",
+                 [](GraphView& g) { g.setNavigation(NavigationMode::ZoomIn); })->setCheckable(true);
+    graphCommand(CmdZoomOut, "Zoom &Uit\tCtrl+U", K(Qt::CTRL | Qt::Key_U), "zoom-out", "zoom-out",
+                 [](GraphView& g) { g.zoomOut(); });
+    // The menu names Ctrl+T for the whole object, so Ctrl+T does that.
+    graphCommand(CmdZoomTotal, "Zoom Tot&aal\tCtrl+T", K(Qt::CTRL | Qt::Key_T), "zoom-total", "zoom-fit-best",
+                 [](GraphView& g) { g.zoomTotal(); });
+    graphCommand(CmdPreviousView, "Vorig Zi&cht\tCtrl+E", K(Qt::CTRL | Qt::Key_E), "previous-view", nullptr,
+                 [](GraphView& g) { g.previousView(); });
+    graphCommand(CmdShowMaterials, "Toon &Materialen", {}, "show-materials", nullptr,
+                 [](GraphView& g) { g.setDisplayMode(DisplayMode::Materials); })->setCheckable(true);
+    graphCommand(CmdShowBoundaries, "Toon Randvoor&waarden", {}, "show-boundaries", nullptr,
+                 [](GraphView& g) { g.setDisplayMode(DisplayMode::BoundaryConditions); })->setCheckable(true);
+    graphCommand(CmdShowTemperatures, "Toon &Temperaturen", {}, "show-temperatures", nullptr,
+                 [](GraphView& g) { g.setDisplayMode(DisplayMode::Temperatures); })->setCheckable(true);
+    addCommand(CmdTemperatureRange, QStringLiteral("Temperatuur&bereik..."), {}, "temperature-range", nullptr,
+               &MainWindow::temperatureRange);
+    graphCommand(CmdHideOutline, "Verberg &Omtrek Selectie\tCtrl+H", K(Qt::CTRL | Qt::Key_H), "hide-outline", nullptr,
+                 [](GraphView& g) { g.setOutlineHidden(!g.outlineHidden()); })->setCheckable(true);
+    graphCommand(CmdNoCut, "&Niet Snijden", {}, "no-cut", nullptr, [this](GraphView& g) {
+        m_app.store->resetCutBox();
+        m_app.store->recomputeCoordinatesAndExtents();
+        g.rebuild();
+    })->setCheckable(true);
+    addCommand(CmdZoomNumbers, QStringLiteral("Zoom&getallen..."), {}, nullptr, nullptr, &MainWindow::zoomNumbers);
+
+    // Commands of the colours table and of the output windows, which come with those windows.
+    addCommand(CmdLoadMaterial, QStringLiteral("Inladen &Materiaal..."), {}, "load-material", nullptr, nullptr);
+    addCommand(CmdCopyRow, QStringLiteral("&Kopieer Rij\tCtrl+C"), {}, "copy-row", "edit-copy", nullptr);
+    addCommand(CmdPasteRow, QStringLiteral("&Plak Rij\tCtrl+V"), {}, "paste-row", "edit-paste", nullptr);
+    addCommand(CmdGraphicalOutput, QStringLiteral("&Grafische Uitvoer"), {}, "graphical-output", nullptr, nullptr);
+    addCommand(CmdTextOutput, QStringLiteral("&Tekstuitvoer"), {}, "text-output", nullptr, nullptr);
+
+    connect(addCommand(CmdCascade, QStringLiteral("&Trapsgewijs"), {}, nullptr, nullptr, nullptr), &QAction::triggered,
+            m_mdi, &QMdiArea::cascadeSubWindows);
+    connect(addCommand(CmdTile, QStringLiteral("&Naast Elkaar"), {}, nullptr, nullptr, nullptr), &QAction::triggered,
+            m_mdi, &QMdiArea::tileSubWindows);
+    addCommand(CmdDragMode, QStringLiteral("&Sleepmodus..."), {}, nullptr, nullptr, &MainWindow::editDragMode);
+    QAction* toolbar = addCommand(CmdToolbar, QStringLiteral("&Werkbalk"), {}, nullptr, nullptr, nullptr);
+    toolbar->setCheckable(true);
+    toolbar->setChecked(true);
+    connect(toolbar, &QAction::toggled, this, [this](bool on) {
+        m_toolBar->setVisible(on);
+        arrangeChildren();
+    });
+    QAction* status = addCommand(CmdStatusBar, QStringLiteral("&Statusbalk"), {}, nullptr, nullptr, nullptr);
+    status->setCheckable(true);
+    status->setChecked(true);
+    connect(status, &QAction::toggled, this, [this](bool on) {
+        statusBar()->setVisible(on);
+        arrangeChildren();
+    });
+}
+
+void MainWindow::createMenus()
+{
+    auto add = [this](QMenu* m, std::initializer_list<int> ids) {
+        for (int id : ids) {
+            if (id == 0)
+                m->addSeparator();
+            else
+                m->addAction(m_actions.at(Command(id)));
+        }
+    };
+    m_fileMenu = menuBar()->addMenu(QStringLiteral("&Bestand"));
+    add(m_fileMenu, {CmdOpen, CmdClose, CmdSave, CmdSaveAs, 0, CmdOpenNext, CmdOpenPrevious, 0, CmdPrinterSetup});
+    m_recentSeparator = m_fileMenu->addSeparator();
+    for (int i = 0; i < RecentFiles::kMaxEntries; ++i) {
+        auto* a = m_fileMenu->addAction(QString());
+        connect(a, &QAction::triggered, this, [this, i] {
+            if (i < m_recent.entries().size()) {
+                const QString p = m_recent.entries()[i];
+                if (!openPath(p) && !QFileInfo::exists(p)) {
+                    m_recent.remove(p);
+                    refreshRecentMenu();
+                }
+            }
+        });
+        m_recentActions.push_back(a);
+    }
+    m_exitSeparator = m_fileMenu->addSeparator();
+    add(m_fileMenu, {CmdExit});
+    add(menuBar()->addMenu(QStringLiteral("Be&werken")),
+        {CmdUndo, CmdRedo, 0, CmdTitle, 0, CmdLoadMaterial, CmdCopyRow, CmdPasteRow, 0, CmdDragMode});
+    add(menuBar()->addMenu(QStringLiteral("Beel&d")),
+        {CmdToolbar, CmdStatusBar, 0, CmdShowGraph, CmdShowDimensions, CmdShowColours, CmdShowResults,
+         CmdShowCoordinates, CmdShowRaster, CmdShowClip});
+    add(menuBar()->addMenu(QStringLiteral("&Afbeelding")),
+        {CmdRotate, CmdMove, CmdZoomWindow, CmdZoomIn, 0, CmdZoomOut, CmdZoomTotal, CmdPreviousView, 0,
+         CmdShowMaterials, CmdShowBoundaries, CmdShowTemperatures, CmdTemperatureRange, 0, CmdHideOutline, CmdNoCut, 0,
+         CmdZoomNumbers});
+    add(menuBar()->addMenu(QStringLiteral("Be&rekening")), {CmdSolve});
+    add(menuBar()->addMenu(QStringLiteral("&Uitvoer")), {CmdGraphicalOutput, CmdTextOutput});
+    add(menuBar()->addMenu(QStringLiteral("&Venster")), {CmdCascade, CmdTile});
+}
+
+void MainWindow::createToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("Werkbalk"));
+    m_toolBar->setObjectName(QStringLiteral("toolbar"));
+    m_toolBar->setIconSize(QSize(24, 24));
+    const int buttons[] = {CmdOpen, CmdSave, CmdOpenNext, CmdOpenPrevious, 0, CmdShowGraph, CmdShowDimensions,
+                           CmdShowColours, CmdShowResults, CmdShowClip, CmdNoCut, 0, CmdRotate, CmdMove,
+                           CmdZoomWindow, CmdZoomIn, CmdZoomOut, CmdZoomTotal, CmdPreviousView, 0, CmdShowMaterials,
+                           CmdShowBoundaries, CmdShowTemperatures, CmdTemperatureRange, CmdHideOutline, 0,
+                           CmdLoadMaterial, CmdCopyRow, CmdPasteRow, 0, CmdSolve, 0, CmdGraphicalOutput, CmdTextOutput};
+    for (int id : buttons) {
+        if (id == 0)
+            m_toolBar->addSeparator();
+        else
+            m_toolBar->addAction(m_actions.at(Command(id)));
+    }
+}
+
+void MainWindow::createStatusBar()
+{
+    m_pane0 = new QLabel(QStringLiteral("Klaar"), this);
+    m_pane1 = new QLabel(this);
+    m_pane1->setMinimumWidth(80);
+    statusBar()->addWidget(m_pane0, 1);
+    statusBar()->addPermanentWidget(m_pane1);
+    statusBar()->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
+}
+
+void MainWindow::refreshRecentMenu()
+{
+    const QStringList& e = m_recent.entries();
+    for (int i = 0; i < int(m_recentActions.size()); ++i) {
+        QAction* a = m_recentActions[size_t(i)];
+        a->setVisible(i < e.size());
+        if (i < e.size()) a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(e[i])));
+    }
+    m_recentSeparator->setVisible(!e.isEmpty());
+}
+
+GraphView* MainWindow::graphView() const
+{
+    const auto& f = m_frames[size_t(ViewKind::Graph)];
+    return f ? static_cast<GraphView*>(f->widget()) : nullptr;
+}
+
+void MainWindow::withGraph(const std::function<void(GraphView&)>& fn)
+{
+    if (GraphView* g = graphView()) fn(*g);
+}
+
+QMdiSubWindow* MainWindow::showView(ViewKind kind)
+{
+    if (!m_doc->isOpen()) return nullptr;
+    if (QMdiSubWindow* f = m_frames[size_t(kind)]) {
+        m_mdi->setActiveSubWindow(f);
+        return f;
+    }
+    const ViewTemplate* t = findTemplate(kind);
+    if (!t) return nullptr;
+    auto* frame = new FixedSubWindow;
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    QWidget* view = t->create(*m_services, frame);
+    frame->setWidget(view);
+    frame->setWindowTitle(t->title);
+    frame->allowClose = t->closable;
+    if (!t->closable) {
+        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowMinMaxButtonsHint);
+        for (QAction* a : frame->systemMenu()->actions())
+            if (a->shortcut() == QKeySequence::Close || a->text().contains(QStringLiteral("Close"), Qt::CaseInsensitive))
+                a->setEnabled(false);
+    }
+    m_mdi->addSubWindow(frame);
+    m_frames[size_t(kind)] = frame;
+    connect(frame, &QObject::destroyed, this, [this, kind] { frameClosed(kind); });
+    if (auto* g = qobject_cast<GraphView*>(view)) {
+        g->colourTableOpen = [this] { return bool(m_frames[size_t(ViewKind::Colours)]); };
+        connect(g, &GraphView::viewChanged, this, &MainWindow::updateCommands);
+        connect(g, &GraphView::statusTextChanged, this, &MainWindow::refreshStatus);
+    }
+    frame->show();
+    arrangeChildren();
+    m_mdi->setActiveSubWindow(frame);
+    return frame;
+}
+
+void MainWindow::frameClosed(ViewKind kind)
+{
+    m_frames[size_t(kind)] = nullptr;
+    if (m_closing) return;
+    arrangeChildren();
+    updateCommands();
+    refreshStatus();
+}
+
+void MainWindow::arrangeChildren()
+{
+    OpenViews open{};
+    for (int k = 0; k < kViewKindCount; ++k) open[size_t(k)] = bool(m_frames[size_t(k)]);
+    const QSize client = m_mdi->viewport()->size();
+    for (int k = 0; k < kViewKindCount; ++k)
+        if (QMdiSubWindow* f = m_frames[size_t(k)]) {
+            if (f->isMaximized() || f->isMinimized()) f->showNormal();
+            f->setGeometry(childRectangle(ViewKind(k), open, client));
+        }
+    refreshTitles();
+}
+
+void MainWindow::closeAllFrames()
+{
+    const bool was = m_closing;
+    m_closing = true;
+    for (auto& f : m_frames)
+        if (f) {
+            if (auto* fixed = dynamic_cast<FixedSubWindow*>(f.data())) fixed->allowClose = true;
+            delete f.data();
+        }
+    m_closing = was;
+}
+
+void MainWindow::documentOpened()
+{
+    m_recent.add(m_doc->path());
+    refreshRecentMenu();
+    // The 3D view first, then the tables that a file opens with (when they exist).
+    showView(ViewKind::Graph);
+    for (ViewKind k : {ViewKind::Dimensions, ViewKind::Colours, ViewKind::Results}) showView(k);
+    if (QMdiSubWindow* g = m_frames[size_t(ViewKind::Graph)]) m_mdi->setActiveSubWindow(g);
+}
+
+void MainWindow::documentClosed()
+{
+    closeAllFrames();
+    refreshStatus();
+    updateCommands();
+}
+
+void MainWindow::refreshTitles()
+{
+    setWindowTitle(m_doc->mainTitle());
+}
+
+void MainWindow::refreshStatus()
+{
+    QMdiSubWindow* active = m_mdi->activeSubWindow();
+    if (!active) {
+        m_pane0->setText(m_doc->isOpen() ? QString() : QStringLiteral("Klaar"));
+        return;
+    }
+    for (int k = 0; k < kViewKindCount; ++k)
+        if (m_frames[size_t(k)] == active) {
+            const ViewTemplate* t = findTemplate(ViewKind(k));
+            m_pane0->setText(t && t->statusText ? t->statusText(active->widget(), *m_services) : QString());
+            return;
+        }
+    m_pane0->clear();
+}
+
+void MainWindow::updateCommands()
+{
+    const bool open = m_doc->isOpen();
+    const GraphView* g = graphView();
+    const ModelStore& s = *m_app.store;
+    auto set = [this](Command c, bool enabled, std::optional<bool> checked = std::nullopt) {
+        QAction* a = m_actions.at(c);
+        a->setEnabled(enabled);
+        if (checked) a->setChecked(*checked);
+    };
+    set(CmdClose, open);
+    set(CmdSave, open);
+    set(CmdSaveAs, open);
+    set(CmdOpenNext, !s.documentPath.empty());
+    set(CmdOpenPrevious, !s.documentPath.empty());
+    set(CmdUndo, m_doc->canUndo());
+    set(CmdRedo, m_doc->canRedo());
+    set(CmdSolve, m_doc->canSolve());
+    set(CmdTitle, open);
+    set(CmdShowGraph, open);
+    for (auto [c, k] : {std::pair{CmdShowDimensions, ViewKind::Dimensions}, {CmdShowColours, ViewKind::Colours},
+                        {CmdShowResults, ViewKind::Results}, {CmdShowCoordinates, ViewKind::Coordinates},
+                        {CmdShowRaster, ViewKind::Raster}, {CmdShowClip, ViewKind::Clip}})
+        set(c, open && findTemplate(k) != nullptr);
+    const bool view = open && g;
+    const ViewState* st = view ? &g->camera().state : nullptr;
+    const NavigationMode nav = view ? g->navigation() : NavigationMode::Rotate;
+    const DisplayMode mode = view ? g->displayMode() : DisplayMode::Materials;
+    set(CmdRotate, view, view && nav == NavigationMode::Rotate);
+    set(CmdMove, view && !st->aimAtCentre, view && nav == NavigationMode::Move);
+    set(CmdZoomWindow, view, view && nav == NavigationMode::ZoomWindow);
+    set(CmdZoomIn, view, view && nav == NavigationMode::ZoomIn);
+    set(CmdZoomOut, view && !st->aimAtCentre);
+    set(CmdZoomTotal, view && !st->aimAtCentre);
+    set(CmdPreviousView, view && g->camera().hasPrevious());
+    set(CmdShowMaterials, view && mode != DisplayMode::Materials, view && mode == DisplayMode::Materials);
+    set(CmdShowBoundaries, view && mode != DisplayMode::BoundaryConditions,
+        view && mode == DisplayMode::BoundaryConditions);
+    set(CmdShowTemperatures, view && s.fieldPresent && mode != DisplayMode::Temperatures,
+        view && mode == DisplayMode::Temperatures);
+    set(CmdTemperatureRange, view && mode == DisplayMode::Temperatures);
+    set(CmdHideOutline, view, view && g->outlineHidden());
+    const CutBox whole{0, s.nx(), 0, s.ny(), 0, s.nz()};
+    set(CmdNoCut, open && !(s.cutBox == whole), open && s.cutBox == whole);
+    set(CmdZoomNumbers, view);
+    for (Command c : {CmdLoadMaterial, CmdCopyRow, CmdPasteRow, CmdGraphicalOutput, CmdTextOutput}) set(c, false);
+}
+
+bool MainWindow::openPath(const QString& path)
+{
+    if (!m_doc->confirmDiscard()) return false;
+    m_doc->closeModel();
+    const bool ok = m_doc->openFile(QFileInfo(path).absoluteFilePath());
+    updateCommands();
+    return ok;
+}
+
+void MainWindow::fileOpen()
+{
+    if (!m_doc->confirmDiscard()) return;
+    const QString folder = m_doc->path().isEmpty() ? QDir::currentPath() : QFileInfo(m_doc->path()).absolutePath();
+    m_doc->closeModel();
+    std::optional<QString> chosen;
+    if (openPathAnswer) {
+        chosen = openPathAnswer(folder);
+    } else {
+        OpenModelDialog d(m_app, folder, this);
+        if (d.exec() == QDialog::Accepted) chosen = d.chosenPath();
+    }
+    if (chosen && !chosen->isEmpty()) m_doc->openFile(*chosen);
+    updateCommands();
+}
+
+void MainWindow::fileClose()
+{
+    if (!m_doc->confirmDiscard()) return;
+    m_doc->closeModel();
+}
+
+bool MainWindow::fileSave() { return m_doc->save(); }
+bool MainWindow::fileSaveAs() { return m_doc->saveAs(); }
+
+void MainWindow::openNeighbour(bool next)
+{
+    const QString current = m_doc->path();
+    if (current.isEmpty() || !m_doc->confirmDiscard()) return;
+    m_doc->closeModel();
+    m_doc->openFile(VeldaDocument::neighbourFile(current, next));
+    updateCommands();
+}
+
+int MainWindow::execTitleDialog(QDialog& d)
+{
+    if (onTitleDialog) {
+        onTitleDialog(d);
+        return d.result();
+    }
+    return d.exec();
+}
+
+void MainWindow::editTitle()
+{
+    if (!m_doc->isOpen()) return;
+    TitleDialog d(m_app.store->title, this);
+    if (execTitleDialog(d) == QDialog::Accepted) m_doc->setTitle(d.title());
+    updateCommands();
+}
+
+void MainWindow::bringIntoView(const HistoryEdit& edit)
+{
+    // A title change shows the restored title in its dialog; the tables bring their own edits
+    // into view when they exist.
+    if (edit.kind == HistoryTitle) editTitle();
+}
+
+void MainWindow::editDragMode()
+{
+    DragModeDialog d(m_app.params.drag, this);
+    if (d.exec() != QDialog::Accepted) return;
+    m_app.params.drag = d.drag();
+    m_app.params.changed = true;
+    withGraph([this](GraphView& g) { g.camera().dragMode = m_app.params.drag; });
+}
+
+void MainWindow::zoomNumbers()
+{
+    GraphView* g = graphView();
+    if (!g) return;
+    const ViewState& s = g->camera().state;
+    NumberFormDialog d(QStringLiteral("Zoomgetallen"), this);
+    d.addField(QStringLiteral("Azi&mut"), s.azimuth, 0, 360);
+    d.addField(QStringLiteral("&Altitude"), s.altitude, 0, 360);
+    d.addField(QStringLiteral("&Kijkhoek"), s.viewAngle, 0, 60);
+    const float* t = s.aimAtCentre ? m_app.store->extents.centre : s.target;
+    d.addField(QStringLiteral("&X Focus"), t[0], -1e30, 1e30);
+    d.addField(QStringLiteral("&Y Focus"), t[1], -1e30, 1e30);
+    d.addField(QStringLiteral("&Z Focus"), t[2], -1e30, 1e30);
+    if (d.exec() != QDialog::Accepted) return;
+    // A view angle of 0 shows nothing: the smallest angle kept is a thousandth of a degree.
+    const float angle = std::max(float(d.value(2)), 0.001f);
+    const float target[3] = {float(d.value(3)), float(d.value(4)), float(d.value(5))};
+    g->setViewNumbers(float(d.value(0)), float(d.value(1)), angle, target);
+    updateCommands();
+}
+
+void MainWindow::temperatureRange()
+{
+    GraphView* g = graphView();
+    if (!g) return;
+    DisplayRanges& r = m_app.store->ranges;
+    NumberFormDialog d(QStringLiteral("Temperatuurbereik"), this);
+    d.addField(QStringLiteral("&Minimum temperatuur"), r.tmin, -1e9, 1e9);
+    d.addField(QStringLiteral("Ma&ximum temperatuur"), r.tmax, -1e9, 1e9);
+    d.addField(QStringLiteral("&Eerste increment"), r.tin1, 1e-9, 1e9);
+    d.addField(QStringLiteral("&Tweede increment"), r.tin2, 1e-9, 1e9);
+    if (d.exec() != QDialog::Accepted) return;
+    r.tmin = float(d.value(0));
+    r.tmax = float(d.value(1));
+    r.tin1 = float(d.value(2));
+    r.tin2 = float(d.value(3));
+    g->rebuildLists();
+    g->update();
+}
+
+void MainWindow::solve()
+{
+    m_doc->solve();
+    updateCommands();
+}
+
+CalculationResult MainWindow::runCalculation()
+{
+    ModelStore& store = *m_app.store;
+    SolveProgressDialog d(store, m_doc->path(),
+                          [&store](ProgressReport& report, InterruptionPoll& poll) {
+                              return velda::runCalculation(store, &report, &poll);
+                          },
+                          this);
+    if (onCalculationWindow) onCalculationWindow(d);
+    d.exec();
+    return d.result();
+}
+
+std::optional<QString> MainWindow::askSavePath(const QString& current)
+{
+    if (savePathAnswer) return savePathAnswer(current);
+    QFileDialog d(this, QStringLiteral("Opslaan Als"), current, QString::fromLatin1(kModelFileFilter));
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setFileMode(QFileDialog::AnyFile);
+    d.setDefaultSuffix(QStringLiteral("vdt"));
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
+    return d.selectedFiles().first();
+}
+
+DocumentUi::SaveChoice MainWindow::askSaveChanges(const QString& documentName)
+{
+    if (saveChangesAnswer) return saveChangesAnswer(documentName);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("VELDA"),
+                    QStringLiteral("Wijzigingen in %1 opslaan?").arg(documentName), QMessageBox::NoButton, this);
+    QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    box.addButton(QStringLiteral("&Nee"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Annuleren"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes) return SaveChoice::Save;
+    if (box.clickedButton() == cancel || !box.clickedButton()) return SaveChoice::Cancel;
+    return SaveChoice::Discard;
+}
+
+void MainWindow::closeEvent(QCloseEvent* e)
+{
+    if (!m_doc->confirmDiscard()) {
+        e->ignore();
+        return;
+    }
+    m_doc->closeModel();
+    writeParametersAtExit();
+    e->accept();
+}
+
+void MainWindow::writeParametersAtExit()
+{
+    if (!m_app.params.changed) return;
+    const std::string written = saveParameters(m_app.params, m_app.programFolder);
+    m_app.params.changed = false;
+    if (written.empty())
+        m_app.sink->show("Kerno.prm kon niet worden geschreven: de gewijzigde standaardwaarden gaan verloren.");
+}
+
+}  // namespace velda

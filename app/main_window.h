@@ -1,0 +1,133 @@
+#pragma once
+// The main window: a multiple-document area with the child frames of the open model, the menus,
+// the toolbar and the status bar, and the commands that act on the document and its 3D view.
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <array>
+#include <map>
+#include <memory>
+
+#include "app/child_arrangement.h"
+#include "app/recent_files.h"
+#include "app/velda_document.h"
+#include "app/view_templates.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+
+namespace velda {
+
+struct AppContext;
+class GraphView;
+class SolveProgressDialog;
+
+/// The command numbers of the menus and the toolbar.
+enum Command : int {
+    CmdOpen = 57601, CmdClose = 57602, CmdSave = 57603, CmdSaveAs = 57604, CmdOpenNext = 32967,
+    CmdOpenPrevious = 32968, CmdPrinterSetup = 57606, CmdExit = 57665, CmdUndo = 57643, CmdRedo = 57644,
+    CmdSolve = 32826,
+    CmdShowGraph = 32771, CmdShowDimensions = 32919, CmdShowColours = 32793, CmdShowResults = 32964,
+    CmdShowCoordinates = 32925, CmdShowRaster = 32775, CmdShowClip = 32808, CmdTitle = 32813,
+    CmdRotate = 32798, CmdMove = 32805, CmdZoomWindow = 32800, CmdZoomIn = 32801, CmdZoomOut = 32802,
+    CmdZoomTotal = 32803, CmdPreviousView = 32804, CmdShowMaterials = 32829, CmdShowBoundaries = 32811,
+    CmdShowTemperatures = 32832, CmdTemperatureRange = 32837, CmdHideOutline = 32922, CmdNoCut = 32809,
+    CmdZoomNumbers = 32915, CmdLoadMaterial = 32913, CmdCopyRow = 32978, CmdPasteRow = 32979,
+    CmdGraphicalOutput = 32820, CmdTextOutput = 32821, CmdCascade = 57650, CmdTile = 57651, CmdDragMode = 32932,
+    CmdToolbar = 59392, CmdStatusBar = 59393,
+};
+
+class MainWindow : public QMainWindow, private DocumentUi {
+    Q_OBJECT
+public:
+    explicit MainWindow(AppContext& app, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    VeldaDocument& document() { return *m_doc; }
+    QAction* action(Command c) const { return m_actions.at(c); }
+    GraphView* graphView() const;
+    QMdiSubWindow* frame(ViewKind kind) const { return m_frames[size_t(kind)]; }
+    QMdiArea* mdiArea() const { return m_mdi; }
+    QLabel* statusPane() const { return m_pane0; }
+    RecentFiles& recentFiles() { return m_recent; }
+
+    /// Opens a model as the command line, the desktop and the recent files do: asks about unsaved
+    /// changes, closes the open model and opens the file. False when cancelled or unreadable.
+    bool openPath(const QString& path);
+    /// Shows a view of the kind (activating an open one); null when the kind does not exist yet.
+    QMdiSubWindow* showView(ViewKind kind);
+    /// Moves the child frames to their fractions of the client area.
+    void arrangeChildren();
+    /// Brings every command's enabled and checked state up to date.
+    void updateCommands();
+
+    /// Tests replace the questions and the file dialogs.
+    std::function<std::optional<QString>(const QString&)> savePathAnswer;
+    std::function<DocumentUi::SaveChoice(const QString&)> saveChangesAnswer;
+    std::function<std::optional<QString>(const QString&)> openPathAnswer;
+    /// Called with the progress window before it runs (tests press Escape through it).
+    std::function<void(SolveProgressDialog&)> onCalculationWindow;
+    /// The title dialog as Undo and Redo of a title change open it; tests answer it.
+    std::function<void(QDialog&)> onTitleDialog;
+
+public slots:
+    void fileOpen();
+    void fileClose();
+    bool fileSave();
+    bool fileSaveAs();
+    void openNeighbour(bool next);
+    void editTitle();
+    void editDragMode();
+    void solve();
+    void zoomNumbers();
+    void temperatureRange();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    // DocumentUi
+    std::optional<QString> askSavePath(const QString& current) override;
+    SaveChoice askSaveChanges(const QString& documentName) override;
+    CalculationResult runCalculation() override;
+
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void createStatusBar();
+    QAction* addCommand(Command id, const QString& text, const QKeySequence& key, const char* icon,
+                        const char* themeIcon, void (MainWindow::*slot)());
+    void refreshTitles();
+    void refreshStatus();
+    void refreshRecentMenu();
+    void documentOpened();
+    void documentClosed();
+    void closeAllFrames();
+    void frameClosed(ViewKind kind);
+    void bringIntoView(const HistoryEdit& edit);
+    void withGraph(const std::function<void(GraphView&)>& fn);
+    void writeParametersAtExit();
+    int execTitleDialog(QDialog& d);
+
+    AppContext& m_app;
+    std::unique_ptr<VeldaDocument> m_doc;
+    std::unique_ptr<ViewServices> m_services;
+    QMdiArea* m_mdi = nullptr;
+    std::array<QPointer<QMdiSubWindow>, kViewKindCount> m_frames{};
+    std::map<Command, QAction*> m_actions;
+    QMenu* m_fileMenu = nullptr;
+    QAction* m_recentSeparator = nullptr;
+    QAction* m_exitSeparator = nullptr;
+    std::vector<QAction*> m_recentActions;
+    QToolBar* m_toolBar = nullptr;
+    QLabel* m_pane0 = nullptr;
+    QLabel* m_pane1 = nullptr;
+    RecentFiles m_recent;
+    bool m_closing = false;
+};
+
+}  // namespace velda

@@ -1,0 +1,21 @@
+#include "app/message_box_sink.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace velda {
+
+void MessageBoxSink::show(const std::string& text)
+{
+    if (m_recording) {
+        recorded.push_back(text);
+        return;
+    }
+    // A wait cursor set around the work that failed must not stay over the box.
+    const bool busy = QApplication::overrideCursor() != nullptr;
+    if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    QMessageBox::warning(m_parent, QStringLiteral("VELDA"), QString::fromStdString(text));
+    if (busy) QApplication::restoreOverrideCursor();
+}
+
+}  // namespace velda

@@ -1,0 +1,216 @@
+#include "app/solve_progress_dialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+
+#include "core/model/model_store.h"
+
+namespace velda {
+
+namespace {
+
+enum What { Started = 1, CycleStarted = 2, Iterated = 4, CycleEnded = 8 };
+
+QString g(double v) { return QString::asprintf("%g", v); }
+QString g3(double v) { return QString::asprintf("%.3g", v); }
+
+}  // namespace
+
+SolveProgressDialog::SolveProgressDialog(const ModelStore& store, const QString& modelPath, Job job, QWidget* parent)
+    : QDialog(parent), m_job(std::move(job))
+{
+    setModal(true);
+    setWindowTitle(QStringLiteral("VELDA - Berekening [") + QFileInfo(modelPath).completeBaseName() +
+                   QStringLiteral(".vdt]"));
+    auto* grid = new QGridLayout(this);
+    auto label = [&](const QString& text, int row, int col, Qt::Alignment align = Qt::AlignLeft) {
+        auto* l = new QLabel(text, this);
+        l->setAlignment(align | Qt::AlignVCenter);
+        grid->addWidget(l, row, col);
+        return l;
+    };
+    auto field = [&](const QString& name, int row, int col, const QString& text = {}) {
+        auto* l = label(text, row, col, Qt::AlignRight);
+        l->setMinimumWidth(64);
+        l->setFrameShape(QFrame::StyledPanel);
+        m_labels[name] = l;
+    };
+    // The symbol font's "Ð" is shown as the Greek capital delta.
+    const Qt::Alignment c = Qt::AlignHCenter;
+    label(QStringLiteral("Stap\n[-]"), 0, 1, c);
+    label(QStringLiteral("max \u0394T\n[°C]"), 0, 2, c);
+    label(QStringLiteral("Obj.div.\n[%]"), 0, 3, c);
+    label(QStringLiteral("Knoopdiv.\n[%]"), 0, 4, c);
+    label(QStringLiteral("Lopende cyclus"), 1, 0);
+    field(QStringLiteral("cycle"), 1, 1);
+    field(QStringLiteral("cycleChange"), 1, 2);
+    label(QStringLiteral("Stopcriteria"), 2, 0);
+    field(QStringLiteral("cycles"), 2, 1, QString::number(cycleCount(store)));
+    field(QStringLiteral("mxdc"), 2, 2, g(store.settings.mxdc));
+    label(QStringLiteral("Lopende iteratie"), 3, 0);
+    field(QStringLiteral("iteration"), 3, 1);
+    field(QStringLiteral("maxDeltaT"), 3, 2);
+    field(QStringLiteral("objectDivergence"), 3, 3);
+    field(QStringLiteral("nodeDivergence"), 3, 4);
+    label(QStringLiteral("Stopcriteria"), 4, 0);
+    field(QStringLiteral("iter"), 4, 1, QString::number(store.settings.iter));
+    field(QStringLiteral("mxdt"), 4, 2, g(store.settings.mxdt));
+    field(QStringLiteral("mxod"), 4, 3, g(store.settings.mxod));
+    field(QStringLiteral("mxnd"), 4, 4, g(store.settings.mxnd));
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    grid->addWidget(line, 5, 0, 1, 5);
+    label(QStringLiteral("Knopen"), 6, 0);
+    field(QStringLiteral("variables"), 6, 1);
+    label(QStringLiteral("Hoekfactoren"), 7, 0);
+    field(QStringLiteral("cornerFactors"), 7, 1);
+    m_bar = new QProgressBar(this);
+    m_bar->setRange(0, 400);
+    m_bar->setValue(0);
+    m_bar->setTextVisible(false);
+    grid->addWidget(m_bar, 8, 0, 1, 5);
+    grid->addWidget(new QLabel(QStringLiteral("<Esc> : onderbreek berekening"), this), 9, 0, 1, 5);
+    // The activity bar moves with the polls, also while set-up reports nothing else.
+    m_barTimer = new QTimer(this);
+    m_barTimer->setInterval(40);
+    connect(m_barTimer, &QTimer::timeout, this, [this] { m_bar->setValue(int(m_polls.load() % 401)); });
+}
+
+SolveProgressDialog::~SolveProgressDialog()
+{
+    if (m_worker.joinable()) {
+        m_escape = true;
+        m_worker.join();
+    }
+}
+
+QLabel* SolveProgressDialog::value(const QString& name) { return m_labels.at(name); }
+
+QString SolveProgressDialog::shownText(const QString& name) const
+{
+    const auto it = m_labels.find(name);
+    return it == m_labels.end() ? QString() : it->second->text();
+}
+
+void SolveProgressDialog::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (m_started) return;
+    m_started = true;
+    m_running = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_barTimer->start();
+    m_worker = std::thread([this] {
+        CalculationResult r;
+        try {
+            r = m_job(*this, *this);
+        } catch (const std::bad_alloc&) {
+            r.outcome = Outcome::OutOfMemory;
+        } catch (const CalculationFailure& f) {
+            r.outcome = f.outcome();
+            r.message = f.what();
+        } catch (const CalculationInterrupted&) {
+            r.interrupted = true;
+        }
+        m_result = std::move(r);
+        QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
+    });
+}
+
+void SolveProgressDialog::finish()
+{
+    if (m_worker.joinable()) m_worker.join();
+    m_running = false;
+    m_barTimer->stop();
+    showProgress();
+    QApplication::restoreOverrideCursor();
+    accept();
+}
+
+void SolveProgressDialog::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        m_escape = true;
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void SolveProgressDialog::closeEvent(QCloseEvent* e)
+{
+    // The window closes itself when the calculation has ended.
+    if (m_running) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void SolveProgressDialog::reject()
+{
+    if (m_running) {
+        m_escape = true;
+        return;
+    }
+    QDialog::reject();
+}
+
+void SolveProgressDialog::post(const ProgressValues& v, int what)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_values = v;
+        m_what |= what;
+    }
+    // One pending showing at a time: the window shows the latest values, not every iteration.
+    if (!m_pending.exchange(true)) QMetaObject::invokeMethod(this, [this] { showProgress(); }, Qt::QueuedConnection);
+}
+
+void SolveProgressDialog::started(const ProgressValues& v) { post(v, Started); }
+void SolveProgressDialog::cycleStarted(const ProgressValues& v) { post(v, CycleStarted); }
+void SolveProgressDialog::iterated(const ProgressValues& v) { post(v, Iterated); }
+void SolveProgressDialog::cycleEnded(const ProgressValues& v) { post(v, CycleEnded); }
+
+bool SolveProgressDialog::interruptRequested()
+{
+    m_polls.fetch_add(1, std::memory_order_relaxed);
+    return m_escape.load();
+}
+
+void SolveProgressDialog::showProgress()
+{
+    m_pending = false;
+    ProgressValues v;
+    int what;
+    {
+        std::lock_guard lock(m_mutex);
+        v = m_values;
+        what = m_what;
+        m_what = 0;
+    }
+    if (m_running) m_bar->setValue(int(m_polls.load() % 401));
+    if (what & Started) value(QStringLiteral("variables"))->setText(QString::number(v.variables));
+    if (what & CycleStarted) {
+        value(QStringLiteral("cycle"))->setText(QString::number(v.cycle));
+        for (const char* n : {"iteration", "maxDeltaT", "objectDivergence", "nodeDivergence"})
+            value(QString::fromLatin1(n))->clear();
+    }
+    if (what & (Iterated | CycleEnded)) {
+        value(QStringLiteral("cycle"))->setText(QString::number(v.cycle));
+        value(QStringLiteral("iteration"))->setText(QString::number(v.iteration));
+        value(QStringLiteral("maxDeltaT"))->setText(g3(v.maxDeltaT));
+        value(QStringLiteral("objectDivergence"))->setText(g3(v.objectDivergence));
+        value(QStringLiteral("nodeDivergence"))->setText(g3(v.nodeDivergence));
+        value(QStringLiteral("cycleChange"))->setText(g3(v.cycleChange));
+    }
+    if (what) emit progressShown();
+}
+
+}  // namespace velda

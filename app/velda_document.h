@@ -1,0 +1,100 @@
+#pragma once
+// The document: the open model's file commands, its modified flag and titles, undo and redo, and
+// the calculation. The model itself lives in the store; at most one model is open at a time.
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "core/model/undo_history.h"
+#include "core/solver/solve_driver.h"
+
+namespace velda {
+
+struct AppContext;
+
+/// The questions and windows that the document's commands need from the user interface.
+class DocumentUi {
+public:
+    enum class SaveChoice { Save, Discard, Cancel };
+    virtual ~DocumentUi() = default;
+    /// The file name to save under, starting from `current`; nothing when cancelled.
+    virtual std::optional<QString> askSavePath(const QString& current) = 0;
+    /// "Wijzigingen opslaan?" with Ja, Nee and Annuleren.
+    virtual SaveChoice askSaveChanges(const QString& documentName) = 0;
+    /// Runs the calculation in the modal progress window and returns its result.
+    virtual CalculationResult runCalculation() = 0;
+};
+
+class VeldaDocument : public QObject {
+    Q_OBJECT
+public:
+    VeldaDocument(AppContext& app, DocumentUi& ui, QObject* parent = nullptr);
+
+    bool isOpen() const { return m_open; }
+    /// The document path: the open model's file, or the last file that failed to open.
+    QString path() const;
+    /// The file name with extension, as the document's title shows it.
+    QString documentTitle() const;
+    /// "VELDA - name.vdt", with " *" while modified; "VELDA" without a document path.
+    QString mainTitle() const;
+
+    bool isModified() const;
+    /// Stores the flag and refreshes the titles; going from clear to set clears the field.
+    void setModified(bool modified);
+
+    /// Asks whether to save a modified model: true to go on (saved or discarded), false when the
+    /// user cancelled or saving failed.
+    bool confirmDiscard();
+    /// Reads a model file as the open document (the open model must be closed first).
+    bool openFile(const QString& path);
+    /// Closes the model: history, results and solver arrays go; the document path is emptied.
+    void closeModel();
+    /// Saves under the document path, or asks for one. False when cancelled or the write failed.
+    bool save();
+    bool saveAs();
+
+    /// The file that Open Next (or Open Previous) goes to from `path`: the next (previous) name in
+    /// its folder's list of "*.vdt" files, cyclically; `path` itself when it is not listed.
+    static QString neighbourFile(const QString& path, bool next);
+
+    /// Edits: the title dialog's change (records kind 4).
+    void setTitle(const std::string& cp1252Title);
+    void undo();
+    void redo();
+    bool canUndo() const;
+    bool canRedo() const;
+
+    /// Solve is possible: the used colours hold a material kind and an environment kind.
+    bool canSolve() const;
+    /// The solve command; true when it ran a calculation.
+    bool solve();
+
+    /// Records a state after an edit through the history, with the message on failure.
+    void recordState(int kind, int row, int column);
+
+signals:
+    void opened();
+    void aboutToClose();
+    void closed();
+    void titlesChanged();
+    /// The model changed (undo, redo): every view refreshes from the store.
+    void modelChanged();
+    /// An undo or redo brought back this edit: the views bring it into view.
+    void bringIntoView(const velda::HistoryEdit& edit);
+    /// A calculation ended with a temperature field: show temperatures.
+    void calculated(bool fieldPresent);
+    /// The result list was recomputed.
+    void resultsChanged();
+
+private:
+    void afterRestore(const std::optional<HistoryEdit>& edit, bool wasModified);
+    void recomputeQuantities();
+    bool writeFiles();
+
+    AppContext& m_app;
+    DocumentUi& m_ui;
+    bool m_open = false;
+};
+
+}  // namespace velda

@@ -1,0 +1,28 @@
+#include "app/view_templates.h"
+
+#include "app/app_context.h"
+#include "views/scene/graph_view.h"
+
+namespace velda {
+
+const std::vector<ViewTemplate>& documentTemplates()
+{
+    static const std::vector<ViewTemplate> templates = {
+        {ViewKind::Graph, QStringLiteral("Afbeelding"),
+         [](ViewServices& s, QWidget* parent) -> QWidget* {
+             return new GraphView(SceneContext{*s.app.store, *s.app.faces, s.app.scale, s.app.params, *s.app.sink},
+                                  parent);
+         },
+         [](QWidget* view, ViewServices&) { return static_cast<GraphView*>(view)->statusText(); }, false},
+    };
+    return templates;
+}
+
+const ViewTemplate* findTemplate(ViewKind kind)
+{
+    for (const ViewTemplate& t : documentTemplates())
+        if (t.kind == kind) return &t;
+    return nullptr;
+}
+
+}  // namespace velda
