@@ -27,7 +27,7 @@ void SpanRenderer::addEdge(double x0, double y0, double x1, double y1, int32_t p
     e.slope = (x1 - x0) / (y1 - y0);
     e.first = int32_t(l) + 1;
     e.x = x0 + (e.first - y0) * e.slope + (opens ? 0.0 : 0.001);
-    e.lastY = float(y1);
+    e.lastY = y1;
     e.polygon = polygon;
     e.opens = opens;
     while (e.first < 0) {
@@ -81,6 +81,7 @@ void SpanRenderer::render(Surface& surface, const Interruption& interruption)
     };
     std::vector<Run> runs;
     runs.reserve(size_t(m_W) + 1);
+    std::vector<int32_t> closedEarly;
     constexpr Colour kNone = kWhite;
     int line = 0;
     for (int y = m_edges[0].first; y < m_H; ++y, ++line) {
@@ -102,6 +103,7 @@ void SpanRenderer::render(Surface& surface, const Interruption& interruption)
         runs.push_back({0, kNone});
         int p = 0;
         m_open.clear();
+        closedEarly.clear();
         auto setColour = [&](int px, Colour c) {
             if (c == runColour) return;
             if (runs.back().start == px) runs.back().colour = c;
@@ -121,12 +123,22 @@ void SpanRenderer::render(Surface& surface, const Interruption& interruption)
             if (e.x >= m_W) break;
             if (e.x > p) emitTo(std::min(int(std::trunc(e.x)) + 1, m_W));
             if (e.opens) {
-                m_open.push_back(e.polygon);
+                // A sliver whose edges cross in rounding closes before it opens on this scanline:
+                // it covers nothing here, rather than everything up to the right edge.
+                const auto early = std::find(closedEarly.begin(), closedEarly.end(), e.polygon);
+                if (early != closedEarly.end()) {
+                    *early = closedEarly.back();
+                    closedEarly.pop_back();
+                } else {
+                    m_open.push_back(e.polygon);
+                }
             } else {
                 const auto it = std::find(m_open.begin(), m_open.end(), e.polygon);
                 if (it != m_open.end()) {
                     *it = m_open.back();
                     m_open.pop_back();
+                } else {
+                    closedEarly.push_back(e.polygon);
                 }
             }
         }

@@ -20,7 +20,7 @@ public:
         int32_t scanline;  ///< scanline that x belongs to
         double x, slope;
         int32_t first;     ///< first scanline covered
-        float lastY;
+        double lastY;  // double: a float cannot tell 383.99999 from 384
         int32_t polygon;
         bool opens;
     };

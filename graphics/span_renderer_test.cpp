@@ -14,7 +14,7 @@ TEST(SpanRenderer, EdgeCoversTheScanlinesBelowItsUpperEnd)
     spans.addEdge(0, 2.0, 0, 5.0, 0);
     ASSERT_EQ(spans.edges().size(), 1u);
     EXPECT_EQ(spans.edges()[0].first, 3);
-    EXPECT_NEAR(spans.edges()[0].lastY, 5.00001, 1e-6);  // scanlines 3, 4 and 5
+    EXPECT_NEAR(spans.edges()[0].lastY, 5.00001, 1e-9);  // scanlines 3, 4 and 5
     spans.addEdge(0, 2.0, 0, 2.9, 0);
     EXPECT_EQ(spans.edges().size(), 1u);  // crosses no scanline
     spans.addEdge(0, 5.0, 0, 2.0, 0);
@@ -65,6 +65,36 @@ TEST(SpanRenderer, NearerPolygonWinsAndWhiteIsNotDrawn)
     EXPECT_EQ(s.pixel(5, 1), Colour(0x808080));
     EXPECT_EQ(s.pixel(5, 8), Colour(0x0000FF));
     EXPECT_EQ(s.pixel(5, 9), Colour(0x808080));
+}
+
+TEST(SpanRenderer, PolygonThatClosesBeforeItOpensCoversNothing)
+{
+    // A sliver wound the wrong way: on its scanline the closing edge lies left of the opening one.
+    PixelSurface s(20, 4);
+    SpanRenderer spans(20, 4);
+    const DrawItem item = flatItem(0.5);
+    const int32_t p = spans.addPolygon(&item, 0x0000FF);
+    spans.addEdge(5, 0.5, 5.2, 1.5, p);   // downwards: closes, at x ≈ 5.1
+    spans.addEdge(6.2, 1.5, 6, 0.5, p);   // upwards: opens, at x ≈ 6.1
+    spans.render(s, Interruption{});
+    for (int x = 0; x < 20; ++x) EXPECT_EQ(s.pixel(x, 1), kWhite) << x;
+}
+
+TEST(SpanRenderer, VertexJustAboveAScanlineEndsItsEdgesThere)
+{
+    // The bottom vertices of a band triangle at 383.99999 and 384.000001: in single precision the
+    // first would count as 384 and leave the triangle open up to the right edge on that row.
+    PixelSurface s(40, 390);
+    SpanRenderer spans(40, 390);
+    const DrawItem item = flatItem(0.5);
+    const int32_t p = spans.addPolygon(&item, 0x0000FF);
+    const double ax = 10, ay = 378.5, bx = 20, by = 384.000001, cx = 12, cy = 383.99999;
+    spans.addEdge(ax, ay, cx, cy, p);
+    spans.addEdge(cx, cy, bx, by, p);
+    spans.addEdge(bx, by, ax, ay, p);
+    EXPECT_LT(spans.edges()[0].lastY, 384.0);  // the edge A–C ends above scanline 384
+    spans.render(s, Interruption{});
+    for (int x = 21; x < 40; ++x) EXPECT_EQ(s.pixel(x, 384), kWhite) << x;
 }
 
 TEST(ClipParameter, Rules)
