@@ -13,23 +13,32 @@
 
 namespace velda::test {
 
-/// The paragraphs pandoc finds in `document` as UTF-8 lines, blanks collapsed as every Rich Text
-/// reader shows them, empty paragraphs left out; empty when pandoc is not installed.
-inline std::optional<std::vector<std::string>> readRtfIndependently(const std::string& document)
+/// What pandoc makes of `document` in one of its output formats ("plain", "native", ...);
+/// empty when pandoc is not installed.
+inline std::optional<std::string> convertRtfIndependently(const std::string& document, const std::string& format)
 {
     if (std::system("pandoc --version >/dev/null 2>&1") != 0) return std::nullopt;
     const auto path = std::filesystem::temp_directory_path() /
                       ("velda_rtf_" + std::to_string(::getpid()) + ".rtf");
     std::ofstream(path, std::ios::binary) << document;
-    const std::string command = "pandoc -f rtf -t plain --wrap=none '" + path.string() + "' 2>/dev/null";
+    const std::string command = "pandoc -f rtf -t " + format + " --wrap=none '" + path.string() + "' 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string text;
     char buf[4096];
     for (size_t n; pipe && (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) text.append(buf, n);
     if (pipe) ::pclose(pipe);
     std::filesystem::remove(path);
+    return text;
+}
+
+/// The paragraphs pandoc finds in `document` as UTF-8 lines, blanks collapsed as every Rich Text
+/// reader shows them, empty paragraphs left out; empty when pandoc is not installed.
+inline std::optional<std::vector<std::string>> readRtfIndependently(const std::string& document)
+{
+    const auto text = convertRtfIndependently(document, "plain");
+    if (!text) return std::nullopt;
     std::vector<std::string> lines;
-    std::istringstream in(text);
+    std::istringstream in(*text);
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) lines.push_back(line);
     return lines;

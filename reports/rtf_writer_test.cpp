@@ -123,6 +123,11 @@ TEST(RtfWriter, AnIndependentReaderSeesTheTextLiterally)
     EXPECT_EQ(*lines, test::collapsedLines(cp1252ToUtf8(w.plainText())));
     EXPECT_EQ(lines->at(0), "Titel \\ met {accolades}");
     EXPECT_EQ(lines->at(1), "[°C] [W/m²K] café");
+    // The bold and underlined runs are read as such.
+    std::string native = test::convertRtfIndependently(w.documentText(true), "native").value();
+    std::erase_if(native, [](char c) { return c == ' ' || c == '\n'; });
+    EXPECT_NE(native.find("Strong[Str\"Titel\""), std::string::npos) << native;
+    EXPECT_NE(native.find("Underline[Space,Str\"[\\176C]\""), std::string::npos) << native;
 }
 
 }  // namespace
