@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace velda {
 
@@ -32,7 +33,13 @@ void drawHiddenLine(const PicturePass& pass, ScreenPoint p0, ScreenPoint p1, siz
     auto at = [](const ScreenPoint& a, const ScreenPoint& b, double t) {
         return ScreenPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.depth + (b.depth - a.depth) * t};
     };
-    for (size_t i = firstItem; i < pass.items.size(); ++i) {
+    // Only items whose bounding boxes can meet the segment's need the test; they come in the
+    // order of the item list, as in a walk over all of them.
+    std::vector<uint32_t> candidates;
+    pass.candidateItems(std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::max(p0.x, p1.x), std::max(p0.y, p1.y), firstItem,
+                        candidates);
+    for (const uint32_t index : candidates) {
+        const size_t i = index;
         const DrawItem& it = pass.items[i];
         const double dx = p1.x - p0.x, dy = p1.y - p0.y, dz = p1.depth - p0.depth;
         const double minX = std::min(p0.x, p1.x), maxX = std::max(p0.x, p1.x);

@@ -2,6 +2,7 @@
 // What one drawing pass works with: the store, the chosen items, the projection of model points
 // to the View and the way lines are drawn (thick lines in a section, hidden-line clipped in the
 // perspective).
+#include <cstdint>
 #include <vector>
 
 #include "graphics/interruption.h"
@@ -33,13 +34,32 @@ struct PicturePass {
     std::vector<DrawItem> items;
     bool fluxMode = false;  ///< the flux range and styles are exchanged in
 
+    /// The items whose bounding boxes may meet the box [x0, x1] × [y0, y1], from index `first`
+    /// on, in increasing order: every other item lies wholly beside the box. Built on first use
+    /// from the items of the pass.
+    void candidateItems(double x0, double y0, double x1, double y1, size_t first, std::vector<uint32_t>& out) const;
+
     PicturePass(ModelStore& s, const FaceList& f, Surface& surf) : store(s), faces(f), surface(surf) {}
+    PicturePass(const PicturePass&) = delete;
+    PicturePass& operator=(const PicturePass&) = delete;
 
     /// The screen point of grid point (i, j, k), plane indices.
     ScreenPoint project(int i, int j, int k) const;
     /// A line between two projected grid points.
     void drawLine(const ScreenPoint& a, const ScreenPoint& b, const Pen& pen) const;
     const Face& faceOf(const DrawItem& item) const;
+
+private:
+    // Screen tiles listing the items whose bounding boxes meet them, in increasing order.
+    struct ItemTiles {
+        int columns = 0, rows = 0;
+        double tileW = 1, tileH = 1;
+        std::vector<uint32_t> start;  ///< columns·rows + 1 offsets into `items`
+        std::vector<uint32_t> items;
+    };
+    void buildTiles() const;
+    mutable ItemTiles m_tiles;
+    mutable bool m_tilesBuilt = false;
 };
 
 /// Exchanges the temperature range and isotherm styles with the flux range and styles while it
