@@ -43,6 +43,7 @@ struct CliCommand {
 // The commands, one file each.
 int runCheck(CliEnvironment& env, const std::vector<std::string>& args);
 int runConvert(CliEnvironment& env, const std::vector<std::string>& args);
+int runSolve(CliEnvironment& env, const std::vector<std::string>& args);
 int runReport(CliEnvironment& env, const std::vector<std::string>& args);
 int runPicture(CliEnvironment& env, const std::vector<std::string>& args);
 

@@ -16,6 +16,8 @@ namespace {
 constexpr CliCommand kCommands[] = {
     {"check", "MODEL.vdt", "read a model as opening it would and print a summary", runCheck},
     {"convert", "IN OUT", "convert a model between .vdt and .json (by the extensions)", runConvert},
+    {"solve", "MODEL.vdt [--json] [--all-quantities] [--no-save] [--quiet]",
+     "calculate the temperature field, print the results and save them beside the model", runSolve},
     {"report", "MODEL.vdt --kind KIND [-o OUT.rtf] [--text] [--dect N] [--decq N]",
      "write a report (KIND input, results, analysis or nodes) as Rich Text or --text", runReport},
     {"picture", "MODEL.vdt -o OUT.png|OUT.bmp [OPTIONS]", "draw a section or the perspective as PNG or BMP", runPicture},

@@ -1,6 +1,7 @@
 #include "core/solver/pcg_solver.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "core/model/messages.h"
@@ -26,11 +27,10 @@ int threadIndex()
 #endif
 }
 
-/// The wavefronts pay when they are wide: every one ends with all threads waiting for each other.
-bool wavefrontsPay(const SystemMatrix& a)
+/// The pipelined sweeps pay for large systems with more than one row of lines to share out.
+bool pipelinePays(const SystemMatrix& a)
 {
-    const int64_t waves = int64_t(a.linesX) + a.linesY - 1;
-    return a.nc >= parallelThreshold() && solverThreadCount() > 1 && int64_t(a.nc) >= parallelThreshold() / 100 * waves;
+    return a.nc >= parallelThreshold() && solverThreadCount() > 1 && a.linesY > 1;
 }
 
 [[noreturn]] void failNotFinite()
@@ -54,40 +54,80 @@ struct Partials {
 }  // namespace
 
 PcgSolver::PcgSolver(const SystemMatrix& m)
-    : m_a(m), m_invD(size_t(m.n), 0.0), m_fz(size_t(m.nc) + 1, 0.0), m_fy(size_t(m.nc), 0.0),
-      m_fx(size_t(m.nc), 0.0), m_bz(size_t(m.nc), 0.0), m_by(size_t(m.nc), 0.0), m_bx(size_t(m.nc), 0.0), m_r(size_t(m.n), 0.0), m_z(size_t(m.n), 0.0),
-      m_p(size_t(m.n), 0.0), m_q(size_t(m.n), 0.0), m_phi(size_t(m.nc), 0.0f)
+    : m_a(m), m_invD(size_t(m.n), 0.0), m_fz(size_t(m.nc) + 1, 0.0f), m_fy(size_t(m.nc), 0.0f),
+      m_fx(size_t(m.nc), 0.0f), m_bz(size_t(m.nc), 0.0f), m_by(size_t(m.nc), 0.0f), m_bx(size_t(m.nc), 0.0f), m_r(size_t(m.n), 0.0), m_z(size_t(m.n), 0.0),
+      m_p(size_t(m.n), 0.0), m_q(size_t(m.n), 0.0), m_phi(size_t(m.nc), 0.0f),
+      m_nodesBelowRow(size_t(std::max(m.linesY, 0)) + 1, 0)
 {
+    for (int32_t j = 0; j < m.linesY; ++j) {
+        int64_t count = 0;
+        for (int32_t i = 0; i < m.linesX; ++i)
+            count += m.lineStart[size_t(i * m.linesY + j) + 1] - m.lineStart[size_t(i * m.linesY + j)];
+        m_nodesBelowRow[size_t(j) + 1] = m_nodesBelowRow[size_t(j)] + count;
+    }
 }
 
 size_t PcgSolver::bytes() const
 {
-    return (m_invD.capacity() + m_fz.capacity() + m_fy.capacity() + m_fx.capacity() + m_bz.capacity() +
-            m_by.capacity() + m_bx.capacity() + m_r.capacity() + m_z.capacity() + m_p.capacity() + m_q.capacity()) *
-               sizeof(double) +
-           m_phi.capacity() * sizeof(float);
+    return (m_invD.capacity() + m_r.capacity() + m_z.capacity() + m_p.capacity() + m_q.capacity()) * sizeof(double) +
+           (m_fz.capacity() + m_fy.capacity() + m_fx.capacity() + m_bz.capacity() + m_by.capacity() + m_bx.capacity() +
+            m_phi.capacity()) *
+               sizeof(float);
 }
 
+namespace {
+
+inline void spinPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+/// The first line row j of each thread's share, balanced by nodes: thread t sweeps rows
+/// bounds[t] .. bounds[t + 1] − 1 of every plane i.
+std::vector<int32_t> rowShares(const std::vector<int64_t>& nodesBelowRow, int threads)
+{
+    const int32_t py = int32_t(nodesBelowRow.size()) - 1;
+    std::vector<int32_t> bounds(size_t(threads) + 1, py);
+    bounds[0] = 0;
+    const int64_t total = nodesBelowRow.back();
+    int32_t j = 0;
+    for (int t = 1; t < threads; ++t) {
+        const int64_t target = total * t / threads;
+        while (j < py && nodesBelowRow[size_t(j)] < target) ++j;
+        bounds[size_t(t)] = j;
+    }
+    return bounds;
+}
+
+}  // namespace
+
+// The sweeps run as a pipeline: every thread owns a band of line rows j (the same band in every
+// plane i) and sweeps plane after plane; before plane i it waits until its neighbour band has
+// finished plane i, since line (i, j) needs lines (i − 1, j) and (i, j − 1). The threads wait
+// for each other only pairwise, and each node is computed exactly as in a sequential sweep.
 template <class LineBody>
 void PcgSolver::sweepForward(LineBody body) const
 {
     const int32_t px = m_a.linesX, py = m_a.linesY;
     const int32_t* ls = m_a.lineStart.data();
-    if (!wavefrontsPay(m_a)) {
+    if (!pipelinePays(m_a)) {
         for (int32_t line = 0; line < px * py; ++line) body(ls[line], ls[line + 1], 0);
         return;
     }
-    const int32_t waves = px + py - 1;
-#pragma omp parallel
+    const int threads = solverThreadCount();
+    const std::vector<int32_t> bounds = rowShares(m_nodesBelowRow, threads);
+    std::vector<Progress> done(static_cast<size_t>(threads));
+#pragma omp parallel num_threads(threads)
     {
         const int t = threadIndex();
-        for (int32_t w = 0; w < waves; ++w) {
-            const int32_t ilo = std::max(0, w - (py - 1)), ihi = std::min(px - 1, w);
-#pragma omp for schedule(static)
-            for (int32_t i = ilo; i <= ihi; ++i) {
-                const int32_t line = i * py + (w - i);
-                body(ls[line], ls[line + 1], t);
-            }
+        const int32_t j0 = bounds[size_t(t)], j1 = bounds[size_t(t) + 1];
+        for (int32_t i = 0; i < px; ++i) {
+            if (t > 0)
+                while (done[size_t(t - 1)].plane.load(std::memory_order_acquire) <= i) spinPause();
+            for (int32_t j = j0; j < j1; ++j) body(ls[i * py + j], ls[i * py + j + 1], t);
+            done[size_t(t)].plane.store(i + 1, std::memory_order_release);
         }
     }
 }
@@ -97,21 +137,23 @@ void PcgSolver::sweepBackward(LineBody body) const
 {
     const int32_t px = m_a.linesX, py = m_a.linesY;
     const int32_t* ls = m_a.lineStart.data();
-    if (!wavefrontsPay(m_a)) {
+    if (!pipelinePays(m_a)) {
         for (int32_t line = px * py - 1; line >= 0; --line) body(ls[line], ls[line + 1], 0);
         return;
     }
-    const int32_t waves = px + py - 1;
-#pragma omp parallel
+    const int threads = solverThreadCount();
+    const std::vector<int32_t> bounds = rowShares(m_nodesBelowRow, threads);
+    std::vector<Progress> done(static_cast<size_t>(threads));
+#pragma omp parallel num_threads(threads)
     {
         const int t = threadIndex();
-        for (int32_t w = waves - 1; w >= 0; --w) {
-            const int32_t ilo = std::max(0, w - (py - 1)), ihi = std::min(px - 1, w);
-#pragma omp for schedule(static)
-            for (int32_t i = ihi; i >= ilo; --i) {
-                const int32_t line = i * py + (w - i);
-                body(ls[line], ls[line + 1], t);
-            }
+        const int32_t j0 = bounds[size_t(t)], j1 = bounds[size_t(t) + 1];
+        for (int32_t step = 0; step < px; ++step) {
+            const int32_t i = px - 1 - step;
+            if (t + 1 < threads)
+                while (done[size_t(t + 1)].plane.load(std::memory_order_acquire) <= step) spinPause();
+            for (int32_t j = j1 - 1; j >= j0; --j) body(ls[i * py + j], ls[i * py + j + 1], t);
+            done[size_t(t)].plane.store(step + 1, std::memory_order_release);
         }
     }
 }
@@ -125,45 +167,41 @@ void PcgSolver::factorise(InterruptionPoll* poll)
     // other on the grid, so no off-diagonal factor coefficient changes.
     const SystemMatrix& a = m_a;
     double* d = m_invD.data();  // D first, its inverse at the end
-    double* lz = m_fz.data();   // L first, divided by the row's D at the end
-    double* ly = m_fy.data();
-    double* lx = m_fx.data();
+    float* fz = m_fz.data();
+    float* fy = m_fy.data();
+    float* fx = m_fx.data();
     sweepForward([&](int32_t begin, int32_t end, int) {
         for (int32_t n = begin; n < end; ++n) {
             double dn = a.diag[size_t(n)];
-            auto take = [&](double coef, int32_t j, double& out) {
-                if (coef == 0) {
-                    out = 0;
-                    return;
-                }
+            auto take = [&](double coef, int32_t j) {
+                if (coef == 0) return 0.0;
                 const double c = d[j] > 0 ? coef / d[j] : coef;
-                out = c;
                 if (dn - c * c > 0) dn -= c * c;
+                return c;
             };
-            take(a.lowX[size_t(n)], a.colXm[size_t(n)], lx[n]);
-            take(a.lowY[size_t(n)], a.colYm[size_t(n)], ly[n]);
-            take(a.lowZ[size_t(n)], n - 1, lz[n]);
-            d[n] = dn > 0 ? std::sqrt(dn) : dn;
+            const double cx = take(a.lowX[size_t(n)], a.colXm[size_t(n)]);
+            const double cy = take(a.lowY[size_t(n)], a.colYm[size_t(n)]);
+            const double cz = take(a.lowZ[size_t(n)], n - 1);
+            dn = dn > 0 ? std::sqrt(dn) : dn;
+            d[n] = dn;
+            fx[n] = float(cx / dn);
+            fy[n] = float(cy / dn);
+            fz[n] = float(cz / dn);
         }
     });
-    lz[a.nc] = 0;
+    fz[a.nc] = 0.0f;
     for (int32_t v = a.nc; v < a.n; ++v) {
         const double dv = a.diag[size_t(v)];
         d[v] = dv > 0 ? std::sqrt(dv) : dv;
     }
+    // The backward sweep's coefficients: the factor's column n, L[j][n] = f[j]·D[j], over D[n].
     const int32_t nc = a.nc;
 #pragma omp parallel for schedule(static) if (nc > parallelThreshold())
     for (int32_t n = 0; n < nc; ++n) {
         const int32_t yp = a.colYp[size_t(n)], xp = a.colXp[size_t(n)];
-        m_bz[size_t(n)] = lz[n + 1] / d[n];
-        m_by[size_t(n)] = yp != n ? ly[yp] / d[n] : 0.0;
-        m_bx[size_t(n)] = xp != n ? lx[xp] / d[n] : 0.0;
-    }
-#pragma omp parallel for schedule(static) if (nc > parallelThreshold())
-    for (int32_t n = 0; n < nc; ++n) {
-        lz[n] /= d[n];
-        ly[n] /= d[n];
-        lx[n] /= d[n];
+        m_bz[size_t(n)] = n + 1 < nc ? float(double(fz[n + 1]) * d[n + 1] / d[n]) : 0.0f;
+        m_by[size_t(n)] = yp != n ? float(double(fy[yp]) * d[yp] / d[n]) : 0.0f;
+        m_bx[size_t(n)] = xp != n ? float(double(fx[xp]) * d[xp] / d[n]) : 0.0f;
     }
     for (int32_t v = 0; v < a.n; ++v) d[v] = 1.0 / d[v];
     pollInterruption(poll);
@@ -173,12 +211,12 @@ double PcgSolver::applyPreconditioner(const double* r, double* z) const
 {
     const SystemMatrix& a = m_a;
     const double* invD = m_invD.data();
-    const double* fz = m_fz.data();
-    const double* fy = m_fy.data();
-    const double* fx = m_fx.data();
-    const double* bz = m_bz.data();
-    const double* by = m_by.data();
-    const double* bx = m_bx.data();
+    const float* fz = m_fz.data();
+    const float* fy = m_fy.data();
+    const float* fx = m_fx.data();
+    const float* bz = m_bz.data();
+    const float* by = m_by.data();
+    const float* bx = m_bx.data();
     const int32_t* xm = a.colXm.data();
     const int32_t* ym = a.colYm.data();
     const int32_t* xp = a.colXp.data();
@@ -186,8 +224,8 @@ double PcgSolver::applyPreconditioner(const double* r, double* z) const
     sweepForward([&](int32_t begin, int32_t end, int) {
         for (int32_t n = begin; n < end; ++n) {
             const int32_t zm = fz[n] != 0 ? n - 1 : n;
-            const double t = r[n] * invD[n] - fx[n] * z[xm[n]] - fy[n] * z[ym[n]];
-            z[n] = t - fz[n] * z[zm];
+            const double t = r[n] * invD[n] - double(fx[n]) * z[xm[n]] - double(fy[n]) * z[ym[n]];
+            z[n] = t - double(fz[n]) * z[zm];
         }
     });
     Partials rho(solverThreadCount());
@@ -195,8 +233,8 @@ double PcgSolver::applyPreconditioner(const double* r, double* z) const
         double s = 0;
         for (int32_t n = end - 1; n >= begin; --n) {
             const int32_t zp = bz[n] != 0 ? n + 1 : n;
-            const double u = z[n] * invD[n] - bx[n] * z[xp[n]] - by[n] * z[yp[n]];
-            const double v = u - bz[n] * z[zp];
+            const double u = z[n] * invD[n] - double(bx[n]) * z[xp[n]] - double(by[n]) * z[yp[n]];
+            const double v = u - double(bz[n]) * z[zp];
             z[n] = v;
             s += r[n] * v;
         }

@@ -3,10 +3,11 @@
 // without fill-in on the corner block (zones by their diagonal) and the heat-balance measures
 // that judge convergence.
 //
-// The factor and both triangular solves run by wavefronts of grid lines: line (i, j) needs only
-// lines (i − 1, j) and (i, j − 1), so all lines with the same i + j are independent and each is
-// swept in node order. Every node is computed with the same operations in the same order as in
-// one sequential sweep, whatever the number of threads.
+// The factor and both triangular solves are sweeps over the grid lines along Z: line (i, j) needs
+// only lines (i − 1, j) and (i, j − 1), so threads can sweep bands of lines in a pipeline. Every
+// node is computed with the same operations in the same order as in one sequential sweep,
+// whatever the number of threads.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -69,15 +70,24 @@ private:
     void sweepBackward(LineBody body) const;
 
     const SystemMatrix& m_a;
-    // The factor L·Lᵀ with diagonal D, stored for the two sweeps with every row already divided
-    // by its diagonal, so that each node costs multiplications only and the chain from one node
-    // to the next along a line is a single multiply-subtract.
+    // The factor L·Lᵀ with diagonal D, computed in double precision and stored for the two
+    // sweeps with every row already divided by its diagonal, so that each node costs
+    // multiplications only and the chain from one node to the next along a line is a single
+    // multiply-subtract. The off-diagonal quotients are kept in single precision: the sweeps are
+    // bound by memory traffic, and the preconditioner only steers the iteration, whose residual
+    // and balance are computed with the double-precision matrix.
     std::vector<double> m_invD;  ///< N: 1 / D
-    std::vector<double> m_fz;    ///< Nc + 1: L[n][n−1] / D[n]
-    std::vector<double> m_fy, m_fx;  ///< Nc: L[n][−Y neighbour] / D[n], L[n][−X neighbour] / D[n]
-    std::vector<double> m_bz, m_by, m_bx;  ///< Nc: L[+Z/+Y/+X neighbour][n] / D[n]
+    std::vector<float> m_fz;     ///< Nc + 1: L[n][n−1] / D[n]
+    std::vector<float> m_fy, m_fx;  ///< Nc: L[n][−Y neighbour] / D[n], L[n][−X neighbour] / D[n]
+    std::vector<float> m_bz, m_by, m_bx;  ///< Nc: L[+Z/+Y/+X neighbour][n] / D[n]
     std::vector<double> m_r, m_z, m_p, m_q;
     std::vector<float> m_phi;
+    std::vector<int64_t> m_nodesBelowRow;  ///< nodes in the line rows j' < j, over all planes
+
+    /// A thread's progress through the planes, alone on its cache line.
+    struct alignas(64) Progress {
+        std::atomic<int32_t> plane{0};
+    };
 };
 
 }  // namespace velda

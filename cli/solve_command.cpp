@@ -1,0 +1,246 @@
+// velda-cli solve: run the calculation as the solve command does, print its results and save.
+#include <signal.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "cli/cli_command.h"
+#include "cli/cli_support.h"
+#include "core/model/model_file.h"
+#include "core/model/model_store.h"
+#include "core/model/number_format.h"
+#include "core/model/text_codec.h"
+#include "core/solver/interruption.h"
+#include "core/solver/results_file.h"
+#include "core/solver/solve_driver.h"
+#include "core/solver/solve_progress.h"
+#include "core/solver/thermal_quantities.h"
+
+namespace velda::cli {
+
+namespace {
+
+volatile sig_atomic_t g_interrupt = 0;
+
+extern "C" void onInterrupt(int) { g_interrupt = 1; }
+
+/// Ctrl+C while the calculation runs asks it to stop at its next poll.
+class SignalInterruption final : public InterruptionPoll {
+public:
+    SignalInterruption()
+    {
+        g_interrupt = 0;
+        struct sigaction sa {};
+        sa.sa_handler = onInterrupt;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGINT, &sa, &m_old);
+    }
+    ~SignalInterruption() override { sigaction(SIGINT, &m_old, nullptr); }
+    bool interruptRequested() override { return g_interrupt != 0; }
+
+private:
+    struct sigaction m_old {};
+};
+
+/// The values of the progress window as one line on a terminal, a few times a second.
+class TerminalProgress final : public ProgressReport {
+public:
+    explicit TerminalProgress(std::ostream& err) : m_err(err) {}
+    ~TerminalProgress() override { clear(); }
+    void started(const ProgressValues& v) override { show(v, true); }
+    void cycleStarted(const ProgressValues& v) override { show(v, true); }
+    void iterated(const ProgressValues& v) override { show(v, false); }
+    void cycleEnded(const ProgressValues& v) override { show(v, true); }
+    void clear()
+    {
+        if (m_shown) m_err << "\r\033[K" << std::flush;
+        m_shown = false;
+    }
+
+private:
+    void show(const ProgressValues& v, bool now)
+    {
+        const auto t = std::chrono::steady_clock::now();
+        if (!now && m_shown && t - m_last < std::chrono::milliseconds(200)) return;
+        m_last = t;
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "Cyclus %d/%d (%.3g °C)  Iteratie %d  max dT %.3g °C  Obj.div. %.3g %%  Knoopdiv. %.3g %%  "
+                      "Knopen %d",
+                      v.cycle, v.cycles, double(v.cycleChange), v.iteration, double(v.maxDeltaT),
+                      double(v.objectDivergence), double(v.nodeDivergence), v.variables);
+        m_err << "\r\033[K" << line << std::flush;
+        m_shown = true;
+    }
+    std::ostream& m_err;
+    bool m_shown = false;
+    std::chrono::steady_clock::time_point m_last{};
+};
+
+const char* typeName(ColourType t)
+{
+    switch (t) {
+    case ColourType::Material: return "materiaal";
+    case ColourType::Boundary: return "randvoorwaarde";
+    case ColourType::Cavity: return "spouw";
+    case ColourType::ZoneBoundary: return "zone";
+    }
+    return "?";
+}
+
+bool hasExtremes(const ColourEntry& c) { return c.tmin <= c.tmax; }
+
+/// A single-precision value as the double of its shortest decimal form, so that JSON shows
+/// 9.49345 rather than the float's binary expansion.
+double shortest(float v)
+{
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    double d = v;
+    std::from_chars(buf, r.ptr, d);
+    return d;
+}
+
+nlohmann::json numberOrNull(float v)
+{
+    return std::isfinite(v) ? nlohmann::json(shortest(v)) : nlohmann::json(nullptr);
+}
+
+nlohmann::json resultJson(const ModelStore& s, const CalculationResult& r, const ResultList& list)
+{
+    using nlohmann::json;
+    json j;
+    j["outcome"] = int(r.outcome);
+    j["interrupted"] = r.interrupted;
+    j["N"] = r.variables;
+    j["Nc"] = r.corners;
+    j["cycles"] = r.cycles;
+    j["iterations"] = r.iterations;
+    j["maxDeltaT"] = shortest(r.state.maxDeltaT);
+    j["objectDivergence"] = shortest(r.state.objectDivergence);
+    j["nodeDivergence"] = shortest(r.state.nodeDivergence);
+    j["cycleChange"] = shortest(r.cycleChange);
+    j["tfac"] = shortest(s.summary.tfac);
+    j["cltf"] = s.summary.cltf;
+    j["heat"] = shortest(s.summary.heat);
+    j["dtie"] = shortest(s.summary.dtie);
+    json q = json::array();
+    for (int n = 0; n < list.count; ++n) {
+        const int id = list[n].id;
+        q.push_back({{"id", id},
+                     {"label", resultName(id, s.report.naue)},
+                     {"unit", resultUnit(id)},
+                     {"value", shortest(list[n].value)}});
+    }
+    j["quantities"] = q;
+    json cs = json::array();
+    for (int n = 0; n < kColourCount; ++n) {
+        const ColourEntry& c = s.colours[size_t(n)];
+        if (!c.used) continue;
+        json e{{"colr", n}, {"type", int(c.type)}, {"name", cp1252ToUtf8(c.name)}};
+        if (hasExtremes(c)) {
+            e["tmin"] = shortest(c.tmin);
+            e["tminAt"] = {c.tminAt[0], c.tminAt[1], c.tminAt[2]};
+            e["tmax"] = shortest(c.tmax);
+            e["tmaxAt"] = {c.tmaxAt[0], c.tmaxAt[1], c.tmaxAt[2]};
+        } else {
+            e["tmin"] = e["tminAt"] = e["tmax"] = e["tmaxAt"] = nullptr;
+        }
+        e["heatIn"] = c.isEnvironment() ? json(shortest(c.heatIn)) : json(nullptr);
+        e["heatOut"] = c.isEnvironment() ? json(shortest(c.heatOut)) : json(nullptr);
+        e["zoneTemperature"] =
+            c.type == ColourType::ZoneBoundary && c.zone >= 0 ? numberOrNull(c.zoneTemperature) : json(nullptr);
+        cs.push_back(e);
+    }
+    j["colours"] = cs;
+    j["seconds"] = r.timings.total;
+    return j;
+}
+
+void printText(std::ostream& out, const ModelStore& s, const CalculationResult& r, const ResultList& list)
+{
+    out << "Knopen: " << r.variables << " (hoekknopen " << r.corners << ", zones " << r.variables - r.corners
+        << ")\n";
+    out << "Cycli: " << r.cycles << " van " << r.cyclesAllowed << ", iteraties: " << r.iterations << "\n";
+    out << "max dT: " << formatG(r.state.maxDeltaT) << " °C, obj.div.: " << formatG(r.state.objectDivergence)
+        << " %, knoopdiv.: " << formatG(r.state.nodeDivergence) << " %, cycluswijziging: " << formatG(r.cycleChange)
+        << " °C\n";
+    if (list.count > 0) {
+        out << "Resultaten:\n";
+        for (int n = 0; n < list.count; ++n)
+            out << "  " << resultLabel(list[n].id, s.report.naue) << formatG(list[n].value) << "\n";
+    }
+    out << "Kleuren:\n";
+    for (int n = 0; n < kColourCount; ++n) {
+        const ColourEntry& c = s.colours[size_t(n)];
+        if (!c.used) continue;
+        out << "  " << n << " " << typeName(c.type) << " " << cp1252ToUtf8(c.name) << ": ";
+        if (hasExtremes(c))
+            out << "tmin " << formatG(c.tmin) << " °C bij (" << c.tminAt[0] << ", " << c.tminAt[1] << ", "
+                << c.tminAt[2] << "), tmax " << formatG(c.tmax) << " °C bij (" << c.tmaxAt[0] << ", " << c.tmaxAt[1]
+                << ", " << c.tmaxAt[2] << ")";
+        else
+            out << "geen knopen";
+        if (c.isEnvironment()) out << ", warmte in " << formatG(c.heatIn) << " W, uit " << formatG(c.heatOut) << " W";
+        if (c.type == ColourType::ZoneBoundary && c.zone >= 0) out << ", zone " << formatG(c.zoneTemperature) << " °C";
+        out << "\n";
+    }
+    out << "Rekentijd: " << formatG(r.timings.total) << " s\n";
+}
+
+}  // namespace
+
+int runSolve(CliEnvironment& env, const std::vector<std::string>& args)
+{
+    std::string path;
+    bool json = false, allQuantities = false, save = true, quiet = false;
+    for (const std::string& a : args) {
+        if (a == "--json") json = true;
+        else if (a == "--all-quantities") allQuantities = true;
+        else if (a == "--no-save") save = false;
+        else if (a == "--quiet") quiet = true;
+        else if (!a.empty() && a[0] == '-') throw UsageError("unknown option '" + a + "'");
+        else if (path.empty()) path = a;
+        else throw UsageError("expects one model file");
+    }
+    if (path.empty()) throw UsageError("expects one model file");
+    auto owned = makeStore(env);
+    ModelStore& store = *owned;
+    loadModel(env, store, path);
+
+    CalculationResult result;
+    {
+        SignalInterruption interruption;
+        TerminalProgress progress(env.err);
+        const bool live = !quiet && isatty(STDERR_FILENO);
+        result = runCalculation(store, live ? &progress : nullptr, &interruption);
+        progress.clear();
+    }
+    if (result.outcome != Outcome::Success) {
+        env.err << result.message << "\n";
+        if (json) env.out << nlohmann::json{{"outcome", int(result.outcome)}, {"message", result.message}}.dump(2) << "\n";
+        return 1;
+    }
+    const ResultList list = buildResultList(store, allQuantities);
+    if (json) env.out << resultJson(store, result, list).dump(2) << "\n";
+    else printText(env.out, store, result, list);
+    if (result.interrupted) {
+        if (!quiet) env.err << "Berekening onderbroken; er is niets opgeslagen.\n";
+        return 130;
+    }
+    if (save) {
+        StreamMessageSink sink(env.err);
+        if (!writeModelFile(store, path, sink)) return 1;
+        store.modified = false;
+        if (store.fieldPresent && !writeResultsFile(store, path, sink)) return 1;
+        if (!quiet && !json) env.out << "Opgeslagen: " << path << " en " << resultsFilePath(path) << "\n";
+    }
+    return 0;
+}
+
+}  // namespace velda::cli
