@@ -60,14 +60,14 @@ void temperatureFactorParagraph(const ModelStore& store, const Environments& e, 
 {
     const ColourEntry& inner = store.colours[size_t(e.inner)];
     text.emptyLine();
-    text.line(reportText("Temperatuurfactor (EN ISO 10211)") + " = " +
+    text.line(cp1252("Temperatuurfactor (EN ISO 10211)") + " = " +
               fixedText((double(inner.tmin) - e.te) / (e.ti - e.te), 3));
     const double h = inner.hglo;
     if (h >= 0) {
-        text.line(reportText("  hi = " + fixedText(h, 2) + " W/(m².K)"));
-        if (h > 0) text.line(reportText("  Rsi = " + fixedText(1 / h, 2) + " m².K/W"));
+        text.line(cp1252("  hi = " + fixedText(h, 2) + " W/(m².K)"));
+        if (h > 0) text.line(cp1252("  Rsi = " + fixedText(1 / h, 2) + " m².K/W"));
     } else {
-        text.line("  " + reportText("(hi berekend met SURFEX-module)"));
+        text.line("  " + cp1252("(hi berekend met SURFEX-module)"));
     }
 }
 
@@ -75,19 +75,19 @@ void temperatureFactorParagraph(const ModelStore& store, const Environments& e, 
 void heatAndTemperatureLines(const Environments& e, const ReportDecimals& d, ReportText& text)
 {
     text.line("  Q = " + fixedText(e.Q, 3) + " W");
-    text.line(reportText("  ti = " + fixedText(e.ti, d.dect) + "°C"));
-    text.line(reportText("  te = " + fixedText(e.te, d.dect) + "°C"));
+    text.line(cp1252("  ti = " + fixedText(e.ti, d.dect) + "°C"));
+    text.line(cp1252("  te = " + fixedText(e.te, d.dect) + "°C"));
 }
 
 void uLines(const FlankingElement& f, int i, ReportText& text)
 {
-    text.line(reportText("  U" + std::to_string(i) + " = " + fixedText(f.U, 3) + " W/(m².K)"));
+    text.line(cp1252("  U" + std::to_string(i) + " = " + fixedText(f.U, 3) + " W/(m².K)"));
     if (f.U > 0) text.line(boxLine(f.uline));
 }
 
 void aLines(const FlankingElement& f, int i, ReportText& text)
 {
-    text.line(reportText("  A" + std::to_string(i) + " = " + formatG(f.A) + " m²"));
+    text.line(cp1252("  A" + std::to_string(i) + " = " + formatG(f.A) + " m²"));
     if (f.A > 0) text.line(boxLine(f.area));
 }
 
@@ -117,16 +117,16 @@ void flankingParagraph(const ModelStore& store, const Environments& e, const Rep
         const double dL = e.Q / dt - sumUA;
         text.emptyLine();
         if (psi) {
-            text.line(reportText("Lineaire warmtedoorgangscoëfficiënt (EN ISO 10211)"));
+            text.line(cp1252("Lineaire warmtedoorgangscoëfficiënt (EN ISO 10211)"));
             text.line("psi = (Q/(ti-te) - U1*A1 - U2*A2 - U3*A3)/l = " + fixedText(dL / depth(store), 3) + " W/(m.K)");
         } else {
-            text.line(reportText("2D/3D surplus warmtedoorgangscoëfficiënt"));
+            text.line(cp1252("2D/3D surplus warmtedoorgangscoëfficiënt"));
             text.line("dL = Q/(ti-te) - U1*A1 - U2*A2 - U3*A3 = " + fixedText(dL, 3) + " W/K");
         }
     }
     if (r.rptq) {
-        text.line(reportText("Equivalente warmtedoorgangscoëfficiënt"));
-        text.line(reportText("Ueq = Q/((ti-te)*(A1+A2+A3)) = " + fixedText(e.Q / (dt * sumA), 3) + " W/(m².K)"));
+        text.line(cp1252("Equivalente warmtedoorgangscoëfficiënt"));
+        text.line(cp1252("Ueq = Q/((ti-te)*(A1+A2+A3)) = " + fixedText(e.Q / (dt * sumA), 3) + " W/(m².K)"));
     }
     heatAndTemperatureLines(e, d, text);
     for (int i = 1; i <= kFlankingCount; ++i) {
@@ -143,7 +143,7 @@ void userNamedParagraph(const ModelStore& store, const Environments& e, const Re
     if (f[0].A > 0) {
         const double value = (e.Q / (e.ti - e.te) - f[1].U * f[1].A - f[2].U * f[2].A) / f[0].A;
         text.emptyLine();
-        text.line(r.naue + reportText(" = (Q/(ti-te) - U2*A2 - U3*A3)/A1 = " + fixedText(value, 3) + " W/(m².K)"));
+        text.line(r.naue + cp1252(" = (Q/(ti-te) - U2*A2 - U3*A3)/A1 = " + fixedText(value, 3) + " W/(m².K)"));
     }
     if (r.rptp || r.rptq) return;
     heatAndTemperatureLines(e, d, text);
@@ -159,11 +159,11 @@ void composeAnalysisReport(ModelStore& store, const ReportDecimals& decimals, Re
 {
     text.head("VELDA - Rekenanalyse", store);
     const int N = store.field ? store.field->size() : 0;
-    text.line(reportText("Aantal knooppunten") + " = " + std::to_string(N));
+    text.line(cp1252("Aantal knooppunten") + " = " + std::to_string(N));
     text.emptyLine();
 
-    text.line(reportText("Klr. Naam                 tmin    X    Y    Z      tmax    X    Y    Z"));
-    text.underlinedLine(reportText("                          [°C]                     [°C]              _"));
+    text.line(cp1252("Klr. Naam                 tmin    X    Y    Z      tmax    X    Y    Z"));
+    text.underlinedLine(cp1252("                          [°C]                     [°C]              _"));
     for (int n = 0; n < kColourCount; ++n) {
         const ColourEntry& c = store.colours[size_t(n)];
         if (!c.used) continue;
@@ -178,8 +178,8 @@ void composeAnalysisReport(ModelStore& store, const ReportDecimals& decimals, Re
     }
 
     text.emptyLine();
-    text.line(reportText("Klr. Naam              Str. in  Str. uit"));
-    text.underlinedLine(reportText("                           [W]       [W]"));
+    text.line(cp1252("Klr. Naam              Str. in  Str. uit"));
+    text.underlinedLine(cp1252("                           [W]       [W]"));
     for (int n = 0; n < kColourCount; ++n) {
         const ColourEntry& c = store.colours[size_t(n)];
         if (!c.used || !c.isEnvironment()) continue;

@@ -33,9 +33,9 @@ void composeInputReport(const ModelStore& store, const std::array<std::vector<do
         text.emptyLine();
     }
 
-    text.line(reportText("KLEUREN"));
-    text.line(reportText("Klr. Naam               lambda     t       h  "));
-    text.underlinedLine(reportText("                        [W/mK]    [°C] [W/m²K]"));
+    text.line(cp1252("KLEUREN"));
+    text.line(cp1252("Klr. Naam               lambda     t       h  "));
+    text.underlinedLine(cp1252("                        [W/mK]    [°C] [W/m²K]"));
     for (int n = 0; n < kColourCount; ++n) {
         const ColourEntry& c = store.colours[size_t(n)];
         if (!c.used) continue;
@@ -47,9 +47,9 @@ void composeInputReport(const ModelStore& store, const std::array<std::vector<do
     }
 
     text.emptyLine();
-    text.line(reportText("AFMETINGEN"));
-    text.line(reportText("Rastereenheid") + " = " + formatG(store.grun) + " m");
-    text.underlinedLine(reportText("     X         Y         Z   _"));
+    text.line(cp1252("AFMETINGEN"));
+    text.line(cp1252("Rastereenheid") + " = " + formatG(store.grun) + " m");
+    text.underlinedLine(cp1252("     X         Y         Z   _"));
     const size_t intervalRows = std::max({intervals[0].size(), intervals[1].size(), intervals[2].size()});
     for (size_t i = 0; i < intervalRows; ++i) {
         const double* v[3];
@@ -58,8 +58,8 @@ void composeInputReport(const ModelStore& store, const std::array<std::vector<do
     }
 
     text.emptyLine();
-    text.line(reportText("RASTER"));
-    text.underlinedLine(reportText("Nr.            X         Y         Z   _"));
+    text.line(cp1252("RASTER"));
+    text.underlinedLine(cp1252("Nr.            X         Y         Z   _"));
     const int cellRows = std::max({int(store.nx()), int(store.ny()), int(store.nz())});
     for (int i = 0; i < cellRows; ++i) {
         double widths[3];
@@ -74,7 +74,7 @@ void composeInputReport(const ModelStore& store, const std::array<std::vector<do
         }
         text.line(padRight(std::to_string(i) + "-" + std::to_string(i + 1), 10) + threeColumns(v));
     }
-    std::string sum = padRight(reportText("Som"), 10);
+    std::string sum = padRight(cp1252("Som"), 10);
     for (int a = 0; a < 3; ++a) sum += fixedField(store.axis(a).length(), 10, 3);
     text.line(sum);
 }

@@ -14,8 +14,8 @@ namespace velda {
 void composeNodesReport(ModelStore& store, const ReportDecimals& decimals, ReportText& text)
 {
     text.head("VELDA - Temperaturen in hoekpunten", store);
-    text.line(reportText("     X     Y     Z         t"));
-    text.underlinedLine(reportText("                        [°C]"));
+    text.line(cp1252("     X     Y     Z         t"));
+    text.underlinedLine(cp1252("                        [°C]"));
     if (!store.nodeGrid || !store.field) return;
     ensureCellGrid(store);
     const NodeGrid& nodes = *store.nodeGrid;

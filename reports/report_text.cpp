@@ -6,7 +6,7 @@
 
 namespace velda {
 
-std::string reportText(std::string_view utf8)
+std::string cp1252(std::string_view utf8)
 {
     // The fixed texts are all Windows-1252 characters; anything else would be a fault here.
     auto bytes = utf8ToCp1252(utf8);
@@ -58,9 +58,9 @@ void ReportText::boldLine(std::string_view text)
 void ReportText::head(std::string_view titleUtf8, const ModelStore& store)
 {
     emptyLine();
-    boldLine(reportText(titleUtf8));
+    boldLine(cp1252(titleUtf8));
     emptyLine();
-    line(reportText("VELDA-gegevensbestand") + ": " + reportFileName(store.documentPath));
+    line(cp1252("VELDA-gegevensbestand") + ": " + reportFileName(store.documentPath));
     emptyLine();
 }
 

@@ -11,7 +11,7 @@ class RtfDisplay;
 class RtfWriter;
 
 /// A fixed text of the reports, written in UTF-8 in the source, as the writer's Windows-1252.
-std::string reportText(std::string_view utf8);
+std::string cp1252(std::string_view utf8);
 
 /// The model file name without folder and extension followed by ".vdt", Windows-1252.
 std::string reportFileName(const std::string& documentPath);

@@ -25,12 +25,12 @@ std::string unit(int id)
     case 1: return "W";
     case 2:
     case 3:
-    case 4: return reportText("m²");
+    case 4: return cp1252("m²");
     case 5:
     case 6:
     case 7:
     case 9:
-    case 10: return reportText("W/(m².K)");
+    case 10: return cp1252("W/(m².K)");
     case 8:
     case 16: return "W/K";
     case 11: return "W/m";

@@ -125,7 +125,7 @@ std::string RtfWriter::documentText(bool pageSetup) const
 
 void RtfWriter::flush(RtfDisplay& display)
 {
-    RtfPortion portion{documentText(false), std::move(m_runs)};
+    RtfPortion portion{documentText(false), std::move(m_runs), m_fonts};
     clear();
     display.insert(portion);
 }

@@ -43,6 +43,7 @@ struct RtfRun {
 struct RtfPortion {
     std::string document;
     std::vector<RtfRun> runs;
+    std::vector<std::string> fonts;  ///< the font table the runs' font indices refer to
 };
 
 /// Takes the portions of a report built for display.

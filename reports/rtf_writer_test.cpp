@@ -93,6 +93,7 @@ TEST(RtfWriter, FlushHandsOverThePortionAndEmptiesTheBody)
     ASSERT_EQ(display.portions[1].runs.size(), 1u);
     EXPECT_EQ(display.portions[1].runs[0].text, "two\n");
     EXPECT_FALSE(display.portions[1].runs[0].format.bold);
+    EXPECT_EQ(display.portions[1].fonts, std::vector<std::string>{"Arial"});
 }
 
 TEST(RtfWriter, WritesTheSameBytesTwiceAndReportsAFileThatCannotBeCreated)
