@@ -42,5 +42,23 @@ TEST(ReportComposer, EachBuildStartsFromAnEmptyBodyAndGivesTheSameDocument)
     }
 }
 
+TEST(ReportComposer, DegenerateModelsStillGiveTheHead)
+{
+    ModelStore empty;
+    empty.resetModel(ParameterSet{});
+    ModelStore odd;
+    test::makeFloorDetail(odd);
+    odd.blocks[0] = Block{5, 3, 90, 0, 7, 2, 60};  // beyond the axes
+    odd.colours[200].name = "not used";
+    test::fillField(odd, [](int, int, int) { return -1.0e30; });
+    odd.field->values().resize(3);  // fewer temperatures than nodes
+    for (ModelStore* s : {&empty, &odd})
+        for (ReportKind k : {ReportKind::Input, ReportKind::Results, ReportKind::Analysis, ReportKind::Nodes}) {
+            const std::string text = test::reportPlainText(k, *s);
+            EXPECT_EQ(text.rfind("\nVELDA - ", 0), 0u) << reportKindName(k);
+            EXPECT_EQ(text.find("not used"), std::string::npos);
+        }
+}
+
 }  // namespace
 }  // namespace velda
