@@ -60,8 +60,10 @@ void temperatureFactorParagraph(const ModelStore& store, const Environments& e, 
 {
     const ColourEntry& inner = store.colours[size_t(e.inner)];
     text.emptyLine();
-    text.line(cp1252("Temperatuurfactor (EN ISO 10211)") + " = " +
-              fixedText((double(inner.tmin) - e.te) / (e.ti - e.te), 3));
+    // In single precision, as the stored temperature factor, so that both reports agree.
+    const float te = float(e.te), ti = float(e.ti);
+    const float factor = (inner.tmin - te) / (ti - te);
+    text.line(cp1252("Temperatuurfactor (EN ISO 10211)") + " = " + fixedText(factor, 3));
     const double h = inner.hglo;
     if (h >= 0) {
         text.line(cp1252("  hi = " + fixedText(h, 2) + " W/(m².K)"));
