@@ -1,6 +1,8 @@
 #include "graphics/face_list.h"
 
 #include <algorithm>
+#include <array>
+#include <new>
 
 #include "core/model/cell_grid.h"
 #include "core/model/model_store.h"
@@ -15,6 +17,58 @@ int lowOf(const Face& f, int axis) { return axis == 0 ? f.x1 : axis == 1 ? f.y1 
 int highOf(const Face& f, int axis) { return axis == 0 ? f.x2 : axis == 1 ? f.y2 : f.z2; }
 int lowOf(const Block& b, int axis) { return axis == 0 ? b.x1 : axis == 1 ? b.y1 : b.z1; }
 int highOf(const Block& b, int axis) { return axis == 0 ? b.x2 : axis == 1 ? b.y2 : b.z2; }
+
+// Blocks by coarse buckets of plane indices, each bucket listing the blocks whose closed box
+// meets it, in list order.
+class BlockBuckets {
+public:
+    explicit BlockBuckets(const ModelStore& s) : m_blocks(s.blockBegin()), m_count(s.blockCount)
+    {
+        for (int a = 0; a < 3; ++a) {
+            m_planes[a] = std::max<int>(s.axis(a).n, 0) + 1;
+            m_buckets[a] = std::clamp(m_planes[a] / 4, 1, 16);
+        }
+        m_lists.resize(size_t(m_buckets[0]) * size_t(m_buckets[1]) * size_t(m_buckets[2]));
+        for (int b = 0; b < m_count; ++b) {
+            const Block& k = m_blocks[b];
+            const int box[6] = {k.x1, k.x2, k.y1, k.y2, k.z1, k.z2};
+            forBuckets(box, [&](size_t list) { m_lists[list].push_back(b); });
+        }
+    }
+    /// The blocks that may touch the closed box {x1, x2, y1, y2, z1, z2}, in list order.
+    void candidates(const std::array<int, 6>& box, std::vector<int>& out) const
+    {
+        out.clear();
+        int cells = 0;
+        const int b[6] = {box[0], box[1], box[2], box[3], box[4], box[5]};
+        forBuckets(b, [&](size_t list) {
+            out.insert(out.end(), m_lists[list].begin(), m_lists[list].end());
+            ++cells;
+        });
+        if (cells > 1) {
+            std::sort(out.begin(), out.end());
+            out.erase(std::unique(out.begin(), out.end()), out.end());
+        }
+    }
+
+private:
+    int bucket(int a, int v) const { return std::clamp(int(int64_t(std::clamp(v, 0, m_planes[a] - 1)) * m_buckets[a] / m_planes[a]), 0, m_buckets[a] - 1); }
+    template <class Fn>
+    void forBuckets(const int (&box)[6], Fn&& fn) const
+    {
+        const int x0 = bucket(0, box[0]), x1 = bucket(0, box[1]), y0 = bucket(1, box[2]), y1 = bucket(1, box[3]);
+        const int z0 = bucket(2, box[4]), z1 = bucket(2, box[5]);
+        for (int z = z0; z <= z1; ++z)
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    fn(size_t(x) + size_t(m_buckets[0]) * (size_t(y) + size_t(m_buckets[1]) * size_t(z)));
+    }
+
+    const Block* m_blocks;
+    int m_count;
+    int m_planes[3] = {1, 1, 1}, m_buckets[3] = {1, 1, 1};
+    std::vector<std::vector<int>> m_lists;
+};
 
 bool wholeGrid(const ModelStore& s)
 {
@@ -56,8 +110,18 @@ bool FaceList::build(const ModelStore& store)
     }
 
     // Split every face at the block bounds that cross its inside; the pieces are split again.
+    // Only the blocks that touch the face's box can cut it; the buckets give them in list order.
+    const BlockBuckets buckets(store);
+    std::vector<int> candidates;
     for (size_t fi = 0; fi < m_faces.size(); ++fi) {
-        for (int b = 0; b < blockCount; ++b) {
+        const Face& original = m_faces[fi];
+        if (m_useIndexes) {
+            buckets.candidates({original.x1, original.x2, original.y1, original.y2, original.z1, original.z2}, candidates);
+        } else {
+            candidates.resize(size_t(blockCount));
+            for (int b = 0; b < blockCount; ++b) candidates[size_t(b)] = b;
+        }
+        for (const int b : candidates) {
             const Block& blk = blocks[b];
             bool touches = true;
             for (int a = 0; a < 3 && touches; ++a)
@@ -100,7 +164,32 @@ bool FaceList::build(const ModelStore& store)
         }
         boxIndex.push_back(b);
     }
+    // The top block of every cell, painted in list order, when the grid is of a sensible size.
+    const int nx = store.nx(), ny = store.ny(), nz = store.nz();
+    std::vector<uint16_t> top;
+    constexpr uint16_t kNone = 0xFFFF;
+    if (m_useIndexes && double(nx) * ny * nz <= 64.0 * 1024 * 1024) {
+        try {
+            top.assign(size_t(nx) * size_t(ny) * size_t(nz), kNone);
+        } catch (const std::bad_alloc&) {
+            top.clear();
+        }
+        for (size_t i = 0; i < boxes.size() && !top.empty(); ++i) {
+            const Block& b = boxes[i];
+            for (int k = b.z1; k < std::min<int>(b.z2, nz); ++k)
+                for (int j = b.y1; j < std::min<int>(b.y2, ny); ++j)
+                    for (int x = b.x1; x < std::min<int>(b.x2, nx); ++x)
+                        top[size_t(x) + size_t(nx) * (size_t(j) + size_t(ny) * size_t(k))] = uint16_t(i);
+        }
+    }
     auto topBlock = [&](const int (&p)[3]) {
+        if (!top.empty()) {
+            // Probes are cell centres: doubled coordinates are odd.
+            const int i = (p[0] - 1) / 2, j = (p[1] - 1) / 2, k = (p[2] - 1) / 2;
+            if (p[0] < 1 || p[1] < 1 || p[2] < 1 || i >= nx || j >= ny || k >= nz) return -1;
+            const uint16_t t = top[size_t(i) + size_t(nx) * (size_t(j) + size_t(ny) * size_t(k))];
+            return t == kNone ? -1 : boxIndex[t];
+        }
         for (size_t i = boxes.size(); i-- > 0;) {
             const Block& b = boxes[i];
             if (2 * b.x1 < p[0] && p[0] < 2 * b.x2 && 2 * b.y1 < p[1] && p[1] < 2 * b.y2 && 2 * b.z1 < p[2] &&

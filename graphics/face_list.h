@@ -36,9 +36,14 @@ public:
     /// its capacity (message 343 for the caller); the list is then left empty.
     bool build(const ModelStore& store);
 
+    /// Builds without the block buckets and the top-block grid, visiting every block for every
+    /// face; the same list, slower. For checking the indexes.
+    void setUseIndexes(bool on) { m_useIndexes = on; }
+
 private:
     int32_t m_capacity;
     std::vector<Face> m_faces;
+    bool m_useIndexes = true;
 };
 
 struct OutlineEdge {

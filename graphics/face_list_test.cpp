@@ -112,6 +112,42 @@ TEST(FaceList, CapacityExceededLeavesNoList)
     EXPECT_EQ(l.count(), 0);
 }
 
+TEST(FaceList, IndexesGiveTheSameListAsVisitingEveryBlock)
+{
+    // Random overlapping blocks of a few colours, with and without a cut box.
+    uint32_t seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(n));
+    };
+    for (int round = 0; round < 40; ++round) {
+        ModelStore s;
+        const int n[3] = {3 + next(8), 3 + next(8), 1 + next(8)};
+        std::vector<float> w[3];
+        for (int a = 0; a < 3; ++a) w[a].assign(size_t(n[a]), 1.0f);
+        makeModel(s, w[0], w[1], w[2], {});
+        s.blockCount = uint16_t(1 + next(20));
+        for (int b = 0; b < s.blockCount; ++b) {
+            uint16_t lo[3], hi[3];
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = uint16_t(next(n[a]));
+                hi[a] = uint16_t(lo[a] + 1 + next(n[a] - lo[a]));
+            }
+            s.blocks[size_t(b)] = Block{uint8_t(2 + next(3)), lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]};
+        }
+        if (round % 2) {
+            s.cutBox.xmin = uint16_t(next(n[0]));
+            s.cutBox.xmax = uint16_t(s.cutBox.xmin + 1 + next(n[0] - s.cutBox.xmin));
+            s.cutBox.zmax = uint16_t(1 + next(n[2]));
+        }
+        FaceList fast(100000), slow(100000);
+        slow.setUseIndexes(false);
+        ASSERT_TRUE(fast.build(s));
+        ASSERT_TRUE(slow.build(s));
+        ASSERT_EQ(fast.faces(), slow.faces()) << "round " << round;
+    }
+}
+
 TEST(SelectionOutline, SingleBoxHasTwelveEdges)
 {
     ModelStore s;
