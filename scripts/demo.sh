@@ -29,8 +29,8 @@ if has report; then
   done
 fi
 if has picture; then
-  step picture "$work" -o "$out/$name-section.png" --fill temperatures --isotherms
-  step picture "$work" -o "$out/$name-perspective.png" --projection 6
+  step picture "$work" -o "$out/$name-section.png" --projection 6 --fill temperatures --isotherms
+  step picture "$work" -o "$out/$name-perspective.png"
 fi
 echo
 echo "Demo output is in $out"
