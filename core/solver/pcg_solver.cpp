@@ -312,6 +312,7 @@ CycleResult PcgSolver::iterate(double* x, bool& fieldPresent, const CalculationS
     CycleResult result;
 
     st.iteration = 0;
+    st.completed = 0;
     int32_t interval = 10, countdown = 10;
     st.objectDivergence = st.nodeDivergence = 200;
     if (fieldPresent) {
@@ -369,6 +370,7 @@ CycleResult PcgSolver::iterate(double* x, bool& fieldPresent, const CalculationS
         }
         st.maxDeltaT = float(mdt);
         ++result.iterations;
+        ++st.completed;
         pollInterruption(poll);
 
         if (--countdown == 0) {

@@ -22,6 +22,7 @@ class InterruptionPoll;
 /// The iteration state shown in the progress window; it persists between cycles.
 struct IterationState {
     int32_t iteration = 0;          ///< iteration number k of the current cycle
+    int32_t completed = 0;          ///< iterations completed in the current cycle
     float maxDeltaT = 0;            ///< largest |α·p_i| of the last iteration, °C
     float objectDivergence = 200;   ///< %
     float nodeDivergence = 200;     ///< %

@@ -167,6 +167,7 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
         result.timings.results = since(t);
     } catch (const CalculationInterrupted&) {
         result.interrupted = true;
+        if (iterating) result.iterations += state.completed;
         if (iterating && store.field) {
             store.field->measures = FieldMeasures{state.maxDeltaT, state.objectDivergence, state.nodeDivergence};
             computeTemperatureExtremes(store);

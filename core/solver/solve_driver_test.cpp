@@ -1,0 +1,289 @@
+#include "core/solver/solve_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/model/cell_grid.h"
+#include "core/model/model_store.h"
+#include "core/model/node_grid.h"
+#include "core/model/temperature_field.h"
+#include "core/solver/discretisation.h"
+#include "core/solver/heat_flows.h"
+#include "core/solver/interruption.h"
+#include "core/solver/parallel.h"
+#include "core/solver/pcg_solver.h"
+#include "core/solver/solve_progress.h"
+#include "core/solver/solver_test_support.h"
+#include "core/solver/system_matrix.h"
+
+namespace velda {
+namespace {
+
+using test::addBlock;
+using test::environment;
+using test::material;
+
+CalculationResult solve(ModelStore& s, ProgressReport* progress = nullptr, InterruptionPoll* poll = nullptr)
+{
+    CalculationOptions o;
+    o.useStoredSolution = false;
+    return runCalculation(s, progress, poll, o);
+}
+
+/// Interrupts at the n-th poll.
+class CountingPoll final : public InterruptionPoll {
+public:
+    explicit CountingPoll(int at) : m_at(at) {}
+    bool interruptRequested() override { return ++polls >= m_at; }
+    int polls = 0;
+
+private:
+    int m_at;
+};
+
+/// A steel bar across the insulation, so that the field is three-dimensional.
+void addBlockSteel(ModelStore& s)
+{
+    s.blocks[s.blockCount++] = Block{7, 7, 17, 3, 5, 2, 4};
+}
+
+class RecordingProgress final : public ProgressReport {
+public:
+    void started(const ProgressValues& v) override { variables = v.variables; }
+    void iterated(const ProgressValues& v) override { lastIteration = v.iteration, ++reports; }
+    int32_t variables = 0;
+    int lastIteration = 0, reports = 0;
+};
+
+TEST(SolveDriver, NodesAreTheCornersOfConductingCellsWhateverTheirConductivity)
+{
+    ModelStore s;
+    s.resetModel(ParameterSet{});
+    test::setAxes(s, test::uniform(4, 1), test::uniform(1, 1), test::uniform(1, 1));
+    material(s, 5, 0);  // conducts nothing, yet its corners are nodes
+    environment(s, 1, 20, 10);
+    addBlock(s, 1, 0, 1, 0, 1, 0, 1);
+    addBlock(s, 5, 2, 3, 0, 1, 0, 1);
+    s.recomputeDerived();
+    const CalculationResult r = solve(s);
+    ASSERT_TRUE(r.succeeded()) << r.message;
+    EXPECT_EQ(r.corners, 8);
+    EXPECT_EQ(s.nodeGrid->at(0, 0, 0), -1);  // touched by the environment cell only
+    EXPECT_EQ(s.nodeGrid->at(1, 0, 0), -1);
+    EXPECT_EQ(s.nodeGrid->at(2, 0, 0), 0);
+    EXPECT_EQ(s.nodeGrid->at(3, 1, 1), 7);
+    for (int32_t n = 0; n < 8; ++n) EXPECT_EQ((*s.field)[size_t(n)], 0.0);
+}
+
+TEST(SolveDriver, AModelWithoutConductingCellsHasNoNodes)
+{
+    ModelStore s;
+    s.resetModel(ParameterSet{});
+    test::setAxes(s, test::uniform(2, 1), test::uniform(2, 1), test::uniform(2, 1));
+    environment(s, 1, 20, 10);
+    addBlock(s, 1, 0, 2, 0, 2, 0, 2);
+    s.recomputeDerived();
+    const CalculationResult r = solve(s);
+    EXPECT_TRUE(r.succeeded());
+    EXPECT_EQ(r.variables, 0);
+    EXPECT_EQ(s.field->size(), 0);
+}
+
+TEST(SolveDriver, StopCriteriaAndIterationLimit)
+{
+    struct Case {
+        float mxod, mxnd, mxdt;
+        int32_t iter;
+        int32_t iterations;  ///< expected completed iterations, −1: at least 10
+    };
+    const Case cases[] = {
+        {300, 300, 1, 10000, 0},  // the first stop test ends the cycle
+        {0.001f, 1, 0.0001f, 3, 3},  // the limit ends it
+        {0.001f, 1, 0.0001f, 10000, -1},
+    };
+    for (const Case& c : cases) {
+        ModelStore s;
+        test::makeLayeredWall(s, {{5, 1.0f, 100, 10}}, 8, 25, 3, 3);
+        s.settings.mxod = c.mxod;
+        s.settings.mxnd = c.mxnd;
+        s.settings.mxdt = c.mxdt;
+        s.settings.iter = c.iter;
+        RecordingProgress progress;
+        const CalculationResult r = solve(s, &progress);
+        ASSERT_TRUE(r.succeeded());
+        if (c.iterations >= 0) {
+            EXPECT_EQ(r.iterations, c.iterations);
+        } else {
+            EXPECT_GE(r.iterations, 10);  // the first balance evaluation comes after ten
+        }
+        // The number shown at the end is one more than the completed iterations.
+        EXPECT_EQ(progress.lastIteration, r.iterations + 1);
+        EXPECT_EQ(progress.variables, r.variables);
+    }
+}
+
+TEST(SolveDriver, AZeroRightHandSideEndsByTheVanishingChange)
+{
+    ModelStore s;
+    test::makeLayeredWall(s, {{5, 1.0f, 100, 4}}, 8, 25);
+    s.colours[1].temp = 0;
+    const CalculationResult r = solve(s);
+    ASSERT_TRUE(r.succeeded());
+    EXPECT_EQ(r.iterations, 1);
+    EXPECT_EQ(r.state.maxDeltaT, 0.0f);
+    EXPECT_EQ(s.summary.heat, 0);
+    EXPECT_EQ(s.summary.tfac, 0);
+}
+
+TEST(SolveDriver, NegativeConductivityOrCoefficientIsRefused)
+{
+    for (int which = 0; which < 2; ++which) {
+        ModelStore s;
+        test::makeLayeredWall(s, {{5, 1.0f, 100, 4}}, 8, 25);
+        if (which == 0) s.colours[5].lamb = -1;
+        else s.colours[2].hglo = -3;
+        s.summary.heat = 7;
+        const CalculationResult r = solve(s);
+        EXPECT_EQ(r.outcome, Outcome::IndefiniteSystem);
+        EXPECT_EQ(r.message, which == 0 ? "Kleur 5 heeft een negatieve of ongeldige warmtegeleidingscoëfficiënt "
+                                          "(-1 W/(m.K)).\nDe berekening wordt niet gestart."
+                                        : "Kleur 2 heeft een negatieve of ongeldige warmteoverdrachtscoëfficiënt "
+                                          "(-3 W/(m².K)).\nDe berekening wordt niet gestart.");
+        EXPECT_FALSE(s.field);
+        EXPECT_FALSE(s.fieldPresent);
+        EXPECT_EQ(s.summary.heat, 0);
+    }
+}
+
+TEST(SolveDriver, AFieldThatStopsBeingFiniteIsNoResult)
+{
+    ModelStore s;
+    test::makeLayeredWall(s, {{5, 1.0f, 100, 4}}, 8, 25);
+    s.axis(0).w[2] = 0;  // a conducting cell of zero width: infinite conductance
+    s.recomputeDerived();
+    const CalculationResult r = solve(s);
+    EXPECT_EQ(r.outcome, Outcome::FieldNotFinite);
+    EXPECT_FALSE(r.message.empty());
+    EXPECT_FALSE(s.field);
+    EXPECT_FALSE(s.fieldPresent);
+}
+
+TEST(SolveDriver, InterruptionKeepsThePartialFieldWithoutSummary)
+{
+    {
+        ModelStore s;
+        test::makeLayeredWall(s, {{5, 1.0f, 100, 10}, {6, 0.04f, 50, 5}}, 8, 25, 3, 3);
+        CountingPoll poll(40);  // within the iteration
+        const CalculationResult r = solve(s, nullptr, &poll);
+        EXPECT_TRUE(r.interrupted);
+        EXPECT_EQ(r.outcome, Outcome::Success);
+        ASSERT_TRUE(s.field);
+        EXPECT_TRUE(s.fieldPresent);
+        EXPECT_GT(r.iterations, 0);
+        EXPECT_EQ(s.summary, ResultSummary{});
+        // The per-colour results come from the partial temperatures.
+        EXPECT_LT(s.colours[5].tmin, s.colours[5].tmax);
+    }
+    {
+        ModelStore s;
+        test::makeLayeredWall(s, {{5, 1.0f, 100, 4}}, 8, 25);
+        CountingPoll poll(1);  // the first poll, during set-up
+        const CalculationResult r = solve(s, nullptr, &poll);
+        EXPECT_TRUE(r.interrupted);
+        EXPECT_EQ(r.iterations, 0);
+        EXPECT_EQ(s.summary, ResultSummary{});
+    }
+}
+
+TEST(SolveDriver, ZoneTemperatureIsTheWeightedMeanOfItsSurfaces)
+{
+    // warm | wall | room (zone) | wall | cold, the two walls alike: the room settles halfway.
+    ModelStore s;
+    s.resetModel(ParameterSet{});
+    s.grun = 0.01f;
+    test::setAxes(s, {5, 10, 30, 10, 5}, test::uniform(2, 10), test::uniform(2, 10));
+    environment(s, 1, 20, 8);
+    environment(s, 2, 0, 8);
+    environment(s, 7, 0, 4, ColourType::ZoneBoundary);
+    material(s, 5, 0.5f);
+    addBlock(s, 1, 0, 1, 0, 2, 0, 2);
+    addBlock(s, 5, 1, 2, 0, 2, 0, 2);
+    addBlock(s, 7, 2, 3, 0, 2, 0, 2);
+    addBlock(s, 5, 3, 4, 0, 2, 0, 2);
+    addBlock(s, 2, 4, 5, 0, 2, 0, 2);
+    s.recomputeDerived();
+    const CalculationResult r = solve(s);
+    ASSERT_TRUE(r.succeeded()) << r.message;
+    EXPECT_EQ(r.variables, r.corners + 1);
+    EXPECT_NEAR(s.colours[7].zoneTemperature, 10.0, 1e-4);
+    EXPECT_NEAR((*s.field)[size_t(r.corners)], 10.0, 1e-4);
+    // Heat passes through: what enters warm leaves cold, and the zone neither gains nor loses.
+    EXPECT_NEAR(s.colours[1].heatIn, s.colours[2].heatOut, 1e-3 * s.colours[1].heatIn);
+    EXPECT_NEAR(s.colours[7].heatIn, s.colours[7].heatOut, 1e-3 * s.colours[7].heatIn);
+}
+
+TEST(SolveDriver, CyclesRunOnlyForCavityRulesWithCyclesEnabled)
+{
+    auto make = [](ModelStore& s, int ccen) {
+        test::makeLayeredWall(s, {{5, 1.0f, 50, 5}, {9, 0.1f, 30, 3}, {6, 1.0f, 50, 5}}, 8, 25, 2, 2);
+        ColourEntry& cavity = s.colours[9];
+        cavity.type = ColourType::Cavity;
+        cavity.rule = 1;  // heat flow along X, width along Y
+        s.settings.ccen = ccen;
+        s.settings.cycl = 5;
+    };
+    ModelStore once;
+    make(once, 0);
+    const CalculationResult r1 = solve(once);
+    ASSERT_TRUE(r1.succeeded());
+    EXPECT_EQ(r1.cycles, 1);
+    EXPECT_EQ(r1.cyclesAllowed, 1);
+
+    ModelStore cycled;
+    make(cycled, 1);
+    const CalculationResult r2 = solve(cycled);
+    ASSERT_TRUE(r2.succeeded()) << r2.message;
+    EXPECT_EQ(r2.cyclesAllowed, 5);
+    EXPECT_GT(r2.cycles, 1);
+    if (r2.cycles < 5) {
+        EXPECT_LE(r2.cycleChange, cycled.settings.mxdc);
+    }
+    EXPECT_TRUE(cycled.modified);  // the rule changed the cavity's conductivity
+    EXPECT_NE(cycled.colours[9].lamb, 0.1f);
+}
+
+TEST(SolveDriver, ThreadsChangeOnlyTheSummationOrder)
+{
+    // A grid larger than one pipeline band per thread, with the parallel paths forced on.
+    auto run = [](int threads, std::vector<double>& x, std::vector<double>& z) {
+        setParallelThreshold(0);
+        setSolverThreadCount(threads);
+        ModelStore s;
+        test::makeLayeredWall(s, {{5, 2.0f, 100, 6}, {6, 0.04f, 50, 4}, {7, 50, 10, 2}}, 8, 25, 9, 7);
+        s.colours[7].lamb = 50;
+        addBlockSteel(s);
+        const CalculationResult r = solve(s);
+        ASSERT_TRUE(r.succeeded());
+        x = s.field->values();
+        SystemMatrix m;
+        buildPattern(s, m);
+        assemble(s, m);
+        PcgSolver solver(m);
+        solver.factorise();
+        z.assign(size_t(m.n), 0.0);
+        solver.applyPreconditioner(m.rhs.data(), z.data());
+        setParallelThreshold(-1);
+        setSolverThreadCount(0);
+    };
+    std::vector<double> x1, z1, x4, z4;
+    run(1, x1, z1);
+    run(4, x4, z4);
+    ASSERT_EQ(x1.size(), x4.size());
+    // The sweeps compute every node exactly as one thread does.
+    EXPECT_EQ(z1, z4);
+    for (size_t i = 0; i < x1.size(); ++i) EXPECT_NEAR(x1[i], x4[i], 1e-6) << i;
+}
+
+}  // namespace
+}  // namespace velda
