@@ -1,6 +1,7 @@
 // Pictures drawn by velda-cli against expected PNG files, with a small tolerance for font
 // rendering. Run with VELDA_REGENERATE_IMAGES=1 to rewrite the expected files on purpose.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -98,6 +99,37 @@ INSTANTIATE_TEST_SUITE_P(
         ImageCase{"balcony_isofluxes", "balcony", "--fill fluxes --flux-lines --azimuth 120 --size 480x400 --font-size 8"},
         ImageCase{"balcony_cut_section", "balcony", "--projection 5 --cut 0,25,0,24,6,12 --fill temperatures --isotherms --size 480x400 --font-size 8"}),
     [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
+
+struct RefusalCase {
+    const char* options;
+    int exitCode;
+};
+
+class PictureRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(PictureRefusal, ExitsWithTheCode)
+{
+    const fs::path dir = fs::temp_directory_path() / ("velda_picture_refusal_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    // A model without a results file beside it: no temperature field.
+    const fs::path model = dir / "junction.vdt";
+    fs::copy_file(fs::path(VELDA_SOURCE_DIR) / "examples" / "floor_junction.vdt", model, fs::copy_options::overwrite_existing);
+    const fs::path out = dir / "out.png";
+    const std::string command = std::string("\"") + VELDA_PROGRAM_DIR + "/velda-cli\" picture \"" + model.string() +
+                                "\" -o \"" + out.string() + "\" " + GetParam().options + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), GetParam().exitCode) << command;
+    EXPECT_EQ(fs::exists(out), GetParam().exitCode == 0);
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, PictureRefusal,
+                         testing::Values(RefusalCase{"--size 40x30", 0}, RefusalCase{"--fill temperatures", 1},
+                                         RefusalCase{"--isotherms", 1}, RefusalCase{"--fill patterns", 1},
+                                         RefusalCase{"--projection 3 --fill boundary", 1},
+                                         RefusalCase{"--cut 0,0,0,1,0,1", 1}, RefusalCase{"--size 0x10", 2},
+                                         RefusalCase{"--fill wood", 2}, RefusalCase{"--projection 7", 2},
+                                         RefusalCase{"--size 1000000x1000000", 1}));
 
 }  // namespace
 }  // namespace velda

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "graphics/bitmap_export.h"
@@ -116,6 +120,43 @@ TEST(Picture, PerspectiveOfBlocks)
         }
         EXPECT_GT(d.colours[kBlack], 100);
     }
+}
+
+TEST(BitmapExport, BmpAndPngByTheNameAndTooLargeRefused)
+{
+    ModelStore store;
+    makeBlocks3D(store);
+    FaceList faces;
+    ASSERT_TRUE(faces.build(store));
+    const ColourScale scale = testScale();
+    SectionView section;
+    ViewCamera camera;
+    camera.width = 123;
+    camera.height = 45;
+    PictureSettings settings;
+    const PictureSources src(store, faces, scale);
+    const auto dir = std::filesystem::temp_directory_path() / ("velda_export_test_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string bmp = (dir / "Fig001.BMP").string();
+    BitmapSettings size;
+    size.width = size.height = 10;
+    EXPECT_EQ(exportPicture(bmp, src, settings, section, camera, size, nullptr).status, ExportResult::Saved);
+    EXPECT_EQ(std::filesystem::file_size(bmp), 1118u);
+    EXPECT_EQ(camera.width, 123);  // the 3D view's size fields are restored
+    EXPECT_EQ(camera.height, 45);
+    const std::string png = (dir / "fig.bmp.txt").string();
+    EXPECT_EQ(exportPicture(png, src, settings, section, camera, size, nullptr).status, ExportResult::Saved);
+    std::ifstream in(png, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    // The dialog's largest bitmap cannot be allocated: message 290, the old file stays.
+    size.width = size.height = 1000000;
+    const ExportResult r = exportPicture(bmp, src, settings, section, camera, size, nullptr);
+    EXPECT_EQ(r.status, ExportResult::BitmapTooLarge);
+    EXPECT_EQ(r.message, "Maken van bitmap mislukt.\nBitmap te groot.");
+    EXPECT_EQ(std::filesystem::file_size(bmp), 1118u);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
