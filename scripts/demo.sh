@@ -29,8 +29,9 @@ if has report; then
   done
 fi
 if has picture; then
-  step picture "$work" -o "$out/$name-section.png" --projection 6 --fill temperatures --isotherms
-  step picture "$work" -o "$out/$name-perspective.png"
+  # The Zmin face of the cut box runs through the balcony slab; the perspective is the 3D view's.
+  step picture "$work" -o "$out/$name-section.png" --projection 5 --fill temperatures --isotherms
+  step picture "$work" -o "$out/$name-perspective.png" --fill temperatures --isotherms
 fi
 echo
 echo "Demo output is in $out"
