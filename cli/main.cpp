@@ -20,7 +20,11 @@ constexpr CliCommand kCommands[] = {
      "calculate the temperature field, print the results and save them beside the model", runSolve},
     {"report", "MODEL.vdt --kind KIND [-o OUT.rtf] [--text] [--dect N] [--decq N]",
      "write a report (KIND input, results, analysis or nodes) as Rich Text or --text", runReport},
-    {"picture", "MODEL.vdt -o OUT.png|OUT.bmp [OPTIONS]", "draw a section or the perspective as PNG or BMP", runPicture},
+    {"picture",
+     "MODEL.vdt -o OUT.png|OUT.bmp [--projection 0..6] [--fill materials|patterns|boundary|temperatures|fluxes|none] "
+     "[--isotherms] [--flux-lines] [--raster] [--no-object-lines] [--no-legend] [--size WxH] [--font-size PT] "
+     "[--cut xmin,xmax,ymin,ymax,zmin,zmax] [--azimuth DEG] [--altitude DEG]",
+     "draw the perspective or a section as PNG or BMP", runPicture},
 };
 
 void printHelp(std::ostream& out)

@@ -1,5 +1,7 @@
 #include "graphics/bitmap_export.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <new>
 
 #include "core/model/messages.h"
@@ -33,6 +35,19 @@ std::optional<CaptureImage> renderToBitmap(const PictureSources& sources, const 
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
+}
+
+std::string suggestBitmapName(const std::string& folder)
+{
+    std::string base = folder;
+    if (!base.empty() && base.back() != '/') base += '/';
+    char name[16];
+    for (int i = 1; i <= 999; ++i) {
+        std::snprintf(name, sizeof name, "Fig%03d", i);
+        std::error_code ec;
+        if (!std::filesystem::exists(base + name + ".bmp", ec) || i == 999) break;
+    }
+    return base + name;
 }
 
 ExportResult exportPicture(const std::string& path, const PictureSources& sources, const PictureSettings& settings,

@@ -28,6 +28,10 @@ struct ExportResult {
     std::string message;  ///< the text to show; empty when saved
 };
 
+/// The name offered by the save dialog: "Fig%03d" in `folder` for the first i = 1..999 for which
+/// no file "Fig%03d.bmp" exists there (999 when all do), without the extension.
+std::string suggestBitmapName(const std::string& folder);
+
 /// renderToBitmap, then the BMP or PNG file by the name.
 ExportResult exportPicture(const std::string& path, const PictureSources& sources, const PictureSettings& settings,
                            SectionView& section, ViewCamera& camera, const BitmapSettings& size, TextRenderer* text);

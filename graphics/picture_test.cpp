@@ -137,6 +137,10 @@ TEST(BitmapExport, BmpAndPngByTheNameAndTooLargeRefused)
     const PictureSources src(store, faces, scale);
     const auto dir = std::filesystem::temp_directory_path() / ("velda_export_test_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
+    EXPECT_EQ(suggestBitmapName(dir.string()), (dir / "Fig001").string());
+    std::ofstream((dir / "Fig001.bmp").string()) << "x";
+    std::ofstream((dir / "Fig002.bmp").string()) << "x";
+    EXPECT_EQ(suggestBitmapName(dir.string()), (dir / "Fig003").string());
     const std::string bmp = (dir / "Fig001.BMP").string();
     BitmapSettings size;
     size.width = size.height = 10;

@@ -154,6 +154,15 @@ void ViewCamera::resetView()
     navigation = NavigationMode::Rotate;
 }
 
+void ViewCamera::setNumbers(const Extents& e, float azimuth, float altitude, float viewAngle, const float (&target)[3])
+{
+    state.azimuth = azimuth;
+    state.altitude = altitude;
+    state.viewAngle = viewAngle;
+    for (int a = 0; a < 3; ++a) state.target[a] = target[a];
+    state.aimAtCentre = viewAngle == 60 && target[0] == e.centre[0] && target[1] == e.centre[1] && target[2] == e.centre[2];
+}
+
 void ViewCamera::swapWithPrevious() { std::swap(state, previous); }
 
 void ViewCamera::arrowKey(const Extents& e, int direction)

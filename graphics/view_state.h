@@ -54,6 +54,9 @@ public:
     void resetView();
     void swapWithPrevious();
     void normaliseAngles();
+    /// The numbers dialog: the six values are stored; the camera aims at the centre exactly when
+    /// the view angle is 60 and the target is the centre of the extents.
+    void setNumbers(const Extents& e, float azimuth, float altitude, float viewAngle, const float (&target)[3]);
     /// The arrow keys: direction 0 Left, 1 Right, 2 Up, 3 Down.
     void arrowKey(const Extents& e, int direction);
 };

@@ -98,6 +98,20 @@ TEST(ViewCamera, ZeroWidthZoomRectangleDoesNothing)
     EXPECT_FLOAT_EQ(cam.state.viewAngle, 60);
 }
 
+TEST(ViewCamera, NumbersAimAtTheCentreOnlyAtSixtyDegrees)
+{
+    ViewCamera cam;
+    const Extents e = cube();
+    const float centre[3] = {0.5f, 0.5f, 0.5f}, other[3] = {0.5f, 0.5f, 0.7f};
+    cam.setNumbers(e, 10, 20, 30, centre);
+    EXPECT_FALSE(cam.state.aimAtCentre);
+    cam.setNumbers(e, 10, 20, 60, other);
+    EXPECT_FALSE(cam.state.aimAtCentre);
+    cam.setNumbers(e, 10, 20, 60, centre);
+    EXPECT_TRUE(cam.state.aimAtCentre);
+    EXPECT_FLOAT_EQ(cam.state.azimuth, 10);
+}
+
 TEST(ViewCamera, PanToCentreKeepsTheLookedAtPoint)
 {
     ViewCamera cam;
