@@ -109,11 +109,10 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
 
 MainWindow::~MainWindow()
 {
+    // The frames go first, while the actions and the document they report to still exist.
     m_closing = true;
-    for (auto& f : m_frames)
-        if (f) {
-            if (auto* fixed = dynamic_cast<FixedSubWindow*>(f.data())) fixed->allowClose = true;
-        }
+    m_mdi->disconnect(this);
+    closeAllFrames();
 }
 
 QAction* MainWindow::addCommand(Command id, const QString& text, const QKeySequence& key, const char* icon,

@@ -1,8 +1,325 @@
+// The application as a user drives it: opening, titles, the save question, Open Next and
+// Previous, undo and redo of a title change, the child arrangement and the calculation.
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QtTest>
+
+#include "app/app_context.h"
+#include "app/child_arrangement.h"
+#include "app/main_window.h"
+#include "app/message_box_sink.h"
+#include "app/solve_progress_dialog.h"
+#include "app/title_dialog.h"
+#include "app/velda_application.h"
+#include "core/model/messages.h"
+#include "core/model/model_file.h"
+#include "core/model/model_store.h"
+#include "core/solver/results_file.h"
+#include "gui_test_support.h"
+#include "views/scene/graph_view.h"
+
+using namespace velda;
+
+namespace {
+
+/// A wall of two materials between an inside and an outside environment, nx cells of 10 mm along
+/// X; written with a valid checksum.
+QString writeWall(const QString& path, int nx, int ny = 1, int nz = 1)
+{
+    ParameterSet params;
+    ModelStore s(params.capacities);
+    s.resetModel(params);
+    s.grun = 0.001f;
+    const int n[3] = {nx + 2, ny, nz};
+    for (int a = 0; a < 3; ++a) {
+        s.axis(a).n = uint16_t(n[a]);
+        for (int i = 0; i < n[a]; ++i) s.axis(a).w[size_t(i)] = 10;
+    }
+    auto colour = [&](int c, ColourType t, uint8_t r, uint8_t g, uint8_t b, float lamb, float temp, float h) {
+        ColourEntry& e = s.colours[size_t(c)];
+        e.used = true;
+        e.type = t;
+        e.setRgb(r, g, b);
+        e.lamb = lamb;
+        e.temp = temp;
+        e.hglo = h;
+        e.name = "kleur " + std::to_string(c);
+    };
+    colour(1, ColourType::Boundary, 255, 160, 160, 1, 20, 7.7f);
+    colour(2, ColourType::Boundary, 160, 200, 255, 1, 0, 25);
+    colour(10, ColourType::Material, 150, 150, 150, 2.3f, 0, 20);
+    colour(11, ColourType::Material, 255, 240, 120, 0.04f, 0, 20);
+    const uint16_t half = uint16_t(1 + nx / 2);
+    s.blocks[0] = {1, 0, 1, 0, uint16_t(ny), 0, uint16_t(nz)};
+    s.blocks[1] = {10, 1, half, 0, uint16_t(ny), 0, uint16_t(nz)};
+    s.blocks[2] = {11, half, uint16_t(nx + 1), 0, uint16_t(ny), 0, uint16_t(nz)};
+    s.blocks[3] = {2, uint16_t(nx + 1), uint16_t(nx + 2), 0, uint16_t(ny), 0, uint16_t(nz)};
+    s.blockCount = 4;
+    s.title = "Wand";
+    s.recomputeDerived();
+    NullMessageSink sink;
+    if (!writeModelFile(s, path.toStdString(), sink)) qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+}  // namespace
+
 class AppDocumentTest : public QObject {
     Q_OBJECT
 private slots:
-    void placeholder() {}
+    void initTestCase()
+    {
+        guitest::isolateSettings();
+        QVERIFY(m_dir.isValid());
+    }
+
+    void init()
+    {
+        m_app = std::make_unique<VeldaApplication>(guitest::programFolder());
+        QVERIFY(m_app->ready());
+        m_app->sink().setRecording(true);
+        m_window = &m_app->window();
+        m_window->resize(1000, 700);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->saveChangesAnswer = [](const QString&) { return DocumentUi::SaveChoice::Discard; };
+    }
+
+    void cleanup()
+    {
+        m_window = nullptr;
+        m_app.reset();
+    }
+
+    void openingShowsTitlesAndTheThreeDView()
+    {
+        const QString p = guitest::copyInto(m_dir, QStringLiteral("examples/balcony.vdt"));
+        QVERIFY(m_window->openPath(p));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("VELDA - balcony.vdt"));
+        QMdiSubWindow* frame = m_window->frame(ViewKind::Graph);
+        QVERIFY(frame);
+        QCOMPARE(frame->windowTitle(), QStringLiteral("Afbeelding"));
+        QVERIFY(m_window->graphView());
+        QVERIFY(!m_window->action(CmdUndo)->isEnabled());
+        QVERIFY(!m_window->action(CmdRedo)->isEnabled());
+        QVERIFY(m_window->action(CmdSolve)->isEnabled());
+        QVERIFY(!m_window->action(CmdShowTemperatures)->isEnabled());
+        // The 3D view cannot be closed by the user: it lives as long as the document.
+        frame->close();
+        QVERIFY(m_window->frame(ViewKind::Graph));
+        // With only the 3D view open it fills the client area.
+        QCOMPARE(frame->geometry(), QRect(QPoint(0, 0), m_window->mdiArea()->viewport()->size()));
+        m_window->fileClose();
+        QVERIFY(!m_window->frame(ViewKind::Graph));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("VELDA"));
+        QCOMPARE(m_window->statusPane()->text(), QStringLiteral("Klaar"));
+    }
+
+    void titleChangeIsUndoneAndRedone()
+    {
+        QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("wall.vdt")), 4)));
+        ModelStore& s = *m_app->context().store;
+        // OK without a change records nothing.
+        m_window->onTitleDialog = [](QDialog& d) { d.accept(); };
+        m_window->editTitle();
+        QVERIFY(!m_window->action(CmdUndo)->isEnabled());
+        QVERIFY(!s.modified);
+
+        m_window->onTitleDialog = [](QDialog& d) {
+            static_cast<TitleDialog&>(d).editor()->setPlainText(QStringLiteral("Nieuwe titel\nmet één regel meer"));
+            d.accept();
+        };
+        m_window->editTitle();
+        QCOMPARE(s.title, std::string("Nieuwe titel\r\nmet \xe9\xe9n regel meer"));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("VELDA - wall.vdt *"));
+        QVERIFY(m_window->action(CmdUndo)->isEnabled());
+        QVERIFY(!m_window->action(CmdRedo)->isEnabled());
+
+        // Undo brings the edit into view: the title dialog opens on the restored title.
+        QString shown;
+        m_window->onTitleDialog = [&shown](QDialog& d) {
+            shown = static_cast<TitleDialog&>(d).editor()->toPlainText();
+            d.reject();
+        };
+        m_window->action(CmdUndo)->trigger();
+        QCOMPARE(shown, QStringLiteral("Wand"));
+        QCOMPARE(s.title, std::string("Wand"));
+        QVERIFY(!s.modified);
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("VELDA - wall.vdt"));
+        QVERIFY(m_window->action(CmdRedo)->isEnabled());
+
+        m_window->action(CmdRedo)->trigger();
+        QVERIFY(s.modified);
+        QCOMPARE(shown, QStringLiteral("Nieuwe titel\nmet één regel meer"));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("VELDA - wall.vdt *"));
+
+        // Saving clears the history and the star.
+        QVERIFY(m_window->fileSave());
+        QVERIFY(!m_window->action(CmdUndo)->isEnabled());
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("VELDA - wall.vdt"));
+    }
+
+    void unsavedChangesAreNotDiscardedUnasked()
+    {
+        const QString p = writeWall(m_dir.filePath(QStringLiteral("ask.vdt")), 4);
+        QVERIFY(m_window->openPath(p));
+        m_window->document().setTitle("Gewijzigd");
+        int asked = 0;
+        m_window->saveChangesAnswer = [&asked](const QString& name) {
+            ++asked;
+            return name == QStringLiteral("ask.vdt") ? DocumentUi::SaveChoice::Cancel : DocumentUi::SaveChoice::Discard;
+        };
+        m_window->fileClose();
+        QCOMPARE(asked, 1);
+        QVERIFY(m_window->document().isOpen());  // Annuleren cancels the command
+        QVERIFY(!m_window->openPath(p));
+        QVERIFY(m_window->document().isOpen());
+        QVERIFY(!m_window->close());  // nor does exit go on
+        QVERIFY(m_window->document().isOpen());
+
+        // Ja saves first.
+        m_window->saveChangesAnswer = [](const QString&) { return DocumentUi::SaveChoice::Save; };
+        m_window->fileClose();
+        QVERIFY(!m_window->document().isOpen());
+        ModelStore reread;
+        NullMessageSink sink;
+        QVERIFY(readModelFile(reread, ParameterSet{}, p.toStdString(), false, sink));
+        QCOMPARE(reread.title, std::string("Gewijzigd"));
+    }
+
+    void openNextAndPreviousGoRoundTheFolder()
+    {
+        QTemporaryDir folder;
+        for (const char* n : {"a.vdt", "b.vdt", "c.vdt"}) writeWall(folder.filePath(QString::fromLatin1(n)), 2);
+        const QString a = folder.filePath(QStringLiteral("a.vdt")), c = folder.filePath(QStringLiteral("c.vdt"));
+        QCOMPARE(VeldaDocument::neighbourFile(c, true), a);
+        QCOMPARE(VeldaDocument::neighbourFile(a, false), c);
+        // A name in other capitals than the listing reopens the same file.
+        const QString other = folder.filePath(QStringLiteral("B.vdt"));
+        QCOMPARE(VeldaDocument::neighbourFile(other, true), other);
+
+        QVERIFY(m_window->openPath(c));
+        m_window->action(CmdOpenNext)->trigger();
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("VELDA - a.vdt"));
+        m_window->action(CmdOpenPrevious)->trigger();
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("VELDA - c.vdt"));
+
+        // After a failed open, Open Next is still enabled and moves on from the failed file.
+        QFile bad(folder.filePath(QStringLiteral("b.vdt")));
+        QVERIFY(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        bad.write("titl=kapot\r\nnxwi=2\r\n");
+        bad.close();
+        QVERIFY(!m_window->openPath(folder.filePath(QStringLiteral("b.vdt"))));
+        QVERIFY(!m_window->document().isOpen());
+        QVERIFY(!m_app->sink().recorded.empty());
+        QVERIFY(m_window->action(CmdOpenNext)->isEnabled());
+        m_window->action(CmdOpenNext)->trigger();
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("VELDA - c.vdt"));
+        QCOMPARE(m_window->recentFiles().entries().first(), c);
+    }
+
+    void childArrangementFollowsTheFractions()
+    {
+        const QSize client(1000, 800);
+        OpenViews open{};
+        open[size_t(ViewKind::Graph)] = true;
+        open[size_t(ViewKind::Colours)] = true;
+        QCOMPARE(childRectangle(ViewKind::Graph, open, client), QRect(0, 0, 1000, 600));
+        QCOMPARE(childRectangle(ViewKind::Colours, open, client), QRect(0, 600, 1000, 200));
+        open[size_t(ViewKind::Dimensions)] = true;
+        open[size_t(ViewKind::Results)] = true;
+        QCOMPARE(childRectangle(ViewKind::Graph, open, client), QRect(0, 0, 700, 600));
+        QCOMPARE(childRectangle(ViewKind::Dimensions, open, client), QRect(700, 0, 300, 400));
+        QCOMPARE(childRectangle(ViewKind::Results, open, client), QRect(700, 400, 300, 400));
+        QCOMPARE(childRectangle(ViewKind::Colours, open, client), QRect(0, 600, 700, 200));
+        OpenViews lowerOnly{};
+        lowerOnly[size_t(ViewKind::Clip)] = true;
+        QCOMPARE(childRectangle(ViewKind::Clip, lowerOnly, client), QRect(0, 0, 1000, 800));
+    }
+
+    void solveShowsTemperaturesAndResults()
+    {
+        const QString p = writeWall(m_dir.filePath(QStringLiteral("solve.vdt")), 6, 3, 2);
+        QVERIFY(m_window->openPath(p));
+        ModelStore& s = *m_app->context().store;
+        QString windowTitle;
+        m_window->onCalculationWindow = [&windowTitle](SolveProgressDialog& d) { windowTitle = d.windowTitle(); };
+        m_window->action(CmdSolve)->trigger();
+        QCOMPARE(windowTitle, QStringLiteral("VELDA - Berekening [solve.vdt]"));
+        QVERIFY(s.fieldPresent);
+        QCOMPARE(int(m_window->graphView()->displayMode()), int(DisplayMode::Temperatures));
+        QVERIFY(s.summary.heat > 0);
+        QVERIFY(s.summary.tfac > 0 && s.summary.tfac < 1);
+        QVERIFY(!m_window->action(CmdUndo)->isEnabled());
+        QVERIFY(m_window->action(CmdTemperatureRange)->isEnabled());
+        // Saving writes the results file beside the model.
+        QVERIFY(m_window->fileSave());
+        QVERIFY(QFileInfo::exists(QString::fromStdString(resultsFilePath(p.toStdString()))));
+        // Reopened, the stored field is there at once.
+        QVERIFY(m_window->openPath(p));
+        QVERIFY(s.fieldPresent);
+        QVERIFY(m_window->action(CmdShowTemperatures)->isEnabled());
+    }
+
+    void escapeInterruptsALongCalculation()
+    {
+        const QString p = writeWall(m_dir.filePath(QStringLiteral("long.vdt")), 60, 40, 30);
+        QVERIFY(m_window->openPath(p));
+        ModelStore& s = *m_app->context().store;
+        s.settings.mxdt = 0;  // never met: only Escape ends the iteration early
+        s.settings.mxod = 0;
+        s.settings.mxnd = 0;
+        s.settings.iter = 100000000;
+        bool progressSeen = false;
+        m_window->onCalculationWindow = [&progressSeen](SolveProgressDialog& d) {
+            QObject::connect(&d, &SolveProgressDialog::progressShown, &d, [&d, &progressSeen] {
+                if (d.shownText(QStringLiteral("iteration")).isEmpty()) return;
+                progressSeen = true;
+                QTest::keyClick(&d, Qt::Key_Escape);
+            });
+        };
+        QElapsedTimer t;
+        t.start();
+        m_window->action(CmdSolve)->trigger();
+        QVERIFY(progressSeen);
+        QVERIFY(t.elapsed() < 60000);
+        // The partial temperatures count as a result; the quantities stay 0.
+        QVERIFY(s.field != nullptr);
+        QCOMPARE(int(m_window->graphView()->displayMode()), int(DisplayMode::Temperatures));
+        QCOMPARE(s.summary.heat, 0.0f);
+        QCOMPARE(s.summary.tfac, 0.0f);
+    }
+
+    void dragModeIsAProgramDefault()
+    {
+        ParameterSet& params = m_app->context().params;
+        QVERIFY(!params.changed);
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            QCOMPARE(d->windowTitle(), QStringLiteral("Sleepmodus"));
+            for (QRadioButton* b : d->findChildren<QRadioButton*>())
+                if (!b->isChecked()) {
+                    b->setChecked(true);
+                    break;
+                }
+            d->accept();
+        });
+        const int before = params.drag;
+        m_window->editDragMode();
+        QCOMPARE(params.drag, 1 - before);
+        QVERIFY(params.changed);
+        params.changed = false;  // the test's program folder keeps its file
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<VeldaApplication> m_app;
+    MainWindow* m_window = nullptr;
 };
+
 QTEST_MAIN(AppDocumentTest)
 #include "app_document_test.moc"
