@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/pixel_surface.h"
+#include "graphics/qt/pixel_image.h"
 
 namespace velda {
 namespace {
@@ -39,6 +40,16 @@ TEST(QtTextRenderer, EmptyTextDrawsNothing)
     s.drawText(TextFont{}, 0, 0, "", kBlack);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) ASSERT_EQ(s.pixel(x, y), kWhite);
+}
+
+TEST(PixelImage, SameColoursInTheQImage)
+{
+    PixelSurface s(3, 2);
+    s.setPixel(2, 1, 0x102030);  // red 0x30, green 0x20, blue 0x10
+    const QImage image = toQImage(s);
+    ASSERT_EQ(image.width(), 3);
+    EXPECT_EQ(image.pixel(2, 1), qRgb(0x30, 0x20, 0x10));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));
 }
 
 }  // namespace
