@@ -93,10 +93,15 @@ void SpanRenderer::render(Surface& surface, const Interruption& interruption)
                 e.x += e.slope;
                 ++e.scanline;
             }
-        while (nextEdge < m_edges.size() && m_edges[nextEdge].first == y) active.push_back(m_edges[nextEdge++]);
-        // Nearly sorted from the previous scanline: insertion sort.
+        // The active edges are nearly sorted from the previous scanline: an insertion sort. The new
+        // ones come sorted by x from the edge table and are merged in after them (both stable).
         for (size_t i = 1; i < active.size(); ++i)
             for (size_t j = i; j > 0 && active[j - 1].x > active[j].x; --j) std::swap(active[j - 1], active[j]);
+        const size_t old = active.size();
+        while (nextEdge < m_edges.size() && m_edges[nextEdge].first == y) active.push_back(m_edges[nextEdge++]);
+        if (old > 0 && active.size() > old)
+            std::inplace_merge(active.begin(), active.begin() + long(old), active.end(),
+                               [](const Edge& a, const Edge& b) { return a.x < b.x; });
 
         runs.clear();
         Colour runColour = kNone;
