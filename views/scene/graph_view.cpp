@@ -279,6 +279,7 @@ void GraphView::mousePressEvent(QMouseEvent* e)
         return;
     }
     if (e->button() != Qt::LeftButton) return;
+    m_camera.dragMode = m_ctx.params.drag;
     m_start = m_last = p;
     switch (m_camera.navigation) {
     case NavigationMode::ZoomWindow:
