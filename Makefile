@@ -1,4 +1,4 @@
-# VELDA: the two set-up commands of the README, plus the pieces they are made of.
+# VELDA: the set-up commands of the README, plus the pieces they are made of.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
@@ -6,7 +6,7 @@ CLI         = $(BUILD)/bin/velda-cli
 EXAMPLE     = examples/balcony.vdt
 DEMO_OUT    = $(BUILD)/demo
 
-.PHONY: all deps build build-asan demo check test test-asan fuzz bench clean
+.PHONY: all deps build build-asan demo run check test test-asan fuzz bench clean
 
 all: build
 
@@ -28,6 +28,9 @@ build-asan: deps $(ASAN_BUILD)/build.ninja
 
 demo: build
 	scripts/demo.sh $(CLI) $(EXAMPLE) $(DEMO_OUT)
+
+run: build
+	$(BUILD)/bin/velda $(EXAMPLE)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
