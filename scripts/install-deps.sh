@@ -6,14 +6,14 @@ set -euo pipefail
 core_packages=(
   cmake ninja-build g++ make pkg-config
   libgtest-dev libgmock-dev nlohmann-json3-dev libpng-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev libomp-14-dev
   pandoc
 )
 gui_packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev libgl-dev libglu1-mesa-dev
   xvfb xauth
 )
-bench_packages=(libeigen3-dev libhypre-dev)
+bench_packages=(libeigen3-dev libhypre-dev libopenmpi-dev)
 
 packages=("${core_packages[@]}")
 if [ "${1:-all}" = all ]; then

@@ -34,17 +34,33 @@ std::array<bool, 256> paintedColours(const CellGrid& grid)
 
 namespace {
 
-/// Runs body(line) for the grid lines first..last−1 in parallel chunks, polling between chunks.
-template <class Body>
-void forLinesInChunks(int32_t lines, int32_t pointsPerLine, InterruptionPoll* poll, Body body)
+/// Runs rowBody(j) for the rows j = 0..py−1 of a grid of px × py × pz points in parallel, in
+/// chunks of about 10000 points per thread (and at least the parallel threshold), polling for
+/// interruption between chunks.
+template <class RowBody>
+void forRows(int32_t px, int32_t py, int32_t pz, InterruptionPoll* poll, RowBody rowBody)
 {
-    const int32_t perChunk = std::max<int32_t>(1, int32_t(int64_t(10000) * solverThreadCount() / std::max(1, pointsPerLine)));
-    for (int32_t first = 0; first < lines; first += perChunk) {
-        const int32_t last = std::min(lines, first + perChunk);
-#pragma omp parallel for schedule(dynamic, 4) if (int64_t(last - first) * pointsPerLine > parallelThreshold())
-        for (int32_t line = first; line < last; ++line) body(line);
+    const int64_t perRow = std::max<int64_t>(1, int64_t(px) * pz);
+    const int64_t points = std::max<int64_t>(parallelThreshold() + 1, int64_t(10000) * solverThreadCount());
+    const int32_t rowsPerChunk = int32_t(std::max<int64_t>(1, (points + perRow - 1) / perRow));
+    for (int32_t first = 0; first < py; first += rowsPerChunk) {
+        const int32_t last = std::min(py, first + rowsPerChunk);
+#pragma omp parallel for schedule(dynamic, 1) if (int64_t(last - first) * perRow > parallelThreshold())
+        for (int32_t j = first; j < last; ++j) rowBody(j);
         pollInterruption(poll);
     }
+}
+
+/// Runs body(i, j, k) for every grid point: rows j in parallel, and within a row k, then i
+/// innermost, so that the cell and node grids are read along their memory order. The points of
+/// one line (i, j) are visited in ascending k by one thread.
+template <class Body>
+void forGridPoints(int32_t px, int32_t py, int32_t pz, InterruptionPoll* poll, Body body)
+{
+    forRows(px, py, pz, poll, [&](int32_t j) {
+        for (int32_t k = 0; k < pz; ++k)
+            for (int32_t i = 0; i < px; ++i) body(i, j, k);
+    });
 }
 
 /// The painted grid with the colour properties that the coefficients need.
@@ -213,18 +229,21 @@ int32_t numberNodes(ModelStore& store, InterruptionPoll* poll)
                     if (view.conductingAt(ci, cj, ck)) return true;
         return false;
     };
-    forLinesInChunks(lines, pz, poll, [&](int32_t line) {
-        const int i = line / py, j = line % py;
-        int32_t n = 0;
-        for (int k = 0; k < pz; ++k) n += isNode(i, j, k) ? 1 : 0;
-        count[size_t(line) + 1] = n;
+    // Counts and running numbers per line are kept per row, so that threads working on
+    // neighbouring rows do not share the cache lines of their counters.
+    forRows(px, py, pz, poll, [&](int32_t j) {
+        std::vector<int32_t> row(size_t(px), 0);
+        for (int32_t k = 0; k < pz; ++k)
+            for (int32_t i = 0; i < px; ++i) row[size_t(i)] += isNode(i, j, k) ? 1 : 0;
+        for (int32_t i = 0; i < px; ++i) count[size_t(i * py + j) + 1] = row[size_t(i)];
     });
     for (int32_t l = 0; l < lines; ++l) count[size_t(l) + 1] += count[size_t(l)];
-    forLinesInChunks(lines, pz, poll, [&](int32_t line) {
-        const int i = line / py, j = line % py;
-        int32_t n = count[size_t(line)];
-        for (int k = 0; k < pz; ++k)
-            if (isNode(i, j, k)) nodes.ref(i, j, k) = n++;
+    forRows(px, py, pz, poll, [&](int32_t j) {
+        std::vector<int32_t> next(static_cast<size_t>(px));
+        for (int32_t i = 0; i < px; ++i) next[size_t(i)] = count[size_t(i * py + j)];
+        for (int32_t k = 0; k < pz; ++k)
+            for (int32_t i = 0; i < px; ++i)
+                if (isNode(i, j, k)) nodes.ref(i, j, k) = next[size_t(i)]++;
     });
     return count[size_t(lines)];
 }
@@ -241,11 +260,11 @@ void buildPattern(const ModelStore& store, SystemMatrix& m, InterruptionPoll* po
     m.linesY = py;
     m.lineStart.assign(size_t(lines) + 1, 0);
     // Line starts: the node numbers grow along the lines in line order.
-    forLinesInChunks(lines, pz, poll, [&](int32_t line) {
-        const int i = line / py, j = line % py;
-        int32_t n = 0;
-        for (int k = 0; k < pz; ++k) n += nodes.at(i, j, k) >= 0 ? 1 : 0;
-        m.lineStart[size_t(line) + 1] = n;
+    forRows(px, py, pz, poll, [&](int32_t j) {
+        std::vector<int32_t> row(size_t(px), 0);
+        for (int32_t k = 0; k < pz; ++k)
+            for (int32_t i = 0; i < px; ++i) row[size_t(i)] += nodes.at(i, j, k) >= 0 ? 1 : 0;
+        for (int32_t i = 0; i < px; ++i) m.lineStart[size_t(i * py + j) + 1] = row[size_t(i)];
     });
     for (int32_t l = 0; l < lines; ++l) m.lineStart[size_t(l) + 1] += m.lineStart[size_t(l)];
     const int32_t nc = m.lineStart[size_t(lines)];
@@ -263,17 +282,14 @@ void buildPattern(const ModelStore& store, SystemMatrix& m, InterruptionPoll* po
     m.colXm.resize(size_t(nc));
     m.colYp.resize(size_t(nc));
     m.colXp.resize(size_t(nc));
-    forLinesInChunks(lines, pz, poll, [&](int32_t line) {
-        const int i = line / py, j = line % py;
-        for (int k = 0; k < pz; ++k) {
-            const int32_t n = nodes.at(i, j, k);
-            if (n < 0) continue;
-            auto col = [&](int32_t v) { return v >= 0 ? v : n; };
-            m.colXm[size_t(n)] = col(nodes.at(i - 1, j, k));
-            m.colXp[size_t(n)] = col(nodes.at(i + 1, j, k));
-            m.colYm[size_t(n)] = col(nodes.at(i, j - 1, k));
-            m.colYp[size_t(n)] = col(nodes.at(i, j + 1, k));
-        }
+    forGridPoints(px, py, pz, poll, [&](int i, int j, int k) {
+        const int32_t n = nodes.at(i, j, k);
+        if (n < 0) return;
+        auto col = [&](int32_t v) { return v >= 0 ? v : n; };
+        m.colXm[size_t(n)] = col(nodes.at(i - 1, j, k));
+        m.colXp[size_t(n)] = col(nodes.at(i + 1, j, k));
+        m.colYm[size_t(n)] = col(nodes.at(i, j - 1, k));
+        m.colYp[size_t(n)] = col(nodes.at(i, j + 1, k));
     });
 
     if (m.zones == 0) return;
@@ -292,27 +308,21 @@ void buildPattern(const ModelStore& store, SystemMatrix& m, InterruptionPoll* po
             for (int b = a; b > 0 && out[b - 1] > out[b]; --b) std::swap(out[b - 1], out[b]);
         return count;
     };
-    forLinesInChunks(lines, pz, poll, [&](int32_t line) {
-        const int i = line / py, j = line % py;
+    forGridPoints(px, py, pz, poll, [&](int i, int j, int k) {
         int32_t found[12];
-        for (int k = 0; k < pz; ++k) {
-            const int32_t n = nodes.at(i, j, k);
-            if (n >= 0) m.cornerCouplings[size_t(n) + 1] = zonesAt(i, j, k, found);
-        }
+        const int32_t n = nodes.at(i, j, k);
+        if (n >= 0) m.cornerCouplings[size_t(n) + 1] = zonesAt(i, j, k, found);
     });
     for (int32_t c = 0; c < nc; ++c) m.cornerCouplings[size_t(c) + 1] += m.cornerCouplings[size_t(c)];
     const int32_t couplings = m.cornerCouplings[size_t(nc)];
     m.couplingZone.resize(size_t(couplings));
     m.couplingCoef.assign(size_t(couplings), 0.0);
-    forLinesInChunks(lines, pz, poll, [&](int32_t line) {
-        const int i = line / py, j = line % py;
+    forGridPoints(px, py, pz, poll, [&](int i, int j, int k) {
         int32_t found[12];
-        for (int k = 0; k < pz; ++k) {
-            const int32_t n = nodes.at(i, j, k);
-            if (n < 0) continue;
-            const int count = zonesAt(i, j, k, found);
-            for (int q = 0; q < count; ++q) m.couplingZone[size_t(m.cornerCouplings[size_t(n)] + q)] = nc + found[q];
-        }
+        const int32_t n = nodes.at(i, j, k);
+        if (n < 0) return;
+        const int count = zonesAt(i, j, k, found);
+        for (int q = 0; q < count; ++q) m.couplingZone[size_t(m.cornerCouplings[size_t(n)] + q)] = nc + found[q];
     });
     // The zone rows: the same couplings by zone, corners in ascending order.
     m.zoneCouplings.assign(size_t(m.zones) + 1, 0);
@@ -333,13 +343,11 @@ void assemble(const ModelStore& store, SystemMatrix& m, InterruptionPoll* poll)
     const NodeGrid& nodes = *store.nodeGrid;
     GridView view(store, grid);
     const int32_t px = nodes.pointsX(), py = nodes.pointsY(), pz = nodes.pointsZ();
-    const int32_t lines = px * py;
     const bool zoned = m.zones > 0;
-    forLinesInChunks(lines, pz, poll, [&](int32_t line) {
-        const int i = line / py, j = line % py;
-        for (int k = 0; k < pz; ++k) {
+    forGridPoints(px, py, pz, poll, [&](int i, int j, int k) {
+        {
             const int32_t n = nodes.at(i, j, k);
-            if (n < 0) continue;
+            if (n < 0) return;
             // Diagonal: the conductances of the cells around the corner, then half of the
             // quarter-face conductance of every environment face at it; b: K·T of those faces.
             double d = 0, b = 0;

@@ -1,14 +1,66 @@
 #include "core/solver/heat_flows.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "core/model/cell_grid.h"
 #include "core/model/model_store.h"
 #include "core/model/node_grid.h"
 #include "core/model/temperature_field.h"
+#include "core/solver/parallel.h"
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 namespace velda {
+
+namespace {
+int threadIndex()
+{
+#ifdef _OPENMP
+    return omp_get_thread_num();
+#else
+    return 0;
+#endif
+}
+}  // namespace
+
+namespace {
+
+/// The best corner found so far for one colour: the value and its place in the visiting order
+/// (cells i outermost, then j, k; within a cell its corners likewise), so that the cells can be
+/// searched in any order and by several threads with the result of one search in that order.
+struct Extreme {
+    float low = kNoLowestTemperature, high = kNoHighestTemperature;
+    uint64_t lowOrder = UINT64_MAX, highOrder = UINT64_MAX;
+    uint16_t lowAt[3] = {0, 0, 0}, highAt[3] = {0, 0, 0};
+
+    void offerLow(float v, uint64_t order, int a, int b, int d)
+    {
+        if (v < low || (v == low && order < lowOrder)) {
+            low = v, lowOrder = order;
+            lowAt[0] = uint16_t(a), lowAt[1] = uint16_t(b), lowAt[2] = uint16_t(d);
+        }
+    }
+    void offerHigh(float v, uint64_t order, int a, int b, int d)
+    {
+        if (v > high || (v == high && order < highOrder)) {
+            high = v, highOrder = order;
+            highAt[0] = uint16_t(a), highAt[1] = uint16_t(b), highAt[2] = uint16_t(d);
+        }
+    }
+    void merge(const Extreme& o)
+    {
+        if (o.lowOrder != UINT64_MAX) offerLow(o.low, o.lowOrder, o.lowAt[0], o.lowAt[1], o.lowAt[2]);
+        if (o.highOrder != UINT64_MAX) offerHigh(o.high, o.highOrder, o.highAt[0], o.highAt[1], o.highAt[2]);
+    }
+};
+
+}  // namespace
 
 void computeTemperatureExtremes(ModelStore& store)
 {
@@ -21,28 +73,45 @@ void computeTemperatureExtremes(ModelStore& store)
     const CellGrid& cells = *store.cellGrid;
     const NodeGrid& nodes = *store.nodeGrid;
     const TemperatureField& t = *store.field;
-    for (int i = 0; i < cells.nx(); ++i)
-        for (int j = 0; j < cells.ny(); ++j)
-            for (int k = 0; k < cells.nz(); ++k) {
-                const int16_t colour = cells.at(i, j, k);
-                if (colour < 0) continue;
-                ColourEntry& c = store.colours[size_t(colour)];
-                for (int a = i; a <= i + 1; ++a)
-                    for (int b = j; b <= j + 1; ++b)
-                        for (int d = k; d <= k + 1; ++d) {
-                            const int32_t n = nodes.at(a, b, d);
-                            if (n < 0 || n >= t.size()) continue;
-                            const float v = float(t[size_t(n)]);
-                            if (v < c.tmin) {
-                                c.tmin = v;
-                                c.tminAt[0] = uint16_t(a), c.tminAt[1] = uint16_t(b), c.tminAt[2] = uint16_t(d);
-                            }
-                            if (v > c.tmax) {
-                                c.tmax = v;
-                                c.tmaxAt[0] = uint16_t(a), c.tmaxAt[1] = uint16_t(b), c.tmaxAt[2] = uint16_t(d);
-                            }
-                        }
-            }
+    const int nx = cells.nx(), ny = cells.ny(), nz = cells.nz();
+    const int threads = solverThreadCount();
+    std::vector<std::array<Extreme, kColourCount>> found(static_cast<size_t>(threads));
+    const int64_t total = int64_t(nx) * ny * nz;
+    // Rows of cells (fixed j, k) in memory order; each thread keeps its own extremes.
+#pragma omp parallel for schedule(dynamic, 8) if (total > parallelThreshold())
+    for (int64_t row = 0; row < int64_t(ny) * nz; ++row) {
+        const int j = int(row % ny), k = int(row / ny);
+        std::array<Extreme, kColourCount>& mine = found[size_t(threadIndex())];
+        for (int i = 0; i < nx; ++i) {
+            const int16_t colour = cells.at(i, j, k);
+            if (colour < 0) continue;
+            Extreme& e = mine[size_t(colour)];
+            const uint64_t cellOrder = ((uint64_t(i) * uint64_t(ny) + uint64_t(j)) * uint64_t(nz) + uint64_t(k)) * 8;
+            int corner = 0;
+            for (int a = i; a <= i + 1; ++a)
+                for (int b = j; b <= j + 1; ++b)
+                    for (int d = k; d <= k + 1; ++d, ++corner) {
+                        const int32_t n = nodes.at(a, b, d);
+                        if (n < 0 || n >= t.size()) continue;
+                        const float v = float(t[size_t(n)]);
+                        e.offerLow(v, cellOrder + uint64_t(corner), a, b, d);
+                        e.offerHigh(v, cellOrder + uint64_t(corner), a, b, d);
+                    }
+        }
+    }
+    for (int c = 0; c < kColourCount; ++c) {
+        Extreme all;
+        for (const auto& f : found) all.merge(f[size_t(c)]);
+        ColourEntry& e = store.colours[size_t(c)];
+        if (all.lowOrder != UINT64_MAX) {
+            e.tmin = all.low;
+            std::copy(all.lowAt, all.lowAt + 3, e.tminAt);
+        }
+        if (all.highOrder != UINT64_MAX) {
+            e.tmax = all.high;
+            std::copy(all.highAt, all.highAt + 3, e.tmaxAt);
+        }
+    }
 }
 
 void computeHeatFlows(ModelStore& store, std::vector<float>& phi)
@@ -52,25 +121,52 @@ void computeHeatFlows(ModelStore& store, std::vector<float>& phi)
     if (!store.cellGrid || !store.nodeGrid) return;
     const CellGrid& cells = *store.cellGrid;
     const NodeGrid& nodes = *store.nodeGrid;
-    for (int i = 0; i < cells.nx(); ++i)
-        for (int j = 0; j < cells.ny(); ++j)
-            for (int k = 0; k < cells.nz(); ++k) {
-                const int16_t colour = cells.at(i, j, k);
-                if (colour < 0) continue;
-                ColourEntry& c = store.colours[size_t(colour)];
-                if (c.isMaterial() || (c.type == ColourType::Boundary && c.hglo == 0)) continue;
-                for (int a = i; a <= i + 1; ++a)
-                    for (int b = j; b <= j + 1; ++b)
-                        for (int d = k; d <= k + 1; ++d) {
-                            const int32_t n = nodes.at(a, b, d);
-                            if (n < 0 || size_t(n) >= phi.size()) continue;
-                            const float f = phi[size_t(n)];
-                            if (f == 0) continue;
-                            if (f > 0) c.heatIn += f;
-                            else c.heatOut += -f;
-                            phi[size_t(n)] = 0;
-                        }
-            }
+    std::array<bool, kColourCount> takes{};
+    for (int c = 0; c < kColourCount; ++c) {
+        const ColourEntry& e = store.colours[size_t(c)];
+        takes[size_t(c)] = !e.isMaterial() && !(e.type == ColourType::Boundary && e.hglo == 0);
+    }
+    // Each node's flow goes to the first environment cell around it in the visiting order of the
+    // cells (i outermost, then j, k): the first of its up to eight cells in that order that takes
+    // flows. Node by node, rows of grid points in memory order, sums per thread.
+    const int px = nodes.pointsX(), py = nodes.pointsY(), pz = nodes.pointsZ();
+    const int threads = solverThreadCount();
+    std::vector<std::array<double, 2 * kColourCount>> sums(static_cast<size_t>(threads));
+    for (auto& s : sums) s.fill(0.0);
+    const int64_t total = int64_t(px) * py * pz;
+#pragma omp parallel for schedule(dynamic, 8) if (total > parallelThreshold())
+    for (int64_t row = 0; row < int64_t(py) * pz; ++row) {
+        const int b = int(row % py), d = int(row / py);
+        auto& mine = sums[size_t(threadIndex())];
+        for (int a = 0; a < px; ++a) {
+            const int32_t n = nodes.at(a, b, d);
+            if (n < 0 || size_t(n) >= phi.size()) continue;
+            const float f = phi[size_t(n)];
+            if (f == 0) continue;
+            int owner = -1;
+            for (int i = a - 1; i <= a && owner < 0; ++i)
+                for (int j = b - 1; j <= b && owner < 0; ++j)
+                    for (int k = d - 1; k <= d && owner < 0; ++k) {
+                        const int16_t c = cells.at(i, j, k);
+                        if (c >= 0 && takes[size_t(c)]) owner = c;
+                    }
+            if (owner < 0) continue;
+            if (f > 0) mine[size_t(owner)] += f;
+            else mine[size_t(kColourCount + owner)] += -f;
+            phi[size_t(n)] = 0;
+        }
+    }
+    for (int c = 0; c < kColourCount; ++c) {
+        double in = 0, out = 0;
+        for (const auto& s : sums) {
+            in += s[size_t(c)];
+            out += s[size_t(kColourCount + c)];
+        }
+        if (in == 0 && out == 0) continue;
+        ColourEntry& e = store.colours[size_t(c)];
+        e.heatIn = float(in);
+        e.heatOut = float(out);
+    }
 }
 
 double temperatureAt(const ModelStore& store, int i, int j, int k)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "core/model/messages.h"
 #include "core/solver/calculation_outcome.h"
@@ -77,11 +78,20 @@ size_t PcgSolver::bytes() const
 
 namespace {
 
-inline void spinPause()
+/// Waits until `ready` holds: spins briefly, then yields the core, so that a neighbour thread
+/// that the system has descheduled (on a loaded machine) gets to run.
+template <class Ready>
+inline void waitUntil(Ready ready)
 {
+    for (int spins = 0; !ready(); ++spins) {
+        if (spins < 2000) {
 #if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
+            __builtin_ia32_pause();
 #endif
+        } else {
+            std::this_thread::yield();
+        }
+    }
 }
 
 /// The first line row j of each thread's share, balanced by nodes: thread t sweeps rows
@@ -124,8 +134,7 @@ void PcgSolver::sweepForward(LineBody body) const
         const int t = threadIndex();
         const int32_t j0 = bounds[size_t(t)], j1 = bounds[size_t(t) + 1];
         for (int32_t i = 0; i < px; ++i) {
-            if (t > 0)
-                while (done[size_t(t - 1)].plane.load(std::memory_order_acquire) <= i) spinPause();
+            if (t > 0) waitUntil([&] { return done[size_t(t - 1)].plane.load(std::memory_order_acquire) > i; });
             for (int32_t j = j0; j < j1; ++j) body(ls[i * py + j], ls[i * py + j + 1], t);
             done[size_t(t)].plane.store(i + 1, std::memory_order_release);
         }
@@ -151,7 +160,7 @@ void PcgSolver::sweepBackward(LineBody body) const
         for (int32_t step = 0; step < px; ++step) {
             const int32_t i = px - 1 - step;
             if (t + 1 < threads)
-                while (done[size_t(t + 1)].plane.load(std::memory_order_acquire) <= step) spinPause();
+                waitUntil([&] { return done[size_t(t + 1)].plane.load(std::memory_order_acquire) > step; });
             for (int32_t j = j1 - 1; j >= j0; --j) body(ls[i * py + j], ls[i * py + j + 1], t);
             done[size_t(t)].plane.store(step + 1, std::memory_order_release);
         }

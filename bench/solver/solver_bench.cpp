@@ -1,0 +1,458 @@
+// The solver benchmark: a three-dimensional thermal bridge (a concrete balcony slab through an
+// insulated masonry wall, carried by a steel bracket) at several grid sizes. Per size it runs our
+// whole calculation in a child process of its own (time, iterations, peak memory), then, on the
+// same assembled system, Eigen's ConjugateGradient with IncompleteCholesky and hypre's
+// BoomerAMG-preconditioned CG, each to within 1e-4 K of our temperatures.
+//
+// Usage: solver_bench [--sizes 0.2,1,4,8] [--threads T] [--no-eigen] [--no-hypre]
+//        solver_bench --ours H     (internal: our calculation only, at cell size H mm)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <Eigen/IterativeLinearSolvers>
+#include <Eigen/Sparse>
+#include <HYPRE.h>
+#include <HYPRE_krylov.h>
+#include <HYPRE_parcsr_ls.h>
+#include <mpi.h>
+
+#include "core/model/cell_grid.h"
+#include "core/model/model_store.h"
+#include "core/model/node_grid.h"
+#include "core/model/temperature_field.h"
+#include "core/solver/discretisation.h"
+#include "core/solver/parallel.h"
+#include "core/solver/solve_driver.h"
+#include "core/solver/system_matrix.h"
+
+using namespace velda;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+/// Planes through all `points` with cells of at most `h` between them.
+std::vector<double> planes(const std::vector<double>& points, double h)
+{
+    std::vector<double> out{points[0]};
+    for (size_t p = 1; p < points.size(); ++p) {
+        const double a = points[p - 1], b = points[p];
+        const int n = std::max(1, int(std::ceil((b - a) / h - 1e-9)));
+        for (int i = 1; i <= n; ++i) out.push_back(a + (b - a) * i / n);
+    }
+    return out;
+}
+
+int planeIndex(const std::vector<double>& axis, double v)
+{
+    size_t best = 0;
+    for (size_t i = 1; i < axis.size(); ++i)
+        if (std::fabs(axis[i] - v) < std::fabs(axis[best] - v)) best = i;
+    return int(best);
+}
+
+/// The balcony model at cell size h (mm). Conducting volume about 1.09e9 mm³.
+void makeBalcony(ModelStore& s, double h)
+{
+    s.resetModel(ParameterSet{});
+    s.grun = 0.001f;
+    const std::vector<double> X = planes({-850, -800, -300, -50, 0, 100, 220, 370, 570}, h);
+    const std::vector<double> Y = planes({0, 950, 980, 1000, 1200, 1250, 2000}, h);
+    const std::vector<double> Z = planes({0, 200, 300, 600, 650, 1200}, h);
+    const std::vector<double>* axes[3] = {&X, &Y, &Z};
+    for (int a = 0; a < 3; ++a) {
+        const auto& p = *axes[a];
+        s.axis(a).n = uint16_t(p.size() - 1);
+        for (size_t i = 0; i + 1 < p.size(); ++i) s.axis(a).w[i] = float(p[i + 1] - p[i]);
+    }
+    auto colour = [&](int c, ColourType t, float lamb, float temp, float hglo) {
+        ColourEntry& e = s.colours[size_t(c)];
+        e.used = true;
+        e.type = t;
+        e.lamb = lamb;
+        e.temp = temp;
+        e.hglo = hglo;
+    };
+    colour(1, ColourType::Boundary, 1, 20, 7.7f);   // inside
+    colour(2, ColourType::Boundary, 1, 0, 25);      // outside
+    colour(10, ColourType::Material, 2.3f, 0, 0);   // reinforced concrete
+    colour(11, ColourType::Material, 0.75f, 0, 0);  // brick
+    colour(12, ColourType::Material, 0.035f, 0, 0); // mineral wool
+    colour(13, ColourType::Material, 1.0f, 0, 0);   // calcium silicate
+    colour(14, ColourType::Material, 50, 0, 0);     // steel
+    auto block = [&](int c, double x1, double x2, double y1, double y2, double z1, double z2) {
+        s.blocks[s.blockCount++] =
+            Block{uint8_t(c), uint16_t(planeIndex(X, x1)), uint16_t(planeIndex(X, x2)), uint16_t(planeIndex(Y, y1)),
+                  uint16_t(planeIndex(Y, y2)), uint16_t(planeIndex(Z, z1)), uint16_t(planeIndex(Z, z2))};
+    };
+    s.blockCount = 0;
+    block(2, -850, 0, 950, 1250, 0, 650);   // outside air around the balcony
+    block(2, -50, 0, 0, 2000, 0, 1200);     // outside air along the wall
+    block(1, 370, 570, 0, 2000, 0, 1200);   // inside air
+    block(11, 0, 100, 0, 2000, 0, 1200);    // outer leaf
+    block(12, 100, 220, 0, 2000, 0, 1200);  // insulation
+    block(13, 220, 370, 0, 2000, 0, 1200);  // inner leaf
+    block(10, 220, 570, 1000, 1200, 0, 1200);  // floor slab
+    block(10, -800, 220, 1000, 1200, 0, 600);  // balcony slab through the wall
+    block(14, -300, 100, 980, 1000, 200, 300); // steel bracket
+    s.recomputeDerived();
+}
+
+double cellSizeFor(double nodes) { return std::cbrt(1.09e9 / nodes); }
+
+struct OurRun {
+    long n = 0, nc = 0, iterations = 0;
+    double setup = 0, assembly = 0, iteration = 0, results = 0, total = 0;
+    long maxRssKb = 0, baseRssKb = 0;
+    long workBytes = 0;
+};
+
+long currentRssKb()
+{
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    long pages = 0, resident = 0;
+    if (f) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+/// Child mode: our whole calculation only; one line of figures on stdout.
+int runOurs(double h)
+{
+    ModelStore s;
+    makeBalcony(s, h);
+    const long base = currentRssKb();
+    const CalculationResult r = runCalculation(s);
+    if (!r.succeeded()) {
+        std::fprintf(stderr, "calculation failed: %s\n", r.message.c_str());
+        return 1;
+    }
+    std::printf("%d %d %d %.6f %.6f %.6f %.6f %.6f %ld %zu\n", r.variables, r.corners, r.iterations, r.timings.setup,
+                r.timings.assembly, r.timings.iteration, r.timings.results, r.timings.total, base, r.workBytes);
+    return 0;
+}
+
+OurRun spawnOurs(const char* self, double h)
+{
+    OurRun o;
+    int fd[2];
+    if (pipe(fd) != 0) return o;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fd[1], 1);
+        close(fd[0]);
+        close(fd[1]);
+        char arg[64];
+        std::snprintf(arg, sizeof arg, "%.9g", h);
+        execl(self, self, "--ours", arg, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fd[1]);
+    std::string out;
+    char buf[512];
+    ssize_t got;
+    while ((got = read(fd[0], buf, sizeof buf)) > 0) out.append(buf, size_t(got));
+    close(fd[0]);
+    int status = 0;
+    struct rusage ru {};
+    wait4(pid, &status, 0, &ru);
+    o.maxRssKb = ru.ru_maxrss;
+    if (std::sscanf(out.c_str(), "%ld %ld %ld %lf %lf %lf %lf %lf %ld %ld", &o.n, &o.nc, &o.iterations, &o.setup,
+                    &o.assembly, &o.iteration, &o.results, &o.total, &o.baseRssKb, &o.workBytes) != 10)
+        o.n = 0;
+    return o;
+}
+
+/// The assembled system as a full CSR matrix (both triangles), columns ascending per row.
+struct Csr {
+    std::vector<int> rowStart, cols;
+    std::vector<double> vals;
+};
+
+Csr toCsr(const SystemMatrix& m)
+{
+    Csr c;
+    c.rowStart.reserve(size_t(m.n) + 1);
+    c.rowStart.push_back(0);
+    c.cols.reserve(size_t(m.nc) * 7);
+    c.vals.reserve(size_t(m.nc) * 7);
+    auto put = [&](int col, double v) {
+        if (v == 0) return;
+        c.cols.push_back(col);
+        c.vals.push_back(v);
+    };
+    for (int32_t i = 0; i < m.nc; ++i) {
+        put(m.colXm[size_t(i)], m.colXm[size_t(i)] != i ? m.lowX[size_t(i)] : 0);
+        put(m.colYm[size_t(i)], m.colYm[size_t(i)] != i ? m.lowY[size_t(i)] : 0);
+        put(i - 1, m.lowZ[size_t(i)]);
+        c.cols.push_back(i);
+        c.vals.push_back(m.diag[size_t(i)]);
+        put(i + 1, m.lowZ[size_t(i) + 1]);
+        put(m.colYp[size_t(i)], m.colYp[size_t(i)] != i ? m.upY[size_t(i)] : 0);
+        put(m.colXp[size_t(i)], m.colXp[size_t(i)] != i ? m.upX[size_t(i)] : 0);
+        if (m.hasZones())
+            for (int32_t q = m.cornerCouplings[size_t(i)]; q < m.cornerCouplings[size_t(i) + 1]; ++q)
+                put(m.couplingZone[size_t(q)], m.couplingCoef[size_t(q)]);
+        c.rowStart.push_back(int(c.cols.size()));
+    }
+    for (int32_t z = 0; z < m.zones; ++z) {
+        for (int32_t q = m.zoneCouplings[size_t(z)]; q < m.zoneCouplings[size_t(z) + 1]; ++q)
+            put(m.zoneCorner[size_t(q)], m.zoneCoef[size_t(q)]);
+        c.cols.push_back(m.nc + z);
+        c.vals.push_back(m.diag[size_t(m.nc + z)]);
+        c.rowStart.push_back(int(c.cols.size()));
+    }
+    return c;
+}
+
+double maxDifference(const std::vector<double>& a, const double* b)
+{
+    double d = 0;
+    for (size_t i = 0; i < a.size(); ++i) d = std::max(d, std::fabs(a[i] - b[i]));
+    return d;
+}
+
+struct OtherRun {
+    bool ok = false;
+    long iterations = 0;
+    double setup = 0, solve = 0, tolerance = 0, difference = 0;
+};
+
+/// Reached "the accuracy our run reached": within 1e-4 K of our temperatures, or at least as
+/// close to the converged reference as ours are.
+bool reached(const std::vector<double>& ours, const std::vector<double>& reference, double oursError, const double* x,
+             double& difference)
+{
+    difference = maxDifference(ours, x);
+    return difference <= 1e-4 || (!reference.empty() && maxDifference(reference, x) <= oursError);
+}
+
+OtherRun runEigen(const Csr& c, const std::vector<double>& b, const std::vector<double>& ours,
+                  const std::vector<double>& reference, double oursError, double firstTolerance)
+{
+    using Matrix = Eigen::SparseMatrix<double, Eigen::RowMajor, int>;
+    const int n = int(b.size());
+    Eigen::Map<const Matrix> A(n, n, int(c.vals.size()), c.rowStart.data(), c.cols.data(), c.vals.data());
+    Eigen::Map<const Eigen::VectorXd> rhs(b.data(), n);
+    OtherRun o;
+    Eigen::ConjugateGradient<Matrix, Eigen::Lower | Eigen::Upper,
+                             Eigen::IncompleteCholesky<double, Eigen::Lower, Eigen::NaturalOrdering<int>>>
+        cg;
+    cg.setMaxIterations(200000);
+    auto t = Clock::now();
+    cg.compute(A);
+    o.setup = since(t);
+    for (double tol = firstTolerance; tol >= 1e-13; tol /= 10) {
+        cg.setTolerance(tol);
+        t = Clock::now();
+        Eigen::VectorXd x = cg.solve(rhs);
+        o.solve = since(t);
+        o.iterations = long(cg.iterations());
+        o.tolerance = tol;
+        o.ok = cg.info() == Eigen::Success && reached(ours, reference, oursError, x.data(), o.difference);
+        if (o.ok) break;
+    }
+    return o;
+}
+
+/// hypre's BoomerAMG-PCG at tolerances 1e-5, 1e-6, ...: the first that reaches our accuracy is
+/// reported; the solution at 1e-12 becomes the converged reference.
+OtherRun runHypre(const Csr& c, const std::vector<double>& b, const std::vector<double>& ours,
+                  std::vector<double>& reference, double& oursError)
+{
+    const int n = int(b.size());
+    OtherRun o;
+    auto tBuild = Clock::now();
+    HYPRE_IJMatrix Aij;
+    HYPRE_IJMatrixCreate(MPI_COMM_WORLD, 0, n - 1, 0, n - 1, &Aij);
+    HYPRE_IJMatrixSetObjectType(Aij, HYPRE_PARCSR);
+    std::vector<int> sizes(static_cast<size_t>(n)), rows(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        sizes[size_t(i)] = c.rowStart[size_t(i) + 1] - c.rowStart[size_t(i)];
+        rows[size_t(i)] = i;
+    }
+    HYPRE_IJMatrixSetRowSizes(Aij, sizes.data());
+    HYPRE_IJMatrixInitialize(Aij);
+    HYPRE_IJMatrixSetValues(Aij, n, sizes.data(), rows.data(), c.cols.data(), c.vals.data());
+    HYPRE_IJMatrixAssemble(Aij);
+    HYPRE_ParCSRMatrix A;
+    HYPRE_IJMatrixGetObject(Aij, reinterpret_cast<void**>(&A));
+    HYPRE_IJVector bij, xij;
+    HYPRE_IJVectorCreate(MPI_COMM_WORLD, 0, n - 1, &bij);
+    HYPRE_IJVectorSetObjectType(bij, HYPRE_PARCSR);
+    HYPRE_IJVectorInitialize(bij);
+    HYPRE_IJVectorSetValues(bij, n, rows.data(), b.data());
+    HYPRE_IJVectorAssemble(bij);
+    HYPRE_IJVectorCreate(MPI_COMM_WORLD, 0, n - 1, &xij);
+    HYPRE_IJVectorSetObjectType(xij, HYPRE_PARCSR);
+    HYPRE_IJVectorInitialize(xij);
+    std::vector<double> x(size_t(n), 0.0);
+    HYPRE_IJVectorSetValues(xij, n, rows.data(), x.data());
+    HYPRE_IJVectorAssemble(xij);
+    HYPRE_ParVector bv, xv;
+    HYPRE_IJVectorGetObject(bij, reinterpret_cast<void**>(&bv));
+    HYPRE_IJVectorGetObject(xij, reinterpret_cast<void**>(&xv));
+    const double build = since(tBuild);
+    (void)build;
+
+    HYPRE_Solver solver, amg;
+    HYPRE_ParCSRPCGCreate(MPI_COMM_WORLD, &solver);
+    HYPRE_PCGSetMaxIter(solver, 10000);
+    HYPRE_PCGSetTwoNorm(solver, 1);
+    HYPRE_PCGSetPrintLevel(solver, 0);
+    HYPRE_PCGSetLogging(solver, 1);
+    HYPRE_BoomerAMGCreate(&amg);
+    HYPRE_BoomerAMGSetPrintLevel(amg, 0);
+    HYPRE_BoomerAMGSetCoarsenType(amg, 10);  // HMIS
+    HYPRE_BoomerAMGSetInterpType(amg, 6);    // extended+i
+    HYPRE_BoomerAMGSetPMaxElmts(amg, 4);
+    HYPRE_BoomerAMGSetStrongThreshold(amg, 0.5);
+    HYPRE_BoomerAMGSetAggNumLevels(amg, 1);
+    HYPRE_BoomerAMGSetRelaxType(amg, 6);     // symmetric hybrid Gauss-Seidel
+    HYPRE_BoomerAMGSetNumSweeps(amg, 1);
+    HYPRE_BoomerAMGSetTol(amg, 0.0);
+    HYPRE_BoomerAMGSetMaxIter(amg, 1);
+    HYPRE_PCGSetPrecond(solver, reinterpret_cast<HYPRE_PtrToSolverFcn>(HYPRE_BoomerAMGSolve),
+                        reinterpret_cast<HYPRE_PtrToSolverFcn>(HYPRE_BoomerAMGSetup), amg);
+    HYPRE_PCGSetTol(solver, 1e-6);
+    auto t = Clock::now();
+    HYPRE_ParCSRPCGSetup(solver, A, bv, xv);
+    const double setup = since(t);
+    // The converged reference first, then the loosest tolerance that reaches our accuracy.
+    auto solve = [&](double tol, double& seconds) {
+        std::fill(x.begin(), x.end(), 0.0);
+        HYPRE_IJVectorSetValues(xij, n, rows.data(), x.data());
+        HYPRE_PCGSetTol(solver, tol);
+        t = Clock::now();
+        HYPRE_ParCSRPCGSolve(solver, A, bv, xv);
+        seconds = since(t);
+        HYPRE_Int its = 0;
+        HYPRE_PCGGetNumIterations(solver, &its);
+        HYPRE_IJVectorGetValues(xij, n, rows.data(), x.data());
+        return long(its);
+    };
+    double seconds = 0;
+    solve(1e-12, seconds);
+    reference = x;
+    oursError = maxDifference(reference, ours.data());
+    o.setup = setup;
+    for (double tol = 1e-5; tol >= 1e-12; tol /= 10) {
+        o.iterations = solve(tol, o.solve);
+        o.tolerance = tol;
+        o.ok = reached(ours, reference, oursError, x.data(), o.difference);
+        if (o.ok) break;
+    }
+    HYPRE_BoomerAMGDestroy(amg);
+    HYPRE_ParCSRPCGDestroy(solver);
+    HYPRE_IJVectorDestroy(xij);
+    HYPRE_IJVectorDestroy(bij);
+    HYPRE_IJMatrixDestroy(Aij);
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--ours") == 0) return runOurs(std::atof(argv[2]));
+    std::vector<double> sizes{0.2, 1, 4, 8};
+    bool eigen = true, hypre = true;
+    for (int a = 1; a < argc; ++a) {
+        if (!std::strcmp(argv[a], "--sizes") && a + 1 < argc) {
+            sizes.clear();
+            const char* p = argv[++a];
+            while (*p) {
+                char* end = nullptr;
+                const double v = std::strtod(p, &end);
+                if (end == p) break;
+                sizes.push_back(v);
+                p = *end == ',' ? end + 1 : end;
+            }
+        } else if (!std::strcmp(argv[a], "--threads") && a + 1 < argc) {
+            setenv("OMP_NUM_THREADS", argv[++a], 1);
+            setSolverThreadCount(std::atoi(argv[a]));
+        } else if (!std::strcmp(argv[a], "--no-eigen")) {
+            eigen = false;
+        } else if (!std::strcmp(argv[a], "--no-hypre")) {
+            hypre = false;
+        } else {
+            std::fprintf(stderr, "usage: %s [--sizes 0.2,1,4,8] [--threads T] [--no-eigen] [--no-hypre]\n", argv[0]);
+            return 2;
+        }
+    }
+    MPI_Init(&argc, &argv);
+    HYPRE_Init();
+    Eigen::setNbThreads(solverThreadCount());
+    std::printf("solver benchmark: balcony slab through an insulated masonry wall with a steel bracket\n");
+    std::printf("threads: %d (ours and Eigen's products; hypre: one MPI rank)\n\n", solverThreadCount());
+
+    for (double millions : sizes) {
+        const double h = cellSizeFor(millions * 1e6);
+        const OurRun o = spawnOurs("/proc/self/exe", h);
+        if (o.n == 0) {
+            std::printf("size %.1fM: our calculation failed\n", millions);
+            continue;
+        }
+        // The same system again in this process, for the comparison solvers.
+        ModelStore s;
+        makeBalcony(s, h);
+        CalculationOptions opt;
+        opt.useStoredSolution = false;
+        const CalculationResult r = runCalculation(s, nullptr, nullptr, opt);
+        SystemMatrix m;
+        buildPattern(s, m);
+        assemble(s, m);
+        const std::vector<double> ours(s.field->data(), s.field->data() + s.field->size());
+        const std::vector<double> b = m.rhs;
+        Csr c = toCsr(m);
+        m.clear();
+        const long nnz = long(c.vals.size());
+
+        std::printf("N %ld (grid %dx%dx%d, cell %.2f mm), non-zeros %ld\n", o.n, s.nx(), s.ny(), s.nz(), h, nnz);
+        std::printf("  ours : %5ld iterations, set-up %.3f s (grid %.3f + assembly/factor %.3f), iteration %.3f s "
+                    "(%.2f ns per node and iteration), results %.3f s, total %.3f s\n",
+                    o.iterations, o.setup + o.assembly, o.setup, o.assembly, o.iteration,
+                    o.iteration / double(o.iterations) / double(o.n) * 1e9, o.results, o.total);
+        std::printf("         peak memory %.1f bytes per node (whole process %.0f MB, before the calculation %.0f MB; "
+                    "work arrays %.1f bytes per node)\n",
+                    double(o.maxRssKb) * 1024 / double(o.n), o.maxRssKb / 1024.0, o.baseRssKb / 1024.0,
+                    double(o.workBytes) / double(o.n));
+        (void)r;
+        std::vector<double> reference;
+        double oursError = 0, eigenStart = 1e-6;
+        if (hypre) {
+            const OtherRun hy = runHypre(c, b, ours, reference, oursError);
+            std::printf("         max difference from the converged solution (hypre, tol 1e-12): %.2e K\n", oursError);
+            std::printf("  hypre: %5ld iterations, set-up %.3f s, iteration %.3f s, total %.3f s (tol %.0e, max diff %.2e K%s)"
+                        " -> ours/hypre %.3f\n",
+                        hy.iterations, hy.setup, hy.solve, hy.setup + hy.solve, hy.tolerance, hy.difference,
+                        hy.ok ? "" : ", NOT REACHED", o.total / (hy.setup + hy.solve));
+            if (hy.ok) eigenStart = hy.tolerance;
+        }
+        if (eigen) {
+            const OtherRun e = runEigen(c, b, ours, reference, oursError, eigenStart);
+            std::printf("  eigen: %5ld iterations, set-up %.3f s, iteration %.3f s, total %.3f s (tol %.0e, max diff %.2e K%s)"
+                        " -> ours/eigen %.3f\n",
+                        e.iterations, e.setup, e.solve, e.setup + e.solve, e.tolerance, e.difference,
+                        e.ok ? "" : ", NOT REACHED", o.total / (e.setup + e.solve));
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    HYPRE_Finalize();
+    MPI_Finalize();
+    return 0;
+}
