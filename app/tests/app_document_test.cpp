@@ -255,6 +255,11 @@ private slots:
         QVERIFY(s.summary.tfac > 0 && s.summary.tfac < 1);
         QVERIFY(!m_window->action(CmdUndo)->isEnabled());
         QVERIFY(m_window->action(CmdTemperatureRange)->isEnabled());
+        // VELDA_SCREENSHOT_DIR=folder keeps a picture of the window for a look by eye.
+        if (const QString shots = qEnvironmentVariable("VELDA_SCREENSHOT_DIR"); !shots.isEmpty()) {
+            QTest::qWait(100);
+            m_window->grab().save(shots + QStringLiteral("/solved.png"));
+        }
         // Saving writes the results file beside the model.
         QVERIFY(m_window->fileSave());
         QVERIFY(QFileInfo::exists(QString::fromStdString(resultsFilePath(p.toStdString()))));
