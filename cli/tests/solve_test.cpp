@@ -1,0 +1,90 @@
+// velda-cli solve, run as a user would run it.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+
+#include "cli/tests/cli_runner.h"
+
+namespace velda::cli::test {
+namespace {
+
+const std::string kExample = std::string(VELDA_SOURCE_DIR) + "/examples/balcony.vdt";
+const std::string kExampleJson = std::string(VELDA_SOURCE_DIR) + "/examples/balcony.json";
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+TEST(CliSolve, SolvesPrintsAndSavesBesideTheModel)
+{
+    TempFolder dir;
+    const std::string model = dir.path("balcony.vdt");
+    writeFile(model, readFile(kExample));
+    CliRun r = runCli({"solve", model, "--all-quantities"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Knopen: "), std::string::npos);
+    EXPECT_NE(r.out.find("Q  [W]  "), std::string::npos);
+    EXPECT_NE(r.out.find("1 randvoorwaarde Binnen: tmin "), std::string::npos);
+    ASSERT_TRUE(exists(dir.path("balcony.sol")));
+    // The saved model carries the result summary and still passes its checksum.
+    r = runCli({"check", model});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(readFile(model), readFile(kExample));
+
+    // A second run starts from the stored solution.
+    r = runCli({"solve", model, "--json", "--no-save"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json j = nlohmann::json::parse(r.out);
+    for (const char* key : {"outcome", "N", "Nc", "cycles", "iterations", "maxDeltaT", "objectDivergence",
+                            "nodeDivergence", "cycleChange", "tfac", "cltf", "heat", "dtie", "quantities", "colours",
+                            "seconds"})
+        EXPECT_TRUE(j.contains(key)) << key;
+    EXPECT_EQ(j["outcome"], 0);
+    EXPECT_LE(j["iterations"].get<int>(), 10);
+    EXPECT_GT(j["heat"].get<double>(), 0);
+    ASSERT_FALSE(j["quantities"].empty());  // the example asks for the temperature factor and more
+    for (const char* key : {"id", "label", "unit", "value"}) EXPECT_TRUE(j["quantities"][0].contains(key)) << key;
+    const nlohmann::json& inside = j["colours"][0];
+    EXPECT_EQ(inside["colr"], 1);
+    EXPECT_EQ(inside["tminAt"].size(), 3u);
+    EXPECT_GT(inside["heatIn"].get<double>(), 0);
+}
+
+TEST(CliSolve, NoSaveLeavesBothFilesUntouched)
+{
+    TempFolder dir;
+    const std::string model = dir.path("balcony.vdt");
+    writeFile(model, readFile(kExample));
+    const CliRun r = runCli({"solve", model, "--no-save", "--quiet"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(model), readFile(kExample));
+    EXPECT_FALSE(exists(dir.path("balcony.sol")));
+    EXPECT_TRUE(r.err.empty());
+}
+
+TEST(CliSolve, RefusedModelsAndUsageErrors)
+{
+    TempFolder dir;
+    std::string json = readFile(kExampleJson);
+    const size_t at = json.find("\"lamb\": 2.3");
+    ASSERT_NE(at, std::string::npos);
+    json.replace(at, 11, "\"lamb\": -2.3");
+    writeFile(dir.path("neg.json"), json);
+    ASSERT_EQ(runCli({"convert", dir.path("neg.json"), dir.path("neg.vdt")}).exitCode, 0);
+    const std::string before = readFile(dir.path("neg.vdt"));
+    CliRun r = runCli({"solve", dir.path("neg.vdt")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Kleur 10 heeft een negatieve of ongeldige warmtegeleidingsco"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(dir.path("neg.vdt")), before);
+    EXPECT_FALSE(exists(dir.path("neg.sol")));
+
+    EXPECT_EQ(runCli({"solve"}).exitCode, 2);
+    EXPECT_EQ(runCli({"solve", kExample, "--fast"}).exitCode, 2);
+    EXPECT_EQ(runCli({"solve", dir.path("missing.vdt")}).exitCode, 1);
+}
+
+}  // namespace
+}  // namespace velda::cli::test
