@@ -4,7 +4,10 @@
 // same assembled system, Eigen's ConjugateGradient with IncompleteCholesky and hypre's
 // BoomerAMG-preconditioned CG, each to within 1e-4 K of our temperatures.
 //
-// Usage: solver_bench [--sizes 0.2,1,4,8] [--threads T] [--no-eigen] [--no-hypre]
+// Each run is repeated (--repeat R, default 2) and the fastest is reported, for all three alike,
+// so that a machine shared with other work disturbs the comparison less.
+//
+// Usage: solver_bench [--sizes 0.2,1,4,8] [--threads T] [--repeat R] [--no-eigen] [--no-hypre]
 //        solver_bench --ours H     (internal: our calculation only, at cell size H mm)
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -370,6 +373,7 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--ours") == 0) return runOurs(std::atof(argv[2]));
     std::vector<double> sizes{0.2, 1, 4, 8};
     bool eigen = true, hypre = true;
+    int repeat = 2;
     for (int a = 1; a < argc; ++a) {
         if (!std::strcmp(argv[a], "--sizes") && a + 1 < argc) {
             sizes.clear();
@@ -384,12 +388,15 @@ int main(int argc, char** argv)
         } else if (!std::strcmp(argv[a], "--threads") && a + 1 < argc) {
             setenv("OMP_NUM_THREADS", argv[++a], 1);
             setSolverThreadCount(std::atoi(argv[a]));
+        } else if (!std::strcmp(argv[a], "--repeat") && a + 1 < argc) {
+            repeat = std::max(1, std::atoi(argv[++a]));
         } else if (!std::strcmp(argv[a], "--no-eigen")) {
             eigen = false;
         } else if (!std::strcmp(argv[a], "--no-hypre")) {
             hypre = false;
         } else {
-            std::fprintf(stderr, "usage: %s [--sizes 0.2,1,4,8] [--threads T] [--no-eigen] [--no-hypre]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--sizes 0.2,1,4,8] [--threads T] [--repeat R] [--no-eigen] [--no-hypre]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -397,11 +404,18 @@ int main(int argc, char** argv)
     HYPRE_Init();
     Eigen::setNbThreads(solverThreadCount());
     std::printf("solver benchmark: balcony slab through an insulated masonry wall with a steel bracket\n");
-    std::printf("threads: %d (ours and Eigen's products; hypre: one MPI rank)\n\n", solverThreadCount());
+    std::printf("threads: %d (ours and Eigen's products; hypre: one MPI rank); best of %d runs each\n\n",
+                solverThreadCount(), repeat);
 
     for (double millions : sizes) {
         const double h = cellSizeFor(millions * 1e6);
-        const OurRun o = spawnOurs("/proc/self/exe", h);
+        OurRun o = spawnOurs("/proc/self/exe", h);
+        for (int k = 1; k < repeat && o.n > 0; ++k) {
+            const OurRun again = spawnOurs("/proc/self/exe", h);
+            const long peak = std::max(o.maxRssKb, again.maxRssKb);
+            if (again.n > 0 && again.total < o.total) o = again;
+            o.maxRssKb = peak;
+        }
         if (o.n == 0) {
             std::printf("size %.1fM: our calculation failed\n", millions);
             continue;
@@ -434,7 +448,11 @@ int main(int argc, char** argv)
         std::vector<double> reference;
         double oursError = 0, eigenStart = 1e-6;
         if (hypre) {
-            const OtherRun hy = runHypre(c, b, ours, reference, oursError);
+            OtherRun hy = runHypre(c, b, ours, reference, oursError);
+            for (int k = 1; k < repeat; ++k) {
+                const OtherRun again = runHypre(c, b, ours, reference, oursError);
+                if (again.ok == hy.ok && again.setup + again.solve < hy.setup + hy.solve) hy = again;
+            }
             std::printf("         max difference from the converged solution (hypre, tol 1e-12): %.2e K\n", oursError);
             std::printf("  hypre: %5ld iterations, set-up %.3f s, iteration %.3f s, total %.3f s (tol %.0e, max diff %.2e K%s)"
                         " -> ours/hypre %.3f\n",
@@ -443,7 +461,11 @@ int main(int argc, char** argv)
             if (hy.ok) eigenStart = hy.tolerance;
         }
         if (eigen) {
-            const OtherRun e = runEigen(c, b, ours, reference, oursError, eigenStart);
+            OtherRun e = runEigen(c, b, ours, reference, oursError, eigenStart);
+            for (int k = 1; k < repeat && e.ok; ++k) {
+                const OtherRun again = runEigen(c, b, ours, reference, oursError, e.tolerance);
+                if (again.ok && again.setup + again.solve < e.setup + e.solve) e = again;
+            }
             std::printf("  eigen: %5ld iterations, set-up %.3f s, iteration %.3f s, total %.3f s (tol %.0e, max diff %.2e K%s)"
                         " -> ours/eigen %.3f\n",
                         e.iterations, e.setup, e.solve, e.setup + e.solve, e.tolerance, e.difference,

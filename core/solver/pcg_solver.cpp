@@ -113,56 +113,53 @@ std::vector<int32_t> rowShares(const std::vector<int64_t>& nodesBelowRow, int th
 
 }  // namespace
 
-// The sweeps run as a pipeline: every thread owns a band of line rows j (the same band in every
-// plane i) and sweeps plane after plane; before plane i it waits until its neighbour band has
-// finished plane i, since line (i, j) needs lines (i − 1, j) and (i, j − 1). The threads wait
-// for each other only pairwise, and each node is computed exactly as in a sequential sweep.
+// The sweeps run as tasks: the line rows j are cut into bands (several per thread, balanced by
+// nodes), and a task sweeps the lines of one band in one plane i. Task (i, b) needs tasks
+// (i − 1, b) and (i, b − 1) (lines (i − 1, j) and (i, j − 1)); the threads take tasks in the order
+// of the wavefronts i + b and wait only for those two, so a thread that the system deschedules
+// on a loaded machine holds up little. Every node is computed exactly as in a sequential sweep.
 template <class LineBody>
-void PcgSolver::sweepForward(LineBody body) const
+void PcgSolver::sweep(bool backward, LineBody body) const
 {
     const int32_t px = m_a.linesX, py = m_a.linesY;
     const int32_t* ls = m_a.lineStart.data();
     if (!pipelinePays(m_a)) {
-        for (int32_t line = 0; line < px * py; ++line) body(ls[line], ls[line + 1], 0);
+        if (!backward)
+            for (int32_t line = 0; line < px * py; ++line) body(ls[line], ls[line + 1], 0);
+        else
+            for (int32_t line = px * py - 1; line >= 0; --line) body(ls[line], ls[line + 1], 0);
         return;
     }
     const int threads = solverThreadCount();
-    const std::vector<int32_t> bounds = rowShares(m_nodesBelowRow, threads);
-    std::vector<Progress> done(static_cast<size_t>(threads));
+    const int bands = std::max(1, std::min<int>(py, 4 * threads));
+    const std::vector<int32_t> bounds = rowShares(m_nodesBelowRow, bands);
+    // Tasks in wavefront order: w = i + b ascending, b ascending within a wavefront.
+    std::vector<std::pair<int32_t, int32_t>> tasks;
+    tasks.reserve(size_t(px) * size_t(bands));
+    for (int32_t w = 0; w < px + bands - 1; ++w)
+        for (int32_t b = std::max(0, w - (px - 1)); b <= std::min(bands - 1, w); ++b) tasks.emplace_back(w - b, b);
+    std::vector<Progress> done(static_cast<size_t>(bands));  // planes completed per band
+    std::atomic<int64_t> next{0};
+    const int64_t taskCount = int64_t(tasks.size());
 #pragma omp parallel num_threads(threads)
     {
         const int t = threadIndex();
-        const int32_t j0 = bounds[size_t(t)], j1 = bounds[size_t(t) + 1];
-        for (int32_t i = 0; i < px; ++i) {
-            if (t > 0) waitUntil([&] { return done[size_t(t - 1)].plane.load(std::memory_order_acquire) > i; });
-            for (int32_t j = j0; j < j1; ++j) body(ls[i * py + j], ls[i * py + j + 1], t);
-            done[size_t(t)].plane.store(i + 1, std::memory_order_release);
-        }
-    }
-}
-
-template <class LineBody>
-void PcgSolver::sweepBackward(LineBody body) const
-{
-    const int32_t px = m_a.linesX, py = m_a.linesY;
-    const int32_t* ls = m_a.lineStart.data();
-    if (!pipelinePays(m_a)) {
-        for (int32_t line = px * py - 1; line >= 0; --line) body(ls[line], ls[line + 1], 0);
-        return;
-    }
-    const int threads = solverThreadCount();
-    const std::vector<int32_t> bounds = rowShares(m_nodesBelowRow, threads);
-    std::vector<Progress> done(static_cast<size_t>(threads));
-#pragma omp parallel num_threads(threads)
-    {
-        const int t = threadIndex();
-        const int32_t j0 = bounds[size_t(t)], j1 = bounds[size_t(t) + 1];
-        for (int32_t step = 0; step < px; ++step) {
-            const int32_t i = px - 1 - step;
-            if (t + 1 < threads)
-                waitUntil([&] { return done[size_t(t + 1)].plane.load(std::memory_order_acquire) > step; });
-            for (int32_t j = j1 - 1; j >= j0; --j) body(ls[i * py + j], ls[i * py + j + 1], t);
-            done[size_t(t)].plane.store(step + 1, std::memory_order_release);
+        for (int64_t q; (q = next.fetch_add(1, std::memory_order_relaxed)) < taskCount;) {
+            // Backward sweeps run the same schedule mirrored: plane px − 1 − i, band bands − 1 − b.
+            const int32_t step = tasks[size_t(q)].first, slot = tasks[size_t(q)].second;
+            const int32_t i = backward ? px - 1 - step : step;
+            const int32_t band = backward ? bands - 1 - slot : slot;
+            waitUntil([&] { return done[size_t(band)].plane.load(std::memory_order_acquire) >= step; });
+            if (slot > 0) {
+                const size_t before = size_t(backward ? band + 1 : band - 1);
+                waitUntil([&] { return done[before].plane.load(std::memory_order_acquire) > step; });
+            }
+            const int32_t j0 = bounds[size_t(band)], j1 = bounds[size_t(band) + 1];
+            if (!backward)
+                for (int32_t j = j0; j < j1; ++j) body(ls[i * py + j], ls[i * py + j + 1], t);
+            else
+                for (int32_t j = j1 - 1; j >= j0; --j) body(ls[i * py + j], ls[i * py + j + 1], t);
+            done[size_t(band)].plane.store(step + 1, std::memory_order_release);
         }
     }
 }
@@ -179,7 +176,7 @@ void PcgSolver::factorise(InterruptionPoll* poll)
     float* fz = m_fz.data();
     float* fy = m_fy.data();
     float* fx = m_fx.data();
-    sweepForward([&](int32_t begin, int32_t end, int) {
+    sweep(false, [&](int32_t begin, int32_t end, int) {
         for (int32_t n = begin; n < end; ++n) {
             double dn = a.diag[size_t(n)];
             auto take = [&](double coef, int32_t j) {
@@ -230,7 +227,7 @@ double PcgSolver::applyPreconditioner(const double* r, double* z) const
     const int32_t* ym = a.colYm.data();
     const int32_t* xp = a.colXp.data();
     const int32_t* yp = a.colYp.data();
-    sweepForward([&](int32_t begin, int32_t end, int) {
+    sweep(false, [&](int32_t begin, int32_t end, int) {
         for (int32_t n = begin; n < end; ++n) {
             const int32_t zm = fz[n] != 0 ? n - 1 : n;
             const double t = r[n] * invD[n] - double(fx[n]) * z[xm[n]] - double(fy[n]) * z[ym[n]];
@@ -238,7 +235,7 @@ double PcgSolver::applyPreconditioner(const double* r, double* z) const
         }
     });
     Partials rho(solverThreadCount());
-    sweepBackward([&](int32_t begin, int32_t end, int t) {
+    sweep(true, [&](int32_t begin, int32_t end, int t) {
         double s = 0;
         for (int32_t n = end - 1; n >= begin; --n) {
             const int32_t zp = bz[n] != 0 ? n + 1 : n;

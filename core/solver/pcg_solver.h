@@ -4,7 +4,7 @@
 // that judge convergence.
 //
 // The factor and both triangular solves are sweeps over the grid lines along Z: line (i, j) needs
-// only lines (i − 1, j) and (i, j − 1), so threads can sweep bands of lines in a pipeline. Every
+// only lines (i − 1, j) and (i, j − 1), so threads can sweep bands of lines by wavefronts. Every
 // node is computed with the same operations in the same order as in one sequential sweep,
 // whatever the number of threads.
 #include <atomic>
@@ -66,9 +66,7 @@ public:
 
 private:
     template <class LineBody>
-    void sweepForward(LineBody body) const;
-    template <class LineBody>
-    void sweepBackward(LineBody body) const;
+    void sweep(bool backward, LineBody body) const;
 
     const SystemMatrix& m_a;
     // The factor L·Lᵀ with diagonal D, computed in double precision and stored for the two
