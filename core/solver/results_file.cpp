@@ -1,8 +1,10 @@
 #include "core/solver/results_file.h"
 
 #include <charconv>
+#include <cstdio>
 #include <memory>
 #include <string_view>
+#include <vector>
 #include <sys/stat.h>
 
 #include "core/model/atomic_file.h"
@@ -119,7 +121,12 @@ bool writeResultsFile(const ModelStore& store, const std::string& modelPath, Mes
     return true;
 }
 
-bool readResultsText(ModelStore& store, const std::string& bytes)
+namespace {
+
+/// Reads the records of a results file from `nextChunk`, which gives the file's bytes in pieces
+/// that end at a line end (the last one may not), so that a large file is never held whole.
+template <class NextChunk>
+bool readResults(ModelStore& store, NextChunk nextChunk)
 {
     store.fieldPresent = false;
     if (store.field) store.field->measures = FieldMeasures{};
@@ -151,79 +158,93 @@ bool readResultsText(ModelStore& store, const std::string& bytes)
         store.fieldPresent = false;
         return false;
     };
-    LineReader reader(bytes);
-    std::string line;
-    while (reader.next(line)) {
-        if (line.size() < 2) continue;
-        const char key = char(line[0] | 0x20);
-        std::string_view rest(line);
-        rest.remove_prefix(1);
-        switch (key) {
-        case 'd': {
-            int32_t v[1];
-            if (scanInts(rest, v, 1) != 1 || v[0] != store.blockCount) return fail();
-            sawD = true;
-            break;
-        }
-        case 'r': {
-            double v[5];
-            if (scanReals(rest, v, 5) != 5 || v[1] != nc || !(v[2] >= 0) || !(v[3] >= 0 && v[3] <= 200) ||
-                !(v[4] >= 0 && v[4] <= 200))
-                return fail();
-            measures = FieldMeasures{float(v[2]), float(v[3]), float(v[4])};
-            if (!store.field) {
-                store.field = std::make_unique<TemperatureField>(nc, nc);
-                fieldMade = true;
+    std::string chunk, line;
+    while (nextChunk(chunk)) {
+        for (LineReader reader(chunk); reader.next(line);) {
+            if (line.size() < 2) continue;
+            const char key = char(line[0] | 0x20);
+            std::string_view rest(line);
+            rest.remove_prefix(1);
+            switch (key) {
+            case 'd': {
+                int32_t v[1];
+                if (scanInts(rest, v, 1) != 1 || v[0] != store.blockCount) return fail();
+                sawD = true;
+                break;
             }
-            store.field->measures = measures;
-            sawR = true;
-            break;
-        }
-        case 'n': {
-            if (!store.field) return fail();
-            double t;
-            if (scanReals(rest, &t, 1) != 1) return fail();
-            if (read < n) (*store.field)[size_t(read++)] = t;
-            break;
-        }
-        case 'c': {
-            double v[2];
-            if (scanReals(rest, v, 2) != 2 || v[0] != int(v[0]) || v[0] < 0 || v[0] > 255) return fail();
-            store.colours[size_t(v[0])].zoneTemperature = float(v[1]);
-            break;
-        }
-        case 't': {
-            double v[9];
-            if (scanReals(rest, v, 9) != 9 || v[0] != int(v[0]) || v[0] < 0 || v[0] > 255) return fail();
-            for (int a : {1, 2, 3, 5, 6, 7})
-                if (!(v[a] >= 0 && v[a] <= 65535)) return fail();
-            ColourEntry& e = store.colours[size_t(v[0])];
-            e.tmin = float(v[1]);
-            e.tmax = float(v[5]);
-            for (int a = 0; a < 3; ++a) {
-                e.tminAt[a] = uint16_t(v[2 + a]);
-                e.tmaxAt[a] = uint16_t(v[6 + a]);
+            case 'r': {
+                double v[5];
+                if (scanReals(rest, v, 5) != 5 || v[1] != nc || !(v[2] >= 0) || !(v[3] >= 0 && v[3] <= 200) ||
+                    !(v[4] >= 0 && v[4] <= 200))
+                    return fail();
+                measures = FieldMeasures{float(v[2]), float(v[3]), float(v[4])};
+                if (!store.field) {
+                    store.field = std::make_unique<TemperatureField>(nc, nc);
+                    fieldMade = true;
+                }
+                store.field->measures = measures;
+                sawR = true;
+                break;
             }
-            break;
-        }
-        case 'q': {
-            double v[3];
-            if (scanReals(rest, v, 3) != 3 || v[0] != int(v[0]) || v[0] < 0 || v[0] > 255 || !(v[1] >= 0) ||
-                !(v[2] >= 0))
-                return fail();
-            ColourEntry& e = store.colours[size_t(v[0])];
-            e.heatIn = float(v[1]);
-            e.heatOut = float(v[2]);
-            break;
-        }
-        default:
-            break;
+            case 'n': {
+                if (!store.field) return fail();
+                double t;
+                if (scanReals(rest, &t, 1) != 1) return fail();
+                if (read < n) (*store.field)[size_t(read++)] = t;
+                break;
+            }
+            case 'c': {
+                double v[2];
+                if (scanReals(rest, v, 2) != 2 || v[0] != int(v[0]) || v[0] < 0 || v[0] > 255) return fail();
+                store.colours[size_t(v[0])].zoneTemperature = float(v[1]);
+                break;
+            }
+            case 't': {
+                double v[9];
+                if (scanReals(rest, v, 9) != 9 || v[0] != int(v[0]) || v[0] < 0 || v[0] > 255) return fail();
+                for (int a : {1, 2, 3, 5, 6, 7})
+                    if (!(v[a] >= 0 && v[a] <= 65535)) return fail();
+                ColourEntry& e = store.colours[size_t(v[0])];
+                e.tmin = float(v[1]);
+                e.tmax = float(v[5]);
+                for (int a = 0; a < 3; ++a) {
+                    e.tminAt[a] = uint16_t(v[2 + a]);
+                    e.tmaxAt[a] = uint16_t(v[6 + a]);
+                }
+                break;
+            }
+            case 'q': {
+                double v[3];
+                if (scanReals(rest, v, 3) != 3 || v[0] != int(v[0]) || v[0] < 0 || v[0] > 255 || !(v[1] >= 0) ||
+                    !(v[2] >= 0))
+                    return fail();
+                ColourEntry& e = store.colours[size_t(v[0])];
+                e.heatIn = float(v[1]);
+                e.heatOut = float(v[2]);
+                break;
+            }
+            default:
+                break;
+            }
         }
     }
     // A file cut short is no solution: every temperature must be there.
     if (!sawD || !sawR || read < n) return fail();
     store.fieldPresent = true;
     return true;
+}
+
+}  // namespace
+
+bool readResultsText(ModelStore& store, const std::string& bytes)
+{
+    bool given = false;
+    return readResults(store, [&](std::string& chunk) {
+        if (given) return false;
+        chunk = bytes;
+        given = true;
+        return true;
+    });
 }
 
 bool readResultsFile(ModelStore& store, const std::string& modelPath)
@@ -233,9 +254,34 @@ bool readResultsFile(ModelStore& store, const std::string& modelPath)
     if (store.field) store.field->measures = FieldMeasures{};
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    std::string bytes;
-    if (!readFileBytes(path, bytes)) return false;
-    return readResultsText(store, bytes);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::string carry;
+    std::vector<char> buf(size_t(1) << 20);
+    bool ended = false;
+    const bool ok = readResults(store, [&](std::string& chunk) {
+        if (ended) return false;
+        chunk.swap(carry);
+        carry.clear();
+        const size_t got = std::fread(buf.data(), 1, buf.size(), f);
+        if (got == 0) {
+            ended = true;
+            return !chunk.empty();
+        }
+        chunk.append(buf.data(), got);
+        // Keep the bytes after the last line end for the next piece.
+        const size_t last = chunk.find_last_of('\n');
+        if (last == std::string::npos) {
+            carry.swap(chunk);
+            chunk.clear();
+            return true;
+        }
+        carry.assign(chunk, last + 1, std::string::npos);
+        chunk.resize(last + 1);
+        return true;
+    });
+    std::fclose(f);
+    return ok;
 }
 
 }  // namespace velda
