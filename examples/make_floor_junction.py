@@ -9,31 +9,19 @@ edges. Dimensions in millimetres (grun = 0.001). Convert with
     velda-cli convert examples/floor_junction.json examples/floor_junction.vdt
 """
 import json
-import math
 import pathlib
 
-def planes(points, max_width):
-    """Grid planes through all `points`, cells no wider than `max_width` between them."""
-    out = [points[0]]
-    for a, b in zip(points, points[1:]):
-        n = max(1, math.ceil((b - a) / max_width))
-        out += [a + (b - a) * (i + 1) / n for i in range(n)]
-    return out
+from model_grid import index, planes, widths
 
 X = planes([0, 200, 300, 340, 440, 540, 1640], 100)
 Y = planes([0, 1500, 1700, 1770, 3170], 100)
 Z = [0, 1000]
-
-def index(axis, value):
-    return min(range(len(axis)), key=lambda i: abs(axis[i] - value))
 
 def block(colour, x, y):
     return {"colr": colour,
             "x": [index(X, x[0]), index(X, x[1])],
             "y": [index(Y, y[0]), index(Y, y[1])],
             "z": [0, 1]}
-
-widths = lambda axis: [round(b - a, 3) for a, b in zip(axis, axis[1:])]
 
 colours = [
     {"colr": 1, "crgb": [255, 160, 160], "type": 1, "rule": 1, "name": "Binnen", "temp": 20, "hglo": 7.7},

@@ -12,6 +12,8 @@ along Z, so that heat flows are per metre.
 import json
 import pathlib
 
+from model_grid import index, widths
+
 
 def cells(points, width):
     """Grid planes through all `points`, cells of about `width` between consecutive ones."""
@@ -34,14 +36,6 @@ def graded(a, b, first, ratio, largest):
     return out
 
 
-def widths(planes):
-    return [round(b - a, 6) for a, b in zip(planes, planes[1:])]
-
-
-def index(planes, value):
-    return min(range(len(planes)), key=lambda i: abs(planes[i] - value))
-
-
 def model(title, X, Y, colours, boxes, report):
     """X, Y: planes in mm, including the environment cells; boxes in mm."""
     blocks = [{"colr": c,
@@ -50,7 +44,7 @@ def model(title, X, Y, colours, boxes, report):
                "z": [0, 1]} for c, (x1, x2), (y1, y2) in boxes]
     return {
         "titl": title, "grun": 0.001,
-        "xwid": widths(X), "ywid": widths(Y), "zwid": [1000],
+        "xwid": widths(X, 6), "ywid": widths(Y, 6), "zwid": [1000],
         "colours": colours, "blocks": blocks,
         "settings": {"ccen": 0, "dtas": 10, "cycl": 5, "iter": 10000,
                      "mxdt": 0.0001, "mxdc": 0.001, "mxod": 0.001, "mxnd": 1},

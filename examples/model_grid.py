@@ -1,0 +1,21 @@
+"""Helpers shared by the example generators: grid planes, plane indices and cell widths."""
+import math
+
+
+def planes(points, max_width):
+    """Grid planes through all `points`, cells no wider than `max_width` between them."""
+    out = [points[0]]
+    for a, b in zip(points, points[1:]):
+        n = max(1, math.ceil((b - a) / max_width))
+        out += [a + (b - a) * (i + 1) / n for i in range(n)]
+    return out
+
+
+def index(axis, value):
+    """The number of the plane of `axis` nearest to `value`."""
+    return min(range(len(axis)), key=lambda i: abs(axis[i] - value))
+
+
+def widths(axis, digits=3):
+    """The cell widths between consecutive planes."""
+    return [round(b - a, digits) for a, b in zip(axis, axis[1:])]
