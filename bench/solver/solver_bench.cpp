@@ -121,6 +121,20 @@ struct OurRun {
     long workBytes = 0;
 };
 
+/// The peak resident size of this process since its start (VmHWM), in KB.
+long peakRssKb()
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    long kb = 0;
+    if (f) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+        std::fclose(f);
+    }
+    return kb;
+}
+
 long currentRssKb()
 {
     FILE* f = std::fopen("/proc/self/statm", "r");
@@ -143,8 +157,9 @@ int runOurs(double h)
         std::fprintf(stderr, "calculation failed: %s\n", r.message.c_str());
         return 1;
     }
-    std::printf("%d %d %d %.6f %.6f %.6f %.6f %.6f %ld %zu\n", r.variables, r.corners, r.iterations, r.timings.setup,
-                r.timings.assembly, r.timings.iteration, r.timings.results, r.timings.total, base, r.workBytes);
+    std::printf("%d %d %d %.6f %.6f %.6f %.6f %.6f %ld %zu %ld\n", r.variables, r.corners, r.iterations,
+                r.timings.setup, r.timings.assembly, r.timings.iteration, r.timings.results, r.timings.total, base,
+                r.workBytes, peakRssKb());
     return 0;
 }
 
@@ -170,11 +185,11 @@ OurRun spawnOurs(const char* self, double h)
     while ((got = read(fd[0], buf, sizeof buf)) > 0) out.append(buf, size_t(got));
     close(fd[0]);
     int status = 0;
-    struct rusage ru {};
-    wait4(pid, &status, 0, &ru);
-    o.maxRssKb = ru.ru_maxrss;
-    if (std::sscanf(out.c_str(), "%ld %ld %ld %lf %lf %lf %lf %lf %ld %ld", &o.n, &o.nc, &o.iterations, &o.setup,
-                    &o.assembly, &o.iteration, &o.results, &o.total, &o.baseRssKb, &o.workBytes) != 10)
+    waitpid(pid, &status, 0);
+    // The child's own peak (VmHWM after exec): the rusage of a forked child would also count the
+    // pages it shared with this process before the exec.
+    if (std::sscanf(out.c_str(), "%ld %ld %ld %lf %lf %lf %lf %lf %ld %ld %ld", &o.n, &o.nc, &o.iterations, &o.setup,
+                    &o.assembly, &o.iteration, &o.results, &o.total, &o.baseRssKb, &o.workBytes, &o.maxRssKb) != 11)
         o.n = 0;
     return o;
 }

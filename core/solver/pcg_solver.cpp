@@ -78,13 +78,14 @@ size_t PcgSolver::bytes() const
 
 namespace {
 
-/// Waits until `ready` holds: spins briefly, then yields the core, so that a neighbour thread
-/// that the system has descheduled (on a loaded machine) gets to run.
+/// Waits until `ready` holds: spins (a task takes microseconds), and only after about a
+/// millisecond yields the core, so that a neighbour thread that the system has descheduled on a
+/// loaded machine gets to run.
 template <class Ready>
 inline void waitUntil(Ready ready)
 {
     for (int spins = 0; !ready(); ++spins) {
-        if (spins < 2000) {
+        if (spins < 100000) {
 #if defined(__x86_64__) || defined(__i386__)
             __builtin_ia32_pause();
 #endif
@@ -131,7 +132,10 @@ void PcgSolver::sweep(bool backward, LineBody body) const
         return;
     }
     const int threads = solverThreadCount();
-    const int bands = std::max(1, std::min<int>(py, 4 * threads));
+    // Up to four bands per thread, but tasks of at least about 2000 nodes, so that taking a task
+    // costs little against sweeping it.
+    const int64_t perPlane = m_a.nc / std::max(1, px);
+    const int bands = std::max(1, std::min<int>(py, std::clamp<int>(int(perPlane / 2000), threads, 4 * threads)));
     const std::vector<int32_t> bounds = rowShares(m_nodesBelowRow, bands);
     // Tasks in wavefront order: w = i + b ascending, b ascending within a wavefront.
     std::vector<std::pair<int32_t, int32_t>> tasks;
