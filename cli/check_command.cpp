@@ -11,19 +11,6 @@
 
 namespace velda::cli {
 
-namespace {
-const char* typeName(ColourType t)
-{
-    switch (t) {
-    case ColourType::Material: return "materiaal";
-    case ColourType::Boundary: return "randvoorwaarde";
-    case ColourType::Cavity: return "spouw";
-    case ColourType::ZoneBoundary: return "zone";
-    }
-    return "?";
-}
-}  // namespace
-
 int runCheck(CliEnvironment& env, const std::vector<std::string>& args)
 {
     if (args.size() != 1 || args[0].empty() || args[0][0] == '-') throw UsageError("expects one model file");
@@ -50,7 +37,7 @@ int runCheck(CliEnvironment& env, const std::vector<std::string>& args)
     for (int n = 0; n < kColourCount; ++n) {
         const ColourEntry& c = store.colours[size_t(n)];
         if (!c.used) continue;
-        out << "  " << n << " " << typeName(c.type) << " " << cp1252ToUtf8(c.name);
+        out << "  " << n << " " << colourTypeName(c.type) << " " << cp1252ToUtf8(c.name);
         if (c.isMaterial()) out << " lambda=" << formatG(c.lamb);
         if (c.type == ColourType::Boundary) out << " t=" << formatG(c.temp);
         if (c.isEnvironment()) out << " h=" << formatG(c.hglo);

@@ -36,6 +36,17 @@ void loadModel(CliEnvironment& env, ModelStore& store, const std::string& path)
     store.modified = false;
 }
 
+const char* colourTypeName(ColourType t)
+{
+    switch (t) {
+    case ColourType::Material: return "materiaal";
+    case ColourType::Boundary: return "randvoorwaarde";
+    case ColourType::Cavity: return "spouw";
+    case ColourType::ZoneBoundary: return "zone";
+    }
+    return "?";
+}
+
 bool hasExtension(const std::string& path, const std::string& ext)
 {
     if (path.size() < ext.size()) return false;

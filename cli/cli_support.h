@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/colour_entry.h"
 #include "core/model/messages.h"
 
 namespace velda {
@@ -34,6 +35,9 @@ std::unique_ptr<ModelStore> makeStore(const CliEnvironment& env);
 /// Reads a model as opening it would (full read, checksum); throws RefusedError after printing
 /// the reader's messages, or with "cannot open" when the file cannot be opened.
 void loadModel(CliEnvironment& env, ModelStore& store, const std::string& path);
+
+/// The Dutch name of a colour type, as the summaries print it.
+const char* colourTypeName(ColourType t);
 
 /// True when `path` ends in `ext` (".vdt"), compared without regard to case.
 bool hasExtension(const std::string& path, const std::string& ext);

@@ -2,7 +2,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -82,33 +81,11 @@ private:
     std::chrono::steady_clock::time_point m_last{};
 };
 
-const char* typeName(ColourType t)
-{
-    switch (t) {
-    case ColourType::Material: return "materiaal";
-    case ColourType::Boundary: return "randvoorwaarde";
-    case ColourType::Cavity: return "spouw";
-    case ColourType::ZoneBoundary: return "zone";
-    }
-    return "?";
-}
-
 bool hasExtremes(const ColourEntry& c) { return c.tmin <= c.tmax; }
-
-/// A single-precision value as the double of its shortest decimal form, so that JSON shows
-/// 9.49345 rather than the float's binary expansion.
-double shortest(float v)
-{
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    double d = v;
-    std::from_chars(buf, r.ptr, d);
-    return d;
-}
 
 nlohmann::json numberOrNull(float v)
 {
-    return std::isfinite(v) ? nlohmann::json(shortest(v)) : nlohmann::json(nullptr);
+    return std::isfinite(v) ? nlohmann::json(shortestDouble(v)) : nlohmann::json(nullptr);
 }
 
 nlohmann::json resultJson(const ModelStore& s, const CalculationResult& r, const ResultList& list)
@@ -121,21 +98,21 @@ nlohmann::json resultJson(const ModelStore& s, const CalculationResult& r, const
     j["Nc"] = r.corners;
     j["cycles"] = r.cycles;
     j["iterations"] = r.iterations;
-    j["maxDeltaT"] = shortest(r.state.maxDeltaT);
-    j["objectDivergence"] = shortest(r.state.objectDivergence);
-    j["nodeDivergence"] = shortest(r.state.nodeDivergence);
-    j["cycleChange"] = shortest(r.cycleChange);
-    j["tfac"] = shortest(s.summary.tfac);
+    j["maxDeltaT"] = shortestDouble(r.state.maxDeltaT);
+    j["objectDivergence"] = shortestDouble(r.state.objectDivergence);
+    j["nodeDivergence"] = shortestDouble(r.state.nodeDivergence);
+    j["cycleChange"] = shortestDouble(r.cycleChange);
+    j["tfac"] = shortestDouble(s.summary.tfac);
     j["cltf"] = s.summary.cltf;
-    j["heat"] = shortest(s.summary.heat);
-    j["dtie"] = shortest(s.summary.dtie);
+    j["heat"] = shortestDouble(s.summary.heat);
+    j["dtie"] = shortestDouble(s.summary.dtie);
     json q = json::array();
     for (int n = 0; n < list.count; ++n) {
         const int id = list[n].id;
         q.push_back({{"id", id},
                      {"label", resultName(id, s.report.naue)},
                      {"unit", resultUnit(id)},
-                     {"value", shortest(list[n].value)}});
+                     {"value", shortestDouble(list[n].value)}});
     }
     j["quantities"] = q;
     json cs = json::array();
@@ -144,15 +121,15 @@ nlohmann::json resultJson(const ModelStore& s, const CalculationResult& r, const
         if (!c.used) continue;
         json e{{"colr", n}, {"type", int(c.type)}, {"name", cp1252ToUtf8(c.name)}};
         if (hasExtremes(c)) {
-            e["tmin"] = shortest(c.tmin);
+            e["tmin"] = shortestDouble(c.tmin);
             e["tminAt"] = {c.tminAt[0], c.tminAt[1], c.tminAt[2]};
-            e["tmax"] = shortest(c.tmax);
+            e["tmax"] = shortestDouble(c.tmax);
             e["tmaxAt"] = {c.tmaxAt[0], c.tmaxAt[1], c.tmaxAt[2]};
         } else {
             e["tmin"] = e["tminAt"] = e["tmax"] = e["tmaxAt"] = nullptr;
         }
-        e["heatIn"] = c.isEnvironment() ? json(shortest(c.heatIn)) : json(nullptr);
-        e["heatOut"] = c.isEnvironment() ? json(shortest(c.heatOut)) : json(nullptr);
+        e["heatIn"] = c.isEnvironment() ? json(shortestDouble(c.heatIn)) : json(nullptr);
+        e["heatOut"] = c.isEnvironment() ? json(shortestDouble(c.heatOut)) : json(nullptr);
         e["zoneTemperature"] =
             c.type == ColourType::ZoneBoundary && c.zone >= 0 ? numberOrNull(c.zoneTemperature) : json(nullptr);
         cs.push_back(e);
@@ -179,7 +156,7 @@ void printText(std::ostream& out, const ModelStore& s, const CalculationResult& 
     for (int n = 0; n < kColourCount; ++n) {
         const ColourEntry& c = s.colours[size_t(n)];
         if (!c.used) continue;
-        out << "  " << n << " " << typeName(c.type) << " " << cp1252ToUtf8(c.name) << ": ";
+        out << "  " << n << " " << colourTypeName(c.type) << " " << cp1252ToUtf8(c.name) << ": ";
         if (hasExtremes(c))
             out << "tmin " << formatG(c.tmin) << " °C bij (" << c.tminAt[0] << ", " << c.tminAt[1] << ", "
                 << c.tminAt[2] << "), tmax " << formatG(c.tmax) << " °C bij (" << c.tmaxAt[0] << ", " << c.tmaxAt[1]

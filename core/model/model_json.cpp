@@ -1,6 +1,5 @@
 #include "core/model/model_json.h"
 
-#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -8,6 +7,7 @@
 #include "core/model/messages.h"
 #include "core/model/model_file.h"
 #include "core/model/model_store.h"
+#include "core/model/number_format.h"
 #include "core/model/text_codec.h"
 
 namespace velda {
@@ -16,15 +16,6 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-/// A float as the double of its shortest decimal form, so that JSON shows 0.01, not 0.00999999977.
-double shortest(float f)
-{
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    double d = 0;
-    std::from_chars(buf, r.ptr, d);
-    return d;
-}
 
 std::string titleToJson(const std::string& t)
 {
@@ -48,11 +39,11 @@ std::string modelToJson(const ModelStore& s)
 {
     Json j;
     j["titl"] = titleToJson(s.title);
-    j["grun"] = shortest(s.grun);
+    j["grun"] = shortestDouble(s.grun);
     static constexpr const char* widthKeys[3] = {"xwid", "ywid", "zwid"};
     for (int a = 0; a < 3; ++a) {
         Json w = Json::array();
-        for (uint16_t i = 0; i < s.axis(a).n; ++i) w.push_back(shortest(s.axis(a).w[i]));
+        for (uint16_t i = 0; i < s.axis(a).n; ++i) w.push_back(shortestDouble(s.axis(a).w[i]));
         j[widthKeys[a]] = w;
     }
     Json colours = Json::array();
@@ -66,12 +57,12 @@ std::string modelToJson(const ModelStore& s)
         e["rule"] = c.rule;
         e["name"] = cp1252ToUtf8(c.name);
         e["patt"] = c.patt;
-        e["lamb"] = shortest(c.lamb);
-        e["temp"] = shortest(c.temp);
-        e["hglo"] = shortest(c.hglo);
-        e["con1"] = shortest(c.con1);
-        e["con2"] = shortest(c.con2);
-        e["con3"] = shortest(c.con3);
+        e["lamb"] = shortestDouble(c.lamb);
+        e["temp"] = shortestDouble(c.temp);
+        e["hglo"] = shortestDouble(c.hglo);
+        e["con1"] = shortestDouble(c.con1);
+        e["con2"] = shortestDouble(c.con2);
+        e["con3"] = shortestDouble(c.con3);
         colours.push_back(std::move(e));
     }
     j["colours"] = std::move(colours);
@@ -85,22 +76,22 @@ std::string modelToJson(const ModelStore& s)
         blocks.push_back(std::move(e));
     }
     j["blocks"] = std::move(blocks);
-    j["vwpt"] = Json::array({shortest(s.vwpt[0]), shortest(s.vwpt[1])});
+    j["vwpt"] = Json::array({shortestDouble(s.vwpt[0]), shortestDouble(s.vwpt[1])});
     const CalculationSettings& cs = s.settings;
-    j["settings"] = Json{{"ccen", cs.ccen}, {"dtas", shortest(cs.dtas)}, {"cycl", cs.cycl}, {"iter", cs.iter},
-                         {"mxdt", shortest(cs.mxdt)}, {"mxdc", shortest(cs.mxdc)}, {"mxod", shortest(cs.mxod)},
-                         {"mxnd", shortest(cs.mxnd)}};
+    j["settings"] = Json{{"ccen", cs.ccen}, {"dtas", shortestDouble(cs.dtas)}, {"cycl", cs.cycl}, {"iter", cs.iter},
+                         {"mxdt", shortestDouble(cs.mxdt)}, {"mxdc", shortestDouble(cs.mxdc)}, {"mxod", shortestDouble(cs.mxod)},
+                         {"mxnd", shortestDouble(cs.mxnd)}};
     const DisplayRanges& r = s.ranges;
-    j["ranges"] = Json{{"tmin", shortest(r.tmin)}, {"tmax", shortest(r.tmax)}, {"tin1", shortest(r.tin1)},
-                       {"tin2", shortest(r.tin2)}, {"qmin", shortest(r.qmin)}, {"qmax", shortest(r.qmax)},
-                       {"qin1", shortest(r.qin1)}, {"qin2", shortest(r.qin2)}};
+    j["ranges"] = Json{{"tmin", shortestDouble(r.tmin)}, {"tmax", shortestDouble(r.tmax)}, {"tin1", shortestDouble(r.tin1)},
+                       {"tin2", shortestDouble(r.tin2)}, {"qmin", shortestDouble(r.qmin)}, {"qmax", shortestDouble(r.qmax)},
+                       {"qin1", shortestDouble(r.qin1)}, {"qin2", shortestDouble(r.qin2)}};
     Json flanking = Json::array();
     for (const FlankingElement& f : s.flanking) flanking.push_back(Json{{"area", box(f.area)}, {"uval", box(f.uline)}});
     j["flanking"] = std::move(flanking);
     j["report"] = Json{{"rptf", s.report.rptf}, {"rptp", s.report.rptp}, {"rptq", s.report.rptq},
                        {"rpte", s.report.rpte}, {"naue", cp1252ToUtf8(s.report.naue)}};
-    j["summary"] = Json{{"tfac", shortest(s.summary.tfac)}, {"cltf", s.summary.cltf},
-                        {"heat", shortest(s.summary.heat)}, {"dtie", shortest(s.summary.dtie)}};
+    j["summary"] = Json{{"tfac", shortestDouble(s.summary.tfac)}, {"cltf", s.summary.cltf},
+                        {"heat", shortestDouble(s.summary.heat)}, {"dtie", shortestDouble(s.summary.dtie)}};
     return j.dump(2) + "\n";
 }
 

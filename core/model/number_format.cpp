@@ -27,6 +27,15 @@ std::string formatG(double v)
     return std::string(buf, r.ptr);
 }
 
+double shortestDouble(float v)
+{
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    double d = v;
+    std::from_chars(buf, r.ptr, d);
+    return d;
+}
+
 std::string formatF(double v)
 {
     char buf[400];

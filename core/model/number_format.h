@@ -10,6 +10,10 @@ namespace velda {
 /// A real in printf "%g" form: six significant digits, trailing zeros dropped.
 std::string formatG(double v);
 
+/// A single-precision value as the double of its shortest decimal form, so that JSON shows 0.01
+/// rather than the float's binary expansion 0.009999999776482582.
+double shortestDouble(float v);
+
 /// A real in printf "%f" form: six decimals.
 std::string formatF(double v);
 
