@@ -21,6 +21,8 @@ std::string zoneErrorText(const ZoneError& e)
     return formatMessage(id, {e.colour}) + formatMessage(MsgSeeCell, {e.x, e.y, e.z});
 }
 
+void showZoneError(const ZoneError& e, MessageSink& sink) { sink.show(zoneErrorText(e)); }
+
 namespace {
 
 constexpr int16_t kVisited = 256;

@@ -11,6 +11,7 @@ namespace velda {
 class CellGrid;
 class ModelStore;
 class InterruptionPoll;
+class MessageSink;
 
 /// The violation that stopped the zone numbering: a colour and a cell.
 struct ZoneError {
@@ -37,5 +38,8 @@ int32_t validateZones(ModelStore& store, CellGrid& grid, InterruptionPoll* poll 
 
 /// The text of the message box for a zone violation: 298 or 299 directly followed by 301.
 std::string zoneErrorText(const ZoneError& e);
+
+/// Shows that text in one message box (called by the solve command for outcome 4 or 5).
+void showZoneError(const ZoneError& e, MessageSink& sink);
 
 }  // namespace velda

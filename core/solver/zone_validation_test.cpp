@@ -54,6 +54,10 @@ TEST(ZoneValidation, OneColourInTwoRoomsNamesTheFirstCellOfTheSecond)
     EXPECT_EQ(e.y, 1);
     EXPECT_EQ(e.z, 2);
     EXPECT_EQ(zoneErrorText(e), "Randvoorwaarde (kleur 7) komt voor in meerdere zones.Zie X=4, Y=1, Z=2.");
+    test::SolverRecordingSink sink;
+    showZoneError(e, sink);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0], zoneErrorText(e));
 }
 
 TEST(ZoneValidation, TouchingZoneColoursFormOneZone)
