@@ -177,6 +177,7 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
     } catch (const CalculationFailure& e) {
         result.outcome = e.outcome();
         result.message = e.what();
+        if (const auto* zone = dynamic_cast<const ZoneValidationFailure*>(&e)) result.zoneError = zone->error();
         store.summary = ResultSummary{};
         if (e.outcome() == Outcome::FieldNotFinite || e.outcome() == Outcome::IndefiniteSystem) {
             // A wrong result must never pass for one.

@@ -8,6 +8,7 @@
 
 #include "core/solver/calculation_outcome.h"
 #include "core/solver/pcg_solver.h"
+#include "core/solver/zone_validation.h"
 
 namespace velda {
 
@@ -33,6 +34,7 @@ struct CalculationResult {
     Outcome outcome = Outcome::Success;
     bool interrupted = false;  ///< ended by the user; the partial field counts as a result
     std::string message;       ///< the message to show for a failure (empty otherwise)
+    ZoneError zoneError;       ///< colour and cell of a zone violation (outcomes 4 and 5)
     int32_t variables = 0;     ///< N
     int32_t corners = 0;       ///< Nc
     int cycles = 0;            ///< cycles run

@@ -139,6 +139,8 @@ TEST(ZoneValidation, TheCalculationStopsBeforeIteratingAndKeepsNoSummary)
     const CalculationResult r = runCalculation(s);
     EXPECT_EQ(r.outcome, Outcome::ZoneInSeveralZones);
     EXPECT_EQ(r.message, "Randvoorwaarde (kleur 7) komt voor in meerdere zones.Zie X=4, Y=1, Z=1.");
+    EXPECT_EQ(r.zoneError.colour, 7);
+    EXPECT_EQ(r.zoneError.x, 4);
     EXPECT_EQ(r.iterations, 0);
     EXPECT_EQ(s.summary.heat, 0);
     ASSERT_TRUE(s.cellGrid);
