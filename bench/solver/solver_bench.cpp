@@ -9,7 +9,6 @@
 //
 // Usage: solver_bench [--sizes 0.2,1,4,8] [--threads T] [--repeat R] [--no-eigen] [--no-hypre]
 //        solver_bench --ours H     (internal: our calculation only, at cell size H mm)
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -293,7 +292,6 @@ OtherRun runHypre(const Csr& c, const std::vector<double>& b, const std::vector<
 {
     const int n = int(b.size());
     OtherRun o;
-    auto tBuild = Clock::now();
     HYPRE_IJMatrix Aij;
     HYPRE_IJMatrixCreate(MPI_COMM_WORLD, 0, n - 1, 0, n - 1, &Aij);
     HYPRE_IJMatrixSetObjectType(Aij, HYPRE_PARCSR);
@@ -323,8 +321,6 @@ OtherRun runHypre(const Csr& c, const std::vector<double>& b, const std::vector<
     HYPRE_ParVector bv, xv;
     HYPRE_IJVectorGetObject(bij, reinterpret_cast<void**>(&bv));
     HYPRE_IJVectorGetObject(xij, reinterpret_cast<void**>(&xv));
-    const double build = since(tBuild);
-    (void)build;
 
     HYPRE_Solver solver, amg;
     HYPRE_ParCSRPCGCreate(MPI_COMM_WORLD, &solver);
@@ -440,7 +436,7 @@ int main(int argc, char** argv)
         makeBalcony(s, h);
         CalculationOptions opt;
         opt.useStoredSolution = false;
-        const CalculationResult r = runCalculation(s, nullptr, nullptr, opt);
+        runCalculation(s, nullptr, nullptr, opt);
         SystemMatrix m;
         buildPattern(s, m);
         assemble(s, m);
@@ -459,7 +455,6 @@ int main(int argc, char** argv)
                     "work arrays %.1f bytes per node)\n",
                     double(o.maxRssKb) * 1024 / double(o.n), o.maxRssKb / 1024.0, o.baseRssKb / 1024.0,
                     double(o.workBytes) / double(o.n));
-        (void)r;
         std::vector<double> reference;
         double oursError = 0, eigenStart = 1e-6;
         if (hypre) {
