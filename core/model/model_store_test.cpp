@@ -3,23 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/model/cell_grid.h"
+#include "core/model/test_support.h"
 
 namespace velda {
 namespace {
-
-void setAxes(ModelStore& s, std::initializer_list<float> wx, std::initializer_list<float> wy,
-             std::initializer_list<float> wz)
-{
-    s.resetModel(ParameterSet{});
-    int a = 0;
-    for (auto ws : {wx, wy, wz}) {
-        s.axis(a).n = uint16_t(ws.size());
-        int i = 0;
-        for (float w : ws) s.axis(a).w[size_t(i++)] = w;
-        ++a;
-    }
-    s.recomputeDerived();
-}
 
 TEST(ModelStore, CoordinatesAndExtents)
 {
@@ -70,7 +57,8 @@ TEST(ModelStore, ResetKeepsDisplayColourRuleAndCavityParameters)
 TEST(ModelStore, LaterBlockWinsAndEmptyBlocksCoverNothing)
 {
     ModelStore s;
-    setAxes(s, {1, 1, 1, 1}, {1, 1}, {1});
+    test::setWidths(s, {1, 1, 1, 1}, {1, 1}, {1});
+    s.recomputeDerived();
     s.blockCount = 3;
     s.blocks[0] = Block{3, 0, 3, 0, 2, 0, 1};
     s.blocks[1] = Block{7, 2, 4, 0, 2, 0, 1};

@@ -18,7 +18,7 @@ void makeCavity(ModelStore& s, int rule, float thickness, float width)
 {
     s.resetModel(ParameterSet{});
     s.grun = 0.001f;
-    test::setAxes(s, {20, thickness, 20}, {20, width, 20}, {20, 100, 20});
+    test::setWidths(s, {20, thickness, 20}, {20, width, 20}, {20, 100, 20});
     test::material(s, 5, 1);
     ColourEntry& c = test::material(s, 9, 0.1f);
     c.type = ColourType::Cavity;
@@ -107,7 +107,7 @@ TEST(CavityRules, AdiabaticFacesAndFillFactor)
         ModelStore s;
         s.resetModel(ParameterSet{});
         s.grun = 0.001f;
-        test::setAxes(s, {20, 10, 10, 20}, {20, 50, 50, 20}, {20, 100, 20});
+        test::setWidths(s, {20, 10, 10, 20}, {20, 50, 50, 20}, {20, 100, 20});
         test::material(s, 5, 1);
         ColourEntry& c = test::material(s, 9, 0.1f);
         c.type = ColourType::Cavity;

@@ -12,22 +12,7 @@
 #include "core/model/temperature_field.h"
 #include "core/solver/parallel.h"
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
-
 namespace velda {
-
-namespace {
-int threadIndex()
-{
-#ifdef _OPENMP
-    return omp_get_thread_num();
-#else
-    return 0;
-#endif
-}
-}  // namespace
 
 namespace {
 

@@ -20,7 +20,7 @@ namespace {
 void makeRandomModel(ModelStore& s, std::mt19937& rng)
 {
     s.resetModel(ParameterSet{});
-    test::setAxes(s, test::uniform(9, 1), test::uniform(7, 1), test::uniform(8, 1));
+    test::setWidths(s, test::uniform(9, 1), test::uniform(7, 1), test::uniform(8, 1));
     test::material(s, 5, 1);
     test::material(s, 6, 0);
     test::environment(s, 1, 20, 8);

@@ -17,7 +17,7 @@ namespace {
 
 void loadExample(ModelStore& s, const std::string& name)
 {
-    test::SolverRecordingSink sink;
+    test::RecordingSink sink;
     const std::string path = std::string(VELDA_SOURCE_DIR) + "/examples/" + name;
     ASSERT_TRUE(readModelFile(s, ParameterSet{}, path, false, sink)) << path;
     ASSERT_TRUE(sink.messages.empty());

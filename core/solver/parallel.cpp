@@ -24,6 +24,15 @@ int solverThreadCount()
 #endif
 }
 
+int threadIndex()
+{
+#ifdef _OPENMP
+    return omp_get_thread_num();
+#else
+    return 0;
+#endif
+}
+
 void setSolverThreadCount(int threads)
 {
 #ifdef _OPENMP

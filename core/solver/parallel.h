@@ -18,4 +18,7 @@ int solverThreadCount();
 /// Sets the number of threads for the parallel loops of this thread (0: all cores).
 void setSolverThreadCount(int threads);
 
+/// The index of the calling thread within the current parallel loop (0 outside one).
+int threadIndex();
+
 }  // namespace velda

@@ -11,22 +11,9 @@
 #include "core/solver/parallel.h"
 #include "core/solver/system_matrix.h"
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
-
 namespace velda {
 
 namespace {
-
-int threadIndex()
-{
-#ifdef _OPENMP
-    return omp_get_thread_num();
-#else
-    return 0;
-#endif
-}
 
 /// The pipelined sweeps pay for large systems with more than one row of lines to share out.
 bool pipelinePays(const SystemMatrix& a)

@@ -35,7 +35,7 @@ void makeSolved(ModelStore& s)
 {
     s.resetModel(ParameterSet{});
     s.grun = 0.01f;
-    test::setAxes(s, {5, 10, 30, 10, 5}, test::uniform(2, 10), test::uniform(2, 10));
+    test::setWidths(s, {5, 10, 30, 10, 5}, test::uniform(2, 10), test::uniform(2, 10));
     test::environment(s, 1, 20, 8);
     test::environment(s, 2, 0, 8);
     test::environment(s, 7, 0, 4, ColourType::ZoneBoundary);
@@ -63,7 +63,7 @@ TEST(ResultsFile, RoundTripWhenOpeningAModel)
     const std::string model = (dir.path / "detail.vdt").string();
     ModelStore a;
     makeSolved(a);
-    test::SolverRecordingSink sink;
+    test::RecordingSink sink;
     ASSERT_TRUE(writeResultsFile(a, model, sink));
     EXPECT_TRUE(sink.messages.empty());
     std::string bytes;
@@ -98,7 +98,7 @@ TEST(ResultsFile, AStoredSolutionIsTheStartingPoint)
     const std::string model = (dir.path / "detail.vdt").string();
     ModelStore s;
     makeSolved(s);
-    test::SolverRecordingSink sink;
+    test::RecordingSink sink;
     ASSERT_TRUE(writeResultsFile(s, model, sink));
     s.documentPath = model;
     const CalculationResult r = runCalculation(s);
@@ -149,7 +149,7 @@ TEST(ResultsFile, AFileThatCannotBeWrittenShowsMessage292)
 {
     ModelStore s;
     makeSolved(s);
-    test::SolverRecordingSink sink;
+    test::RecordingSink sink;
     EXPECT_FALSE(writeResultsFile(s, "/nonexistent-folder/x.vdt", sink));
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_EQ(sink.messages[0], "Openen bestand /nonexistent-folder/x.sol mislukt");

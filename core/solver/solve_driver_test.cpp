@@ -60,7 +60,7 @@ TEST(SolveDriver, NodesAreTheCornersOfConductingCellsWhateverTheirConductivity)
 {
     ModelStore s;
     s.resetModel(ParameterSet{});
-    test::setAxes(s, test::uniform(4, 1), test::uniform(1, 1), test::uniform(1, 1));
+    test::setWidths(s, test::uniform(4, 1), test::uniform(1, 1), test::uniform(1, 1));
     material(s, 5, 0);  // conducts nothing, yet its corners are nodes
     environment(s, 1, 20, 10);
     addBlock(s, 1, 0, 1, 0, 1, 0, 1);
@@ -80,7 +80,7 @@ TEST(SolveDriver, AModelWithoutConductingCellsHasNoNodes)
 {
     ModelStore s;
     s.resetModel(ParameterSet{});
-    test::setAxes(s, test::uniform(2, 1), test::uniform(2, 1), test::uniform(2, 1));
+    test::setWidths(s, test::uniform(2, 1), test::uniform(2, 1), test::uniform(2, 1));
     environment(s, 1, 20, 10);
     addBlock(s, 1, 0, 2, 0, 2, 0, 2);
     s.recomputeDerived();
@@ -202,7 +202,7 @@ TEST(SolveDriver, ZoneTemperatureIsTheWeightedMeanOfItsSurfaces)
     ModelStore s;
     s.resetModel(ParameterSet{});
     s.grun = 0.01f;
-    test::setAxes(s, {5, 10, 30, 10, 5}, test::uniform(2, 10), test::uniform(2, 10));
+    test::setWidths(s, {5, 10, 30, 10, 5}, test::uniform(2, 10), test::uniform(2, 10));
     environment(s, 1, 20, 8);
     environment(s, 2, 0, 8);
     environment(s, 7, 0, 4, ColourType::ZoneBoundary);

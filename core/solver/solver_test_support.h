@@ -5,25 +5,9 @@
 
 #include "core/model/messages.h"
 #include "core/model/model_store.h"
+#include "core/model/test_support.h"
 
 namespace velda::test {
-
-/// Collects the messages a command would show.
-class SolverRecordingSink final : public MessageSink {
-public:
-    void show(const std::string& text) override { messages.push_back(text); }
-    std::vector<std::string> messages;
-};
-
-inline void setAxes(ModelStore& s, const std::vector<float>& wx, const std::vector<float>& wy,
-                    const std::vector<float>& wz)
-{
-    const std::vector<float>* all[3] = {&wx, &wy, &wz};
-    for (int a = 0; a < 3; ++a) {
-        s.axis(a).n = uint16_t(all[a]->size());
-        for (size_t i = 0; i < all[a]->size(); ++i) s.axis(a).w[i] = (*all[a])[i];
-    }
-}
 
 inline std::vector<float> uniform(int n, float w) { return std::vector<float>(size_t(n), w); }
 
@@ -72,7 +56,7 @@ inline void makeLayeredWall(ModelStore& s, const std::vector<Layer>& layers, flo
     for (const Layer& l : layers)
         for (int c = 0; c < l.cells; ++c) wx.push_back(l.thickness / float(l.cells));
     wx.push_back(50);
-    setAxes(s, wx, uniform(ny, 100), uniform(nz, 100));
+    setWidths(s, wx, uniform(ny, 100), uniform(nz, 100));
     environment(s, 1, 20, hi);
     environment(s, 2, 0, he);
     const int nx = int(wx.size());

@@ -18,7 +18,7 @@ using test::material;
 void makeGrid(ModelStore& s)
 {
     s.resetModel(ParameterSet{});
-    test::setAxes(s, test::uniform(7, 1), test::uniform(3, 1), test::uniform(7, 1));
+    test::setWidths(s, test::uniform(7, 1), test::uniform(3, 1), test::uniform(7, 1));
     material(s, 5, 1);
     addBlock(s, 5, 0, 7, 0, 3, 0, 7);
     s.recomputeDerived();
@@ -54,7 +54,7 @@ TEST(ZoneValidation, OneColourInTwoRoomsNamesTheFirstCellOfTheSecond)
     EXPECT_EQ(e.y, 1);
     EXPECT_EQ(e.z, 2);
     EXPECT_EQ(zoneErrorText(e), "Randvoorwaarde (kleur 7) komt voor in meerdere zones.Zie X=4, Y=1, Z=2.");
-    test::SolverRecordingSink sink;
+    test::RecordingSink sink;
     showZoneError(e, sink);
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_EQ(sink.messages[0], zoneErrorText(e));
