@@ -41,7 +41,7 @@ test-asan: build-asan
 fuzz: build-asan
 	scripts/run-fuzzers.sh $(ASAN_BUILD)
 
-check: test test-asan fuzz
+check: test fuzz test-asan
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDA_BENCH=ON
