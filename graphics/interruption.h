@@ -2,7 +2,8 @@
 // The Escape poll of the drawing passes: a press abandons the pass by an exception that the
 // picture's caller catches.
 #include <exception>
-#include <functional>
+
+#include "core/model/interruption_poll.h"
 
 namespace velda {
 
@@ -14,15 +15,15 @@ public:
 class Interruption {
 public:
     Interruption() = default;
-    /// `escapePressed` is asked at each poll; a true answer abandons the pass.
-    explicit Interruption(std::function<bool()> escapePressed) : m_escape(std::move(escapePressed)) {}
+    /// `poll` (which may be null) is asked at each poll point; a true answer abandons the pass.
+    explicit Interruption(InterruptionPoll* poll) : m_poll(poll) {}
     void poll() const
     {
-        if (m_escape && m_escape()) throw DrawingInterrupted();
+        if (m_poll && m_poll->interruptRequested()) throw DrawingInterrupted();
     }
 
 private:
-    std::function<bool()> m_escape;
+    InterruptionPoll* m_poll = nullptr;
 };
 
 }  // namespace velda

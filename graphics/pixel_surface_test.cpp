@@ -91,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ThickLineInterruption, EscapeAbandonsBeforeDrawing)
 {
     PixelSurface s(4, 4);
-    Interruption esc([] { return true; });
+    struct EscapeHeld final : InterruptionPoll {
+        bool interruptRequested() override { return true; }
+    } escape;
+    Interruption esc(&escape);
     EXPECT_THROW(drawThickLine(s, Pen{}, 0, 0, 3, 3, esc), DrawingInterrupted);
     EXPECT_EQ(s.pixel(0, 0), kWhite);
 }
