@@ -5,10 +5,7 @@ Three-dimensional: the slab is 1.2 m wide in a 2.4 m wide piece of wall (z = 0 i
 plane). Dimensions in millimetres (grun = 0.001). Convert with
     velda-cli convert examples/balcony.json examples/balcony.vdt
 """
-import json
-import pathlib
-
-from model_grid import index, planes, widths
+from model_grid import index, planes, widths, write_model
 
 X = planes([0, 100, 500, 800, 1000, 1100, 1230, 1330, 1600, 2000, 2330], 100)
 Y = planes([0, 500, 900, 1100, 1300, 1500, 1900, 2400], 100)
@@ -51,6 +48,4 @@ model = {
                   "uval": [index(X, 900), index(X, 1430), 0, 0, len(Z) - 1, len(Z) - 1]}],
     "report": {"rptf": 1, "rptp": 1, "rptq": 1, "rpte": 0, "naue": "Ufloor"},
 }
-path = pathlib.Path(__file__).with_name("balcony.json")
-path.write_text(json.dumps(model, indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
-print(f"{path}: {len(X) - 1} x {len(Y) - 1} x {len(Z) - 1} cells")
+write_model(__file__, "balcony", model)

@@ -8,10 +8,7 @@ on the inner face, and their U lines run through the undisturbed wall at the top
 edges. Dimensions in millimetres (grun = 0.001). Convert with
     velda-cli convert examples/floor_junction.json examples/floor_junction.vdt
 """
-import json
-import pathlib
-
-from model_grid import index, planes, widths
+from model_grid import index, planes, widths, write_model
 
 X = planes([0, 200, 300, 340, 440, 540, 1640], 100)
 Y = planes([0, 1500, 1700, 1770, 3170], 100)
@@ -62,6 +59,4 @@ model = {
     ],
     "report": {"rptf": 1, "rptp": 1, "rptq": 1, "rpte": 1, "naue": "Ugevel"},
 }
-path = pathlib.Path(__file__).with_name("floor_junction.json")
-path.write_text(json.dumps(model, indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
-print(f"{path}: {len(X) - 1} x {len(Y) - 1} x {len(Z) - 1} cells")
+write_model(__file__, "floor_junction", model)

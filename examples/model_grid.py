@@ -1,5 +1,7 @@
-"""Helpers shared by the example generators: grid planes, plane indices and cell widths."""
+"""Helpers shared by the example generators: grid planes, plane indices, cell widths, writing."""
+import json
 import math
+import pathlib
 
 
 def planes(points, max_width):
@@ -19,3 +21,11 @@ def index(axis, value):
 def widths(axis, digits=3):
     """The cell widths between consecutive planes."""
     return [round(b - a, digits) for a, b in zip(axis, axis[1:])]
+
+
+def write_model(script, name, model):
+    """Writes `model` as NAME.json beside the generating script and says how big its grid is."""
+    path = pathlib.Path(script).with_name(name + ".json")
+    path.write_text(json.dumps(model, indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
+    cells = " x ".join(str(len(model[k])) for k in ("xwid", "ywid", "zwid"))
+    print(f"{path}: {cells} cells")

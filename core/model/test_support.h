@@ -26,33 +26,33 @@ inline void setWidths(ModelStore& s, const std::vector<float>& wx, const std::ve
     }
 }
 
+/// Makes colour `n` a used colour of the given display colour, type and name.
+inline ColourEntry& useColour(ModelStore& s, int n, uint8_t r, uint8_t g, uint8_t b, ColourType type,
+                              const char* name)
+{
+    ColourEntry& c = s.colours[size_t(n)];
+    c.used = true;
+    c.setRgb(r, g, b);
+    c.type = type;
+    c.name = name;
+    return c;
+}
+
 /// The two-dimensional example model "Detail A": one material between two environments.
 inline void makeDetailA(ModelStore& s)
 {
     s.resetModel(ParameterSet{});
     s.title = "Detail A";
-    ColourEntry& in = s.colours[1];
-    in.used = true;
-    in.setRgb(255, 0, 0);
-    in.type = ColourType::Boundary;
+    ColourEntry& in = useColour(s, 1, 255, 0, 0, ColourType::Boundary, "Binnen");
     in.rule = 1;
-    in.name = "Binnen";
     in.temp = 20;
     in.hglo = 7.7f;
-    ColourEntry& out = s.colours[2];
-    out.used = true;
-    out.setRgb(0, 0, 255);
-    out.type = ColourType::Boundary;
+    ColourEntry& out = useColour(s, 2, 0, 0, 255, ColourType::Boundary, "Buiten");
     out.rule = 3;
-    out.name = "Buiten";
     out.temp = 0;
     out.hglo = 25;
-    ColourEntry& concrete = s.colours[5];
-    concrete.used = true;
-    concrete.setRgb(128, 128, 128);
-    concrete.type = ColourType::Material;
+    ColourEntry& concrete = useColour(s, 5, 128, 128, 128, ColourType::Material, "Beton");
     concrete.rule = 0;
-    concrete.name = "Beton";
     concrete.patt = 3;
     concrete.lamb = 2;
     setWidths(s, {10, 20, 10}, {100}, {30, 30});
