@@ -24,6 +24,8 @@
 #include "app/solve_progress_dialog.h"
 #include "app/title_dialog.h"
 #include "core/model/parameter_file.h"
+#include "core/solver/solve_driver.h"
+#include "core/solver/thread_choice.h"
 #include "views/scene/graph_view.h"
 
 /// The icons live in the static GUI library: register them before the first use.
@@ -643,9 +645,12 @@ void MainWindow::solve()
 CalculationResult MainWindow::runCalculation()
 {
     ModelStore& store = *m_app.store;
+    const int requestedThreads = m_app.params.thrd;
     SolveProgressDialog d(store, m_doc->path(),
-                          [&store](ProgressReport& report, InterruptionPoll& poll) {
-                              return velda::runCalculation(store, &report, &poll);
+                          [&store, requestedThreads](ProgressReport& report, InterruptionPoll& poll) {
+                              CalculationOptions options;
+                              options.parallel = calculationParallelism(requestedThreads);
+                              return velda::runCalculation(store, &report, &poll, options);
                           },
                           this);
     if (onCalculationWindow) onCalculationWindow(d);

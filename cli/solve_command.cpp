@@ -19,6 +19,7 @@
 #include "core/solver/solve_driver.h"
 #include "core/solver/solve_progress.h"
 #include "core/solver/thermal_quantities.h"
+#include "core/solver/thread_choice.h"
 
 namespace velda::cli {
 
@@ -195,7 +196,9 @@ int runSolve(CliEnvironment& env, const std::vector<std::string>& args)
         SignalInterruption interruption;
         TerminalProgress progress(env.err);
         const bool live = !quiet && isatty(STDERR_FILENO);
-        result = runCalculation(store, live ? &progress : nullptr, &interruption);
+        CalculationOptions options;
+        options.parallel = calculationParallelism(env.params.thrd);
+        result = runCalculation(store, live ? &progress : nullptr, &interruption, options);
         progress.clear();
     }
     if (result.outcome != Outcome::Success) {

@@ -4,11 +4,18 @@
 // same assembled system, Eigen's ConjugateGradient with IncompleteCholesky and hypre's
 // BoomerAMG-preconditioned CG, each to within 1e-4 K of our temperatures.
 //
-// Each run is repeated (--repeat R, default 2) and the fastest is reported, for all three alike,
-// so that a machine shared with other work disturbs the comparison less.
+// Our calculation runs R times (--runs R, default 3) per thread setting and size, and the
+// minimum, median and maximum are printed; the comparison solvers are repeated (--repeat R,
+// default 2) and the fastest is reported, so that a machine shared with other work disturbs the
+// comparison less. --threads takes a list of counts ("auto" or 0: the program's own choice); the
+// runs of the settings alternate, so that a change of the machine's load hits them alike.
+// --load N keeps N busy processes running beside the calculations.
 //
-// Usage: solver_bench [--sizes 0.2,1,4,8] [--threads T] [--repeat R] [--no-eigen] [--no-hypre]
+// Usage: solver_bench [--sizes 0.2,1,4,8] [--threads auto,4,...] [--runs R] [--repeat R] [--load N]
+//                     [--no-eigen] [--no-hypre]
 //        solver_bench --ours H     (internal: our calculation only, at cell size H mm)
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +43,7 @@
 #include "core/solver/parallel.h"
 #include "core/solver/solve_driver.h"
 #include "core/solver/system_matrix.h"
+#include "core/solver/thread_choice.h"
 
 using namespace velda;
 using Clock = std::chrono::steady_clock;
@@ -118,7 +126,45 @@ struct OurRun {
     double setup = 0, assembly = 0, iteration = 0, results = 0, total = 0;
     long maxRssKb = 0, baseRssKb = 0;
     long workBytes = 0;
+    int threads = 0;  ///< the threads the calculation ran on
 };
+
+/// N processes that keep a core busy each until the benchmark ends.
+class BusyLoad {
+public:
+    explicit BusyLoad(int n)
+    {
+        for (int k = 0; k < n; ++k) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                volatile double x = 1;
+                for (;;) x = x * 1.0000001 + 1e-9;
+            }
+            if (pid > 0) m_pids.push_back(pid);
+        }
+    }
+    ~BusyLoad()
+    {
+        for (pid_t p : m_pids) kill(p, SIGKILL);
+        for (pid_t p : m_pids) waitpid(p, nullptr, 0);
+    }
+    BusyLoad(const BusyLoad&) = delete;
+    BusyLoad& operator=(const BusyLoad&) = delete;
+
+private:
+    std::vector<pid_t> m_pids;
+};
+
+double loadAverage()
+{
+    double one = 0;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &one) != 1) one = 0;
+        std::fclose(f);
+    }
+    return one;
+}
 
 /// The peak resident size of this process since its start (VmHWM), in KB.
 long peakRssKb()
@@ -151,18 +197,21 @@ int runOurs(double h)
     ModelStore s;
     makeBalcony(s, h);
     const long base = currentRssKb();
-    const CalculationResult r = runCalculation(s);
+    CalculationOptions options;
+    options.parallel = calculationParallelism(0);
+    const CalculationResult r = runCalculation(s, nullptr, nullptr, options);
     if (!r.succeeded()) {
         std::fprintf(stderr, "calculation failed: %s\n", r.message.c_str());
         return 1;
     }
-    std::printf("%d %d %d %.6f %.6f %.6f %.6f %.6f %ld %zu %ld\n", r.variables, r.corners, r.iterations,
+    std::printf("%d %d %d %.6f %.6f %.6f %.6f %.6f %ld %zu %ld %d\n", r.variables, r.corners, r.iterations,
                 r.timings.setup, r.timings.assembly, r.timings.iteration, r.timings.results, r.timings.total, base,
-                r.workBytes, peakRssKb());
+                r.workBytes, peakRssKb(), options.parallel.threads);
     return 0;
 }
 
-OurRun spawnOurs(const char* self, double h)
+/// Runs our calculation in a child; `threads` 0 leaves the choice to the program.
+OurRun spawnOurs(const char* self, double h, int threads)
 {
     OurRun o;
     int fd[2];
@@ -174,6 +223,8 @@ OurRun spawnOurs(const char* self, double h)
         close(fd[1]);
         char arg[64];
         std::snprintf(arg, sizeof arg, "%.9g", h);
+        if (threads > 0) setenv("OMP_NUM_THREADS", std::to_string(threads).c_str(), 1);
+        else unsetenv("OMP_NUM_THREADS");
         execl(self, self, "--ours", arg, static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -187,8 +238,9 @@ OurRun spawnOurs(const char* self, double h)
     waitpid(pid, &status, 0);
     // The child's own peak (VmHWM after exec): the rusage of a forked child would also count the
     // pages it shared with this process before the exec.
-    if (std::sscanf(out.c_str(), "%ld %ld %ld %lf %lf %lf %lf %lf %ld %ld %ld", &o.n, &o.nc, &o.iterations, &o.setup,
-                    &o.assembly, &o.iteration, &o.results, &o.total, &o.baseRssKb, &o.workBytes, &o.maxRssKb) != 11)
+    if (std::sscanf(out.c_str(), "%ld %ld %ld %lf %lf %lf %lf %lf %ld %ld %ld %d", &o.n, &o.nc, &o.iterations,
+                    &o.setup, &o.assembly, &o.iteration, &o.results, &o.total, &o.baseRssKb, &o.workBytes,
+                    &o.maxRssKb, &o.threads) != 12)
         o.n = 0;
     return o;
 }
@@ -377,58 +429,103 @@ OtherRun runHypre(const Csr& c, const std::vector<double>& b, const std::vector<
     return o;
 }
 
+/// Numbers from a comma-separated list ("auto" counts as 0).
+std::vector<double> numberList(const char* p)
+{
+    std::vector<double> out;
+    while (*p) {
+        char* end = nullptr;
+        double v = std::strtod(p, &end);
+        if (end == p && std::strncmp(p, "auto", 4) == 0) {
+            v = 0;
+            end = const_cast<char*>(p) + 4;
+        }
+        if (end == p) break;
+        out.push_back(v);
+        p = *end == ',' ? end + 1 : end;
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--ours") == 0) return runOurs(std::atof(argv[2]));
     std::vector<double> sizes{0.2, 1, 4, 8};
+    std::vector<int> threadSettings{0};
     bool eigen = true, hypre = true;
-    int repeat = 2;
+    int repeat = 2, runs = 3, load = 0;
     for (int a = 1; a < argc; ++a) {
         if (!std::strcmp(argv[a], "--sizes") && a + 1 < argc) {
-            sizes.clear();
-            const char* p = argv[++a];
-            while (*p) {
-                char* end = nullptr;
-                const double v = std::strtod(p, &end);
-                if (end == p) break;
-                sizes.push_back(v);
-                p = *end == ',' ? end + 1 : end;
-            }
+            sizes = numberList(argv[++a]);
         } else if (!std::strcmp(argv[a], "--threads") && a + 1 < argc) {
-            setenv("OMP_NUM_THREADS", argv[++a], 1);
-            setSolverThreadCount(std::atoi(argv[a]));
+            threadSettings.clear();
+            for (double t : numberList(argv[++a])) threadSettings.push_back(std::max(0, int(t)));
+            if (threadSettings.empty()) threadSettings.push_back(0);
         } else if (!std::strcmp(argv[a], "--repeat") && a + 1 < argc) {
             repeat = std::max(1, std::atoi(argv[++a]));
+        } else if (!std::strcmp(argv[a], "--runs") && a + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++a]));
+        } else if (!std::strcmp(argv[a], "--load") && a + 1 < argc) {
+            load = std::max(0, std::atoi(argv[++a]));
         } else if (!std::strcmp(argv[a], "--no-eigen")) {
             eigen = false;
         } else if (!std::strcmp(argv[a], "--no-hypre")) {
             hypre = false;
         } else {
-            std::fprintf(stderr, "usage: %s [--sizes 0.2,1,4,8] [--threads T] [--repeat R] [--no-eigen] [--no-hypre]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--sizes 0.2,1,4,8] [--threads auto,4,...] [--runs R] [--repeat R] [--load N] "
+                         "[--no-eigen] [--no-hypre]\n",
                          argv[0]);
             return 2;
         }
     }
     MPI_Init(&argc, &argv);
     HYPRE_Init();
-    Eigen::setNbThreads(solverThreadCount());
+    const int comparisonThreads = calculationParallelism(threadSettings[0]).threads;
+    Eigen::setNbThreads(comparisonThreads);
     std::printf("solver benchmark: balcony slab through an insulated masonry wall with a steel bracket\n");
-    std::printf("threads: %d (ours and Eigen's products; hypre: one MPI rank); best of %d runs each\n\n",
-                solverThreadCount(), repeat);
+    std::printf("processors: %d; busy processes beside the calculation: %d; load average at the start %.2f\n",
+                availableProcessors(), load, loadAverage());
+    std::printf("ours: %d runs per thread setting, minimum / median / maximum of the total time; Eigen's products on "
+                "%d threads, hypre one MPI rank; best of %d runs each\n\n",
+                runs, comparisonThreads, repeat);
+    BusyLoad busy(load);
 
     for (double millions : sizes) {
         const double h = cellSizeFor(millions * 1e6);
-        OurRun o = spawnOurs("/proc/self/exe", h);
-        for (int k = 1; k < repeat && o.n > 0; ++k) {
-            const OurRun again = spawnOurs("/proc/self/exe", h);
-            const long peak = std::max(o.maxRssKb, again.maxRssKb);
-            if (again.n > 0 && again.total < o.total) o = again;
-            o.maxRssKb = peak;
-        }
-        if (o.n == 0) {
+        // Our runs, the thread settings taking turns.
+        std::vector<std::vector<OurRun>> got(threadSettings.size());
+        for (int k = 0; k < runs; ++k)
+            for (size_t t = 0; t < threadSettings.size(); ++t) {
+                const OurRun r = spawnOurs("/proc/self/exe", h, threadSettings[t]);
+                if (r.n > 0) got[t].push_back(r);
+            }
+        if (got[0].empty()) {
             std::printf("size %.1fM: our calculation failed\n", millions);
+            continue;
+        }
+        OurRun o = got[0][0];
+        for (const OurRun& r : got[0]) {
+            if (r.total < o.total) o = r;
+            o.maxRssKb = std::max(o.maxRssKb, r.maxRssKb);
+        }
+        std::printf("N %ld, %ld iterations, load average %.2f\n", o.n, o.iterations, loadAverage());
+        for (size_t t = 0; t < threadSettings.size(); ++t) {
+            std::vector<double> totals;
+            for (const OurRun& r : got[t]) totals.push_back(r.total);
+            std::sort(totals.begin(), totals.end());
+            if (totals.empty()) continue;
+            char label[32];
+            if (threadSettings[t] > 0) std::snprintf(label, sizeof label, "%d threads", threadSettings[t]);
+            else std::snprintf(label, sizeof label, "auto (%d)", got[t].back().threads);
+            std::printf("  ours %-12s: min %.3f s, median %.3f s, max %.3f s (max/min %.2f)\n", label, totals.front(),
+                        totals[totals.size() / 2], totals.back(), totals.back() / totals.front());
+        }
+        if (!eigen && !hypre) {
+            std::printf("\n");
+            std::fflush(stdout);
             continue;
         }
         // The same system again in this process, for the comparison solvers.
@@ -436,6 +533,7 @@ int main(int argc, char** argv)
         makeBalcony(s, h);
         CalculationOptions opt;
         opt.useStoredSolution = false;
+        opt.parallel = calculationParallelism(threadSettings[0]);
         runCalculation(s, nullptr, nullptr, opt);
         SystemMatrix m;
         buildPattern(s, m);

@@ -48,7 +48,7 @@ void applyParameterText(ParameterSet& p, std::string_view bytes)
         "grun", "linr", "hrbl", "vwfc", "rays", "ccen", "cycl", "iter", "mxdt", "mxod", "mxnd",
         "lang", "tmin", "tmax", "tin1", "tin2", "qmin", "qmax", "qin1", "qin2", "lcob", "lcgr",
         "lct1", "lct2", "lcq1", "lcq2", "lwob", "lwgr", "lwt1", "lwt2", "lwq1", "lwq2", "dect",
-        "decq", "decv", "dtas", "drag", "mxdc", "mcrd", "mblk", "mfac"};
+        "decq", "decv", "dtas", "drag", "mxdc", "mcrd", "mblk", "mfac", "thrd"};
     const ParameterSet d;  // built-in defaults
     LineReader lines(bytes);
     std::string line;
@@ -109,6 +109,7 @@ void applyParameterText(ParameterSet& p, std::string_view bytes)
         else if (name == "dect") setInt32(p.dect, v, d.dect, notNegativeInt);
         else if (name == "decq") setInt32(p.decq, v, d.decq, notNegativeInt);
         else if (name == "drag") setInt32(p.drag, v, d.drag, isFlag);
+        else if (name == "thrd") setInt32(p.thrd, v, d.thrd, notNegativeInt);
         else if (name == "mcrd") capacity16(p.capacities.mcrd, d.capacities.mcrd);
         else if (name == "mblk") capacity16(p.capacities.mblk, d.capacities.mblk);
         else if (name == "mfac") setInt32(p.capacities.mfac, v, d.capacities.mfac, atLeastOne);
@@ -161,6 +162,8 @@ std::string parameterFileText(const ParameterSet& p)
     line("dect", i(p.dect));
     line("decq", i(p.decq));
     line("drag", i(p.drag));
+    // The thread count is written only when set, so that a default file keeps its 35 lines.
+    if (p.thrd != 0) line("thrd", i(p.thrd));
     return out;
 }
 

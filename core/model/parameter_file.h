@@ -17,7 +17,7 @@ void applyParameterText(ParameterSet& params, std::string_view bytes);
 /// Reads a parameter file over `params`; false (and `params` unchanged) when it cannot be opened.
 bool readParameterFile(ParameterSet& params, const std::string& path);
 
-/// The 35 lines of a parameter file, CR LF line ends.
+/// The 35 lines of a parameter file (36 with a thread count), CR LF line ends.
 std::string parameterFileText(const ParameterSet& params);
 
 /// Writes the parameter file through a temporary file beside it; false when that fails.

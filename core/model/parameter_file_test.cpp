@@ -57,6 +57,22 @@ TEST(ParameterFile, WriterGivesThirtyFiveLinesThatReadBack)
     EXPECT_TRUE(r.sameFields(p));
 }
 
+TEST(ParameterFile, ThreadCountIsWrittenOnlyWhenSet)
+{
+    ParameterSet p;
+    applyParameterText(p, "thrd=6.7\r\n");
+    EXPECT_EQ(p.thrd, 6);
+    const std::string text = parameterFileText(p);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 36);
+    EXPECT_NE(text.find("drag=0\r\nthrd=6\r\n"), std::string::npos);
+    ParameterSet r;
+    applyParameterText(r, text);
+    EXPECT_TRUE(r.sameFields(p));
+    applyParameterText(r, "THRD=-2\r\n");
+    EXPECT_EQ(r.thrd, 0);  // senseless: the default, chosen at each calculation
+    EXPECT_EQ(parameterFileText(r).find("thrd"), std::string::npos);
+}
+
 TEST(ParameterFile, ShippedFileHoldsTheBuiltInDefaults)
 {
     std::string bytes;

@@ -38,14 +38,14 @@ namespace {
 /// chunks of about 10000 points per thread (and at least the parallel threshold), polling for
 /// interruption between chunks.
 template <class RowBody>
-void forRows(int32_t px, int32_t py, int32_t pz, InterruptionPoll* poll, RowBody rowBody)
+void forRows(int32_t px, int32_t py, int32_t pz, InterruptionPoll* poll, const ParallelSettings& par, RowBody rowBody)
 {
     const int64_t perRow = std::max<int64_t>(1, int64_t(px) * pz);
-    const int64_t points = std::max<int64_t>(parallelThreshold() + 1, int64_t(10000) * solverThreadCount());
+    const int64_t points = std::max<int64_t>(int64_t(par.threshold) + 1, int64_t(10000) * par.threads);
     const int32_t rowsPerChunk = int32_t(std::max<int64_t>(1, (points + perRow - 1) / perRow));
     for (int32_t first = 0; first < py; first += rowsPerChunk) {
         const int32_t last = std::min(py, first + rowsPerChunk);
-#pragma omp parallel for schedule(dynamic, 1) if (int64_t(last - first) * perRow > parallelThreshold())
+#pragma omp parallel for schedule(dynamic, 1) num_threads(par.threads) if (par.splits(int64_t(last - first) * perRow))
         for (int32_t j = first; j < last; ++j) rowBody(j);
         pollInterruption(poll);
     }
@@ -55,9 +55,9 @@ void forRows(int32_t px, int32_t py, int32_t pz, InterruptionPoll* poll, RowBody
 /// innermost, so that the cell and node grids are read along their memory order. The points of
 /// one line (i, j) are visited in ascending k by one thread.
 template <class Body>
-void forGridPoints(int32_t px, int32_t py, int32_t pz, InterruptionPoll* poll, Body body)
+void forGridPoints(int32_t px, int32_t py, int32_t pz, InterruptionPoll* poll, const ParallelSettings& par, Body body)
 {
-    forRows(px, py, pz, poll, [&](int32_t j) {
+    forRows(px, py, pz, poll, par, [&](int32_t j) {
         for (int32_t k = 0; k < pz; ++k)
             for (int32_t i = 0; i < px; ++i) body(i, j, k);
     });
@@ -211,7 +211,7 @@ struct GridView {
 
 }  // namespace
 
-int32_t numberNodes(ModelStore& store, InterruptionPoll* poll)
+int32_t numberNodes(ModelStore& store, InterruptionPoll* poll, const ParallelSettings& par)
 {
     const CellGrid& grid = *store.cellGrid;
     const int nx = grid.nx(), ny = grid.ny(), nz = grid.nz();
@@ -231,14 +231,14 @@ int32_t numberNodes(ModelStore& store, InterruptionPoll* poll)
     };
     // Counts and running numbers per line are kept per row, so that threads working on
     // neighbouring rows do not share the cache lines of their counters.
-    forRows(px, py, pz, poll, [&](int32_t j) {
+    forRows(px, py, pz, poll, par, [&](int32_t j) {
         std::vector<int32_t> row(size_t(px), 0);
         for (int32_t k = 0; k < pz; ++k)
             for (int32_t i = 0; i < px; ++i) row[size_t(i)] += isNode(i, j, k) ? 1 : 0;
         for (int32_t i = 0; i < px; ++i) count[size_t(i * py + j) + 1] = row[size_t(i)];
     });
     for (int32_t l = 0; l < lines; ++l) count[size_t(l) + 1] += count[size_t(l)];
-    forRows(px, py, pz, poll, [&](int32_t j) {
+    forRows(px, py, pz, poll, par, [&](int32_t j) {
         std::vector<int32_t> next(static_cast<size_t>(px));
         for (int32_t i = 0; i < px; ++i) next[size_t(i)] = count[size_t(i * py + j)];
         for (int32_t k = 0; k < pz; ++k)
@@ -248,7 +248,7 @@ int32_t numberNodes(ModelStore& store, InterruptionPoll* poll)
     return count[size_t(lines)];
 }
 
-void buildPattern(const ModelStore& store, SystemMatrix& m, InterruptionPoll* poll)
+void buildPattern(const ModelStore& store, SystemMatrix& m, InterruptionPoll* poll, const ParallelSettings& par)
 {
     const CellGrid& grid = *store.cellGrid;
     const NodeGrid& nodes = *store.nodeGrid;
@@ -260,7 +260,7 @@ void buildPattern(const ModelStore& store, SystemMatrix& m, InterruptionPoll* po
     m.linesY = py;
     m.lineStart.assign(size_t(lines) + 1, 0);
     // Line starts: the node numbers grow along the lines in line order.
-    forRows(px, py, pz, poll, [&](int32_t j) {
+    forRows(px, py, pz, poll, par, [&](int32_t j) {
         std::vector<int32_t> row(size_t(px), 0);
         for (int32_t k = 0; k < pz; ++k)
             for (int32_t i = 0; i < px; ++i) row[size_t(i)] += nodes.at(i, j, k) >= 0 ? 1 : 0;
@@ -282,7 +282,7 @@ void buildPattern(const ModelStore& store, SystemMatrix& m, InterruptionPoll* po
     m.colXm.resize(size_t(nc));
     m.colYp.resize(size_t(nc));
     m.colXp.resize(size_t(nc));
-    forGridPoints(px, py, pz, poll, [&](int i, int j, int k) {
+    forGridPoints(px, py, pz, poll, par, [&](int i, int j, int k) {
         const int32_t n = nodes.at(i, j, k);
         if (n < 0) return;
         auto col = [&](int32_t v) { return v >= 0 ? v : n; };
@@ -308,7 +308,7 @@ void buildPattern(const ModelStore& store, SystemMatrix& m, InterruptionPoll* po
             for (int b = a; b > 0 && out[b - 1] > out[b]; --b) std::swap(out[b - 1], out[b]);
         return count;
     };
-    forGridPoints(px, py, pz, poll, [&](int i, int j, int k) {
+    forGridPoints(px, py, pz, poll, par, [&](int i, int j, int k) {
         int32_t found[12];
         const int32_t n = nodes.at(i, j, k);
         if (n >= 0) m.cornerCouplings[size_t(n) + 1] = zonesAt(i, j, k, found);
@@ -317,7 +317,7 @@ void buildPattern(const ModelStore& store, SystemMatrix& m, InterruptionPoll* po
     const int32_t couplings = m.cornerCouplings[size_t(nc)];
     m.couplingZone.resize(size_t(couplings));
     m.couplingCoef.assign(size_t(couplings), 0.0);
-    forGridPoints(px, py, pz, poll, [&](int i, int j, int k) {
+    forGridPoints(px, py, pz, poll, par, [&](int i, int j, int k) {
         int32_t found[12];
         const int32_t n = nodes.at(i, j, k);
         if (n < 0) return;
@@ -337,14 +337,14 @@ void buildPattern(const ModelStore& store, SystemMatrix& m, InterruptionPoll* po
     pollInterruption(poll);
 }
 
-void assemble(const ModelStore& store, SystemMatrix& m, InterruptionPoll* poll)
+void assemble(const ModelStore& store, SystemMatrix& m, InterruptionPoll* poll, const ParallelSettings& par)
 {
     const CellGrid& grid = *store.cellGrid;
     const NodeGrid& nodes = *store.nodeGrid;
     GridView view(store, grid);
     const int32_t px = nodes.pointsX(), py = nodes.pointsY(), pz = nodes.pointsZ();
     const bool zoned = m.zones > 0;
-    forGridPoints(px, py, pz, poll, [&](int i, int j, int k) {
+    forGridPoints(px, py, pz, poll, par, [&](int i, int j, int k) {
         {
             const int32_t n = nodes.at(i, j, k);
             if (n < 0) return;
@@ -381,7 +381,7 @@ void assemble(const ModelStore& store, SystemMatrix& m, InterruptionPoll* poll)
     });
     // The mirrored upper coefficients, and a diagonal of 1 for variables that nothing couples.
     const int32_t nc = m.nc;
-#pragma omp parallel for schedule(static) if (nc > parallelThreshold())
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(nc))
     for (int32_t n = 0; n < nc; ++n) {
         m.upX[size_t(n)] = m.colXp[size_t(n)] != n ? m.lowX[size_t(m.colXp[size_t(n)])] : 0.0;
         m.upY[size_t(n)] = m.colYp[size_t(n)] != n ? m.lowY[size_t(m.colYp[size_t(n)])] : 0.0;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/solver/parallel.h"
 #include "core/solver/system_matrix.h"
 
 namespace velda {
@@ -25,15 +26,17 @@ std::array<bool, 256> paintedColours(const CellGrid& grid);
 /// Fills the store's node grid from its cell grid: a grid point is a node when one of the up to
 /// eight cells around it conducts (whatever its conductivity). Nodes are numbered with i outermost
 /// and k innermost. Returns Nc.
-int32_t numberNodes(ModelStore& store, InterruptionPoll* poll = nullptr);
+int32_t numberNodes(ModelStore& store, InterruptionPoll* poll = nullptr, const ParallelSettings& parallel = {});
 
 /// Builds the row pattern of the system for the store's node grid (and zone count, after
 /// validateZones): the grid lines, the neighbour columns and the corner–zone couplings. Sizes
 /// the coefficient arrays.
-void buildPattern(const ModelStore& store, SystemMatrix& m, InterruptionPoll* poll = nullptr);
+void buildPattern(const ModelStore& store, SystemMatrix& m, InterruptionPoll* poll = nullptr,
+                  const ParallelSettings& parallel = {});
 
 /// Fills the coefficients and the right-hand side from the current colour properties (also the
 /// zone couplings, so that a changed surface coefficient is taken up).
-void assemble(const ModelStore& store, SystemMatrix& m, InterruptionPoll* poll = nullptr);
+void assemble(const ModelStore& store, SystemMatrix& m, InterruptionPoll* poll = nullptr,
+              const ParallelSettings& parallel = {});
 
 }  // namespace velda

@@ -47,7 +47,7 @@ struct Extreme {
 
 }  // namespace
 
-void computeTemperatureExtremes(ModelStore& store)
+void computeTemperatureExtremes(ModelStore& store, const ParallelSettings& par)
 {
     for (ColourEntry& c : store.colours)
         if (c.used) {
@@ -59,11 +59,11 @@ void computeTemperatureExtremes(ModelStore& store)
     const NodeGrid& nodes = *store.nodeGrid;
     const TemperatureField& t = *store.field;
     const int nx = cells.nx(), ny = cells.ny(), nz = cells.nz();
-    const int threads = solverThreadCount();
+    const int threads = par.threads;
     std::vector<std::array<Extreme, kColourCount>> found(static_cast<size_t>(threads));
     const int64_t total = int64_t(nx) * ny * nz;
     // Rows of cells (fixed j, k) in memory order; each thread keeps its own extremes.
-#pragma omp parallel for schedule(dynamic, 8) if (total > parallelThreshold())
+#pragma omp parallel for schedule(dynamic, 8) num_threads(par.threads) if (par.splits(total))
     for (int64_t row = 0; row < int64_t(ny) * nz; ++row) {
         const int j = int(row % ny), k = int(row / ny);
         std::array<Extreme, kColourCount>& mine = found[size_t(threadIndex())];
@@ -99,7 +99,7 @@ void computeTemperatureExtremes(ModelStore& store)
     }
 }
 
-void computeHeatFlows(ModelStore& store, std::vector<float>& phi)
+void computeHeatFlows(ModelStore& store, std::vector<float>& phi, const ParallelSettings& par)
 {
     for (ColourEntry& c : store.colours)
         if (c.used && c.isEnvironment()) c.heatIn = c.heatOut = 0;
@@ -115,11 +115,11 @@ void computeHeatFlows(ModelStore& store, std::vector<float>& phi)
     // cells (i outermost, then j, k): the first of its up to eight cells in that order that takes
     // flows. Node by node, rows of grid points in memory order, sums per thread.
     const int px = nodes.pointsX(), py = nodes.pointsY(), pz = nodes.pointsZ();
-    const int threads = solverThreadCount();
+    const int threads = par.threads;
     std::vector<std::array<double, 2 * kColourCount>> sums(static_cast<size_t>(threads));
     for (auto& s : sums) s.fill(0.0);
     const int64_t total = int64_t(px) * py * pz;
-#pragma omp parallel for schedule(dynamic, 8) if (total > parallelThreshold())
+#pragma omp parallel for schedule(dynamic, 8) num_threads(par.threads) if (par.splits(total))
     for (int64_t row = 0; row < int64_t(py) * pz; ++row) {
         const int b = int(row % py), d = int(row / py);
         auto& mine = sums[size_t(threadIndex())];

@@ -71,8 +71,9 @@ void referenceResults(ModelStore& s, std::vector<float> phi)
 TEST(HeatFlows, ParallelSearchMatchesThePlainVisit)
 {
     std::mt19937 rng(7);
-    setParallelThreshold(0);
-    setSolverThreadCount(4);
+    ParallelSettings par;
+    par.threads = 4;
+    par.threshold = 0;
     for (int round = 0; round < 20; ++round) {
         ModelStore s;
         makeRandomModel(s, rng);
@@ -91,8 +92,8 @@ TEST(HeatFlows, ParallelSearchMatchesThePlainVisit)
         }
         ModelStore& ours = s;
         std::vector<float> ourPhi = phi;
-        computeTemperatureExtremes(ours);
-        computeHeatFlows(ours, ourPhi);
+        computeTemperatureExtremes(ours, par);
+        computeHeatFlows(ours, ourPhi, par);
         std::array<ColourEntry, kColourCount> got = ours.colours;
         referenceResults(s, phi);
         for (int c : {1, 2, 3, 5, 6}) {
@@ -110,8 +111,6 @@ TEST(HeatFlows, ParallelSearchMatchesThePlainVisit)
         }
         EXPECT_EQ(got[2].heatIn + got[2].heatOut, 0.0f);  // the adiabatic boundary takes nothing
     }
-    setParallelThreshold(-1);
-    setSolverThreadCount(0);
 }
 
 }  // namespace

@@ -1,28 +1,14 @@
 #include "core/solver/parallel.h"
 
+#include <sched.h>
+
+#include <thread>
+
 #ifdef _OPENMP
 #include <omp.h>
 #endif
 
 namespace velda {
-
-namespace {
-constexpr int32_t kDefaultThreshold = 200000;
-thread_local int32_t t_threshold = kDefaultThreshold;
-}  // namespace
-
-int32_t parallelThreshold() { return t_threshold; }
-
-void setParallelThreshold(int32_t items) { t_threshold = items < 0 ? kDefaultThreshold : items; }
-
-int solverThreadCount()
-{
-#ifdef _OPENMP
-    return omp_get_max_threads();
-#else
-    return 1;
-#endif
-}
 
 int threadIndex()
 {
@@ -33,13 +19,16 @@ int threadIndex()
 #endif
 }
 
-void setSolverThreadCount(int threads)
+int availableProcessors()
 {
-#ifdef _OPENMP
-    omp_set_num_threads(threads > 0 ? threads : omp_get_num_procs());
-#else
-    (void)threads;
-#endif
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return n;
+    }
+    const unsigned hw = std::thread::hardware_concurrency();
+    return hw > 0 ? int(hw) : 1;
 }
 
 }  // namespace velda

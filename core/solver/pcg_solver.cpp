@@ -16,9 +16,9 @@ namespace velda {
 namespace {
 
 /// The pipelined sweeps pay for large systems with more than one row of lines to share out.
-bool pipelinePays(const SystemMatrix& a)
+bool pipelinePays(const SystemMatrix& a, const ParallelSettings& par)
 {
-    return a.nc >= parallelThreshold() && solverThreadCount() > 1 && a.linesY > 1;
+    return a.nc >= par.threshold && par.threads > 1 && a.linesY > 1;
 }
 
 [[noreturn]] void failNotFinite()
@@ -41,8 +41,8 @@ struct Partials {
 
 }  // namespace
 
-PcgSolver::PcgSolver(const SystemMatrix& m)
-    : m_a(m), m_invD(size_t(m.n), 0.0), m_fz(size_t(m.nc) + 1, 0.0f), m_fy(size_t(m.nc), 0.0f),
+PcgSolver::PcgSolver(const SystemMatrix& m, const ParallelSettings& parallel)
+    : m_a(m), m_parallel(parallel), m_invD(size_t(m.n), 0.0), m_fz(size_t(m.nc) + 1, 0.0f), m_fy(size_t(m.nc), 0.0f),
       m_fx(size_t(m.nc), 0.0f), m_bz(size_t(m.nc), 0.0f), m_by(size_t(m.nc), 0.0f), m_bx(size_t(m.nc), 0.0f), m_r(size_t(m.n), 0.0), m_z(size_t(m.n), 0.0),
       m_p(size_t(m.n), 0.0), m_q(size_t(m.n), 0.0), m_phi(size_t(m.nc), 0.0f),
       m_nodesBelowRow(size_t(std::max(m.linesY, 0)) + 1, 0)
@@ -111,14 +111,14 @@ void PcgSolver::sweep(bool backward, LineBody body) const
 {
     const int32_t px = m_a.linesX, py = m_a.linesY;
     const int32_t* ls = m_a.lineStart.data();
-    if (!pipelinePays(m_a)) {
+    if (!pipelinePays(m_a, m_parallel)) {
         if (!backward)
             for (int32_t line = 0; line < px * py; ++line) body(ls[line], ls[line + 1], 0);
         else
             for (int32_t line = px * py - 1; line >= 0; --line) body(ls[line], ls[line + 1], 0);
         return;
     }
-    const int threads = solverThreadCount();
+    const int threads = m_parallel.threads;
     // Up to four bands per thread, but tasks of at least about 2000 nodes, so that taking a task
     // costs little against sweeping it.
     const int64_t perPlane = m_a.nc / std::max(1, px);
@@ -163,6 +163,7 @@ void PcgSolver::factorise(InterruptionPoll* poll)
     // non-positive is left out. Two corners coupled to a common third are never coupled to each
     // other on the grid, so no off-diagonal factor coefficient changes.
     const SystemMatrix& a = m_a;
+    const ParallelSettings& par = m_parallel;
     double* d = m_invD.data();  // D first, its inverse at the end
     float* fz = m_fz.data();
     float* fy = m_fy.data();
@@ -193,7 +194,7 @@ void PcgSolver::factorise(InterruptionPoll* poll)
     }
     // The backward sweep's coefficients: the factor's column n, L[j][n] = f[j]·D[j], over D[n].
     const int32_t nc = a.nc;
-#pragma omp parallel for schedule(static) if (nc > parallelThreshold())
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(nc))
     for (int32_t n = 0; n < nc; ++n) {
         const int32_t yp = a.colYp[size_t(n)], xp = a.colXp[size_t(n)];
         m_bz[size_t(n)] = n + 1 < nc ? float(double(fz[n + 1]) * d[n + 1] / d[n]) : 0.0f;
@@ -225,7 +226,7 @@ double PcgSolver::applyPreconditioner(const double* r, double* z) const
             z[n] = t - double(fz[n]) * z[zm];
         }
     });
-    Partials rho(solverThreadCount());
+    Partials rho(m_parallel.threads);
     sweep(true, [&](int32_t begin, int32_t end, int t) {
         double s = 0;
         for (int32_t n = end - 1; n >= begin; --n) {
@@ -248,11 +249,12 @@ double PcgSolver::applyPreconditioner(const double* r, double* z) const
 void PcgSolver::evaluateBalance(const double* x, IterationState& state)
 {
     const SystemMatrix& a = m_a;
+    const ParallelSettings& par = m_parallel;
     const int32_t nc = a.nc;
     const bool zoned = a.hasZones();
     float* phi = m_phi.data();
     double qin = 0, qout = 0, worst = 0;
-#pragma omp parallel for schedule(static) reduction(+ : qin, qout) reduction(max : worst) if (nc > parallelThreshold())
+#pragma omp parallel for schedule(static) reduction(+ : qin, qout) reduction(max : worst) num_threads(par.threads) if (par.splits(nc))
     for (int32_t i = 0; i < nc; ++i) {
         const double ti = x[i];
         double net = 0, abs = 0, sumA = 0, flow = 0;
@@ -300,6 +302,7 @@ CycleResult PcgSolver::iterate(double* x, bool& fieldPresent, const CalculationS
                                const std::function<void(const IterationState&)>& report, InterruptionPoll* poll)
 {
     const SystemMatrix& a = m_a;
+    const ParallelSettings& par = m_parallel;
     const int32_t n = a.n;
     double* r = m_r.data();
     double* z = m_z.data();
@@ -313,11 +316,11 @@ CycleResult PcgSolver::iterate(double* x, bool& fieldPresent, const CalculationS
     int32_t interval = 10, countdown = 10;
     st.objectDivergence = st.nodeDivergence = 200;
     if (fieldPresent) {
-        a.multiply(x, q);
-#pragma omp parallel for schedule(static) if (n > parallelThreshold())
+        a.multiply(x, q, m_parallel);
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(n))
         for (int32_t i = 0; i < n; ++i) r[i] = b[i] - q[i];
     } else {
-#pragma omp parallel for schedule(static) if (n > parallelThreshold())
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(n))
         for (int32_t i = 0; i < n; ++i) {
             x[i] = 0;
             r[i] = b[i];
@@ -340,17 +343,17 @@ CycleResult PcgSolver::iterate(double* x, bool& fieldPresent, const CalculationS
         if (!std::isfinite(rho)) failNotFinite();
 
         if (st.iteration == 1) {
-#pragma omp parallel for schedule(static) if (n > parallelThreshold())
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(n))
             for (int32_t i = 0; i < n; ++i) p[i] = z[i];
         } else {
             const double beta = rho / rhoPrev;
             if (!std::isfinite(beta)) failNotFinite();
-#pragma omp parallel for schedule(static) if (n > parallelThreshold())
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(n))
             for (int32_t i = 0; i < n; ++i) p[i] = z[i] + beta * p[i];
         }
         pollInterruption(poll);
 
-        const double pq = a.multiply(p, q);
+        const double pq = a.multiply(p, q, m_parallel);
         pollInterruption(poll);
         if (!std::isfinite(pq)) failNotFinite();
         // A vanishing p·q comes with a vanishing p (a zero residual); nothing then moves.
@@ -358,7 +361,7 @@ CycleResult PcgSolver::iterate(double* x, bool& fieldPresent, const CalculationS
         if (!std::isfinite(alpha)) failNotFinite();
 
         double mdt = 0;
-#pragma omp parallel for schedule(static) reduction(max : mdt) if (n > parallelThreshold())
+#pragma omp parallel for schedule(static) reduction(max : mdt) num_threads(par.threads) if (par.splits(n))
         for (int32_t i = 0; i < n; ++i) {
             const double step = alpha * p[i];
             x[i] += step;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/model/model_settings.h"
+#include "core/solver/parallel.h"
 
 namespace velda {
 
@@ -36,8 +37,9 @@ struct CycleResult {
 
 class PcgSolver {
 public:
-    /// Allocates the work vectors and the factor for the matrix (which must outlive the solver).
-    explicit PcgSolver(const SystemMatrix& m);
+    /// Allocates the work vectors and the factor for the matrix (which must outlive the solver);
+    /// the loops and sweeps share their work as `parallel` says.
+    explicit PcgSolver(const SystemMatrix& m, const ParallelSettings& parallel = {});
 
     /// Computes the incomplete Cholesky factor of the current coefficients.
     void factorise(InterruptionPoll* poll = nullptr);
@@ -69,6 +71,7 @@ private:
     void sweep(bool backward, LineBody body) const;
 
     const SystemMatrix& m_a;
+    ParallelSettings m_parallel;
     // The factor L·Lᵀ with diagonal D, computed in double precision and stored for the two
     // sweeps with every row already divided by its diagonal, so that each node costs
     // multiplications only and the chain from one node to the next along a line is a single

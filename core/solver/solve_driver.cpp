@@ -65,6 +65,7 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
                                  const CalculationOptions& options)
 {
     const auto start = Clock::now();
+    const ParallelSettings& par = options.parallel;
     CalculationResult result;
     result.cyclesAllowed = cycleCount(store);
     store.summary = ResultSummary{};
@@ -85,7 +86,7 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
         const std::array<bool, 256> painted = paintedColours(*store.cellGrid);
         checkDefinite(store, painted);
         pollInterruption(poll);
-        const int32_t nc = numberNodes(store, poll);
+        const int32_t nc = numberNodes(store, poll, par);
         bool zoned = store.hasUsedColourOfType(ColourType::ZoneBoundary);
         for (int c = 0; c < kColourCount && !zoned; ++c)
             zoned = painted[size_t(c)] && store.colours[size_t(c)].type == ColourType::ZoneBoundary;
@@ -97,8 +98,8 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
         shown.variables = n;
         if (progress) progress->started(shown);
 
-        buildPattern(store, matrix, poll);
-        solver = std::make_unique<PcgSolver>(matrix);
+        buildPattern(store, matrix, poll, par);
+        solver = std::make_unique<PcgSolver>(matrix, par);
         store.field = std::make_unique<TemperatureField>(nc, n);
         double* x = store.field->data();
         if (options.useStoredSolution && !store.documentPath.empty())
@@ -117,12 +118,12 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
             result.cycles = cycle;
             if (progress) progress->cycleStarted(shown);
             if (rules) {
-                if (store.fieldPresent) computeTemperatureExtremes(store);
+                if (store.fieldPresent) computeTemperatureExtremes(store, par);
                 applyRules(store, false, store.fieldPresent);
                 checkDefinite(store, painted);
             }
             t = Clock::now();
-            assemble(store, matrix, poll);
+            assemble(store, matrix, poll, par);
             solver->factorise(poll);
             result.timings.assembly += since(t);
 
@@ -158,8 +159,8 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
 
         t = Clock::now();
         store.field->measures = FieldMeasures{state.maxDeltaT, state.objectDivergence, state.nodeDivergence};
-        computeTemperatureExtremes(store);
-        computeHeatFlows(store, solver->boundaryFlows());
+        computeTemperatureExtremes(store, par);
+        computeHeatFlows(store, solver->boundaryFlows(), par);
         for (ColourEntry& c : store.colours)
             if (c.used && c.type == ColourType::ZoneBoundary && c.zone >= 0 && nc + c.zone < n)
                 c.zoneTemperature = float(x[nc + c.zone]);
@@ -170,8 +171,8 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
         if (iterating) result.iterations += state.completed;
         if (iterating && store.field) {
             store.field->measures = FieldMeasures{state.maxDeltaT, state.objectDivergence, state.nodeDivergence};
-            computeTemperatureExtremes(store);
-            computeHeatFlows(store, solver->boundaryFlows());
+            computeTemperatureExtremes(store, par);
+            computeHeatFlows(store, solver->boundaryFlows(), par);
         }
         store.summary = ResultSummary{};
     } catch (const CalculationFailure& e) {

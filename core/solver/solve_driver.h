@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/solver/calculation_outcome.h"
+#include "core/solver/parallel.h"
 #include "core/solver/pcg_solver.h"
 #include "core/solver/zone_validation.h"
 
@@ -19,6 +20,9 @@ class InterruptionPoll;
 struct CalculationOptions {
     /// Start from the results file beside the store's document path when it fits the model.
     bool useStoredSolution = true;
+    /// The threads of the calculation's loops and sweeps (`calculationParallelism` chooses them
+    /// for the program and velda-cli); one thread by default.
+    ParallelSettings parallel;
 };
 
 /// Wall-clock seconds of the phases of a calculation.

@@ -257,24 +257,26 @@ TEST(SolveDriver, ThreadsChangeOnlyTheSummationOrder)
 {
     // A grid larger than one pipeline band per thread, with the parallel paths forced on.
     auto run = [](int threads, std::vector<double>& x, std::vector<double>& z) {
-        setParallelThreshold(0);
-        setSolverThreadCount(threads);
+        ParallelSettings par;
+        par.threads = threads;
+        par.threshold = 0;
         ModelStore s;
         test::makeLayeredWall(s, {{5, 2.0f, 100, 6}, {6, 0.04f, 50, 4}, {7, 50, 10, 2}}, 8, 25, 9, 7);
         s.colours[7].lamb = 50;
         addBlockSteel(s);
-        const CalculationResult r = solve(s);
+        CalculationOptions o;
+        o.useStoredSolution = false;
+        o.parallel = par;
+        const CalculationResult r = runCalculation(s, nullptr, nullptr, o);
         ASSERT_TRUE(r.succeeded());
         x = s.field->values();
         SystemMatrix m;
-        buildPattern(s, m);
-        assemble(s, m);
-        PcgSolver solver(m);
+        buildPattern(s, m, nullptr, par);
+        assemble(s, m, nullptr, par);
+        PcgSolver solver(m, par);
         solver.factorise();
         z.assign(size_t(m.n), 0.0);
         solver.applyPreconditioner(m.rhs.data(), z.data());
-        setParallelThreshold(-1);
-        setSolverThreadCount(0);
     };
     std::vector<double> x1, z1, x4, z4;
     run(1, x1, z1);

@@ -4,7 +4,7 @@
 
 namespace velda {
 
-double SystemMatrix::multiply(const double* p, double* q) const
+double SystemMatrix::multiply(const double* p, double* q, const ParallelSettings& par) const
 {
     const double* d = diag.data();
     const double* lz = lowZ.data();
@@ -22,7 +22,7 @@ double SystemMatrix::multiply(const double* p, double* q) const
     const int32_t* cz = couplingZone.data();
     const double* cg = couplingCoef.data();
     double pq = 0;
-#pragma omp parallel for schedule(static) reduction(+ : pq) if (ncorners > parallelThreshold())
+#pragma omp parallel for schedule(static) reduction(+ : pq) num_threads(par.threads) if (par.splits(ncorners))
     for (int32_t i = 0; i < ncorners; ++i) {
         const int32_t zm = i > 0 ? i - 1 : 0, zp = i + 1 < ncorners ? i + 1 : i;
         double s = d[i] * p[i] + lz[i] * p[zm] + lz[i + 1] * p[zp] + ly[i] * p[ym[i]] + uy[i] * p[yp[i]] +
@@ -37,7 +37,7 @@ double SystemMatrix::multiply(const double* p, double* q) const
         double s = diag[size_t(row)] * p[row];
         const int32_t begin = zoneCouplings[size_t(z)], end = zoneCouplings[size_t(z) + 1];
         double sum = 0;
-#pragma omp parallel for schedule(static) reduction(+ : sum) if (end - begin > parallelThreshold())
+#pragma omp parallel for schedule(static) reduction(+ : sum) num_threads(par.threads) if (par.splits(end - begin))
         for (int32_t m = begin; m < end; ++m) sum += zoneCoef[size_t(m)] * p[zoneCorner[size_t(m)]];
         s += sum;
         q[row] = s;

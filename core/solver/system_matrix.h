@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/solver/parallel.h"
+
 namespace velda {
 
 struct SystemMatrix {
@@ -51,7 +53,7 @@ struct SystemMatrix {
     int32_t zPlus(int32_t row) const { return row + 1 < nc ? row + 1 : row; }
 
     /// q := A·p; returns p·q.
-    double multiply(const double* p, double* q) const;
+    double multiply(const double* p, double* q, const ParallelSettings& parallel = {}) const;
     /// Bytes held by the arrays.
     size_t bytes() const;
     /// Releases every array.

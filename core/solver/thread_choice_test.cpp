@@ -1,0 +1,80 @@
+#include "core/solver/thread_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace velda {
+namespace {
+
+struct EnvironmentCase {
+    const char* value;
+    int threads;  ///< 0: no count
+};
+
+class ThreadsFromEnvironment : public ::testing::TestWithParam<EnvironmentCase> {};
+
+TEST_P(ThreadsFromEnvironment, TakesTheFirstWholeCount)
+{
+    const EnvironmentCase c = GetParam();
+    const std::optional<int> got = threadsFromEnvironmentValue(c.value);
+    if (c.threads == 0) EXPECT_FALSE(got.has_value()) << c.value;
+    else EXPECT_EQ(got.value_or(-1), c.threads) << c.value;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ThreadsFromEnvironment,
+                         ::testing::Values(EnvironmentCase{"4", 4}, EnvironmentCase{" 8 ", 8},
+                                           EnvironmentCase{"4,2", 4}, EnvironmentCase{"12,", 12},
+                                           EnvironmentCase{"0", 0}, EnvironmentCase{"-3", 0},
+                                           EnvironmentCase{"", 0}, EnvironmentCase{"four", 0},
+                                           EnvironmentCase{"3x", 0}, EnvironmentCase{"2.5", 0},
+                                           EnvironmentCase{"99999999999", 0}));
+
+/// Sets OMP_NUM_THREADS for one test and restores it afterwards.
+class ScopedThreadsVariable {
+public:
+    explicit ScopedThreadsVariable(const char* value)
+    {
+        if (const char* old = std::getenv("OMP_NUM_THREADS")) m_old = old, m_had = true;
+        if (value) setenv("OMP_NUM_THREADS", value, 1);
+        else unsetenv("OMP_NUM_THREADS");
+    }
+    ~ScopedThreadsVariable()
+    {
+        if (m_had) setenv("OMP_NUM_THREADS", m_old.c_str(), 1);
+        else unsetenv("OMP_NUM_THREADS");
+    }
+
+private:
+    std::string m_old;
+    bool m_had = false;
+};
+
+TEST(CalculationParallelism, EnvironmentThenParameterThenTheMachine)
+{
+    const int processors = availableProcessors();
+    ASSERT_GE(processors, 1);
+    {
+        ScopedThreadsVariable env(nullptr);
+        EXPECT_EQ(calculationParallelism(1).threads, 1);
+        EXPECT_EQ(calculationParallelism(2).threads, std::min(2, processors));
+        EXPECT_EQ(calculationParallelism(10000).threads, processors);  // never more than the processors
+        const int automatic = calculationParallelism(0).threads;
+        EXPECT_GE(automatic, 1);
+        EXPECT_LE(automatic, processors);
+    }
+    {
+        ScopedThreadsVariable env("1");
+        EXPECT_EQ(calculationParallelism(3).threads, 1);  // the variable overrides the parameter file
+    }
+    {
+        ScopedThreadsVariable env("none");
+        EXPECT_EQ(calculationParallelism(1).threads, 1);  // a variable without a count is passed over
+    }
+    EXPECT_EQ(calculationParallelism(1).threshold, kDefaultParallelThreshold);
+}
+
+}  // namespace
+}  // namespace velda
