@@ -21,6 +21,7 @@
 #include "app/drag_mode_dialog.h"
 #include "app/number_form_dialog.h"
 #include "app/open_model_dialog.h"
+#include "app/output_windows.h"
 #include "app/solve_progress_dialog.h"
 #include "app/title_dialog.h"
 #include "core/model/parameter_file.h"
@@ -248,7 +249,12 @@ void MainWindow::createActions()
     addCommand(CmdLoadMaterial, QStringLiteral("Inladen &Materiaal..."), {}, "load-material", nullptr, nullptr);
     addCommand(CmdCopyRow, QStringLiteral("&Kopieer Rij\tCtrl+C"), {}, "copy-row", "edit-copy", nullptr);
     addCommand(CmdPasteRow, QStringLiteral("&Plak Rij\tCtrl+V"), {}, "paste-row", "edit-paste", nullptr);
-    addCommand(CmdGraphicalOutput, QStringLiteral("&Grafische Uitvoer"), {}, "graphical-output", nullptr, nullptr);
+    m_output = new OutputWindows(m_app, *m_doc, *this);
+    connect(addCommand(CmdGraphicalOutput, QStringLiteral("&Grafische Uitvoer"), {}, "graphical-output", nullptr, nullptr),
+            &QAction::triggered, this, [this] {
+                if (GraphView* g = graphView()) m_output->openGraphicalOutput(*g, m_toolBar->isVisible());
+                updateCommands();
+            });
     addCommand(CmdTextOutput, QStringLiteral("&Tekstuitvoer"), {}, "text-output", nullptr, nullptr);
 
     connect(addCommand(CmdCascade, QStringLiteral("&Trapsgewijs"), {}, nullptr, nullptr, nullptr), &QAction::triggered,
@@ -517,7 +523,8 @@ void MainWindow::updateCommands()
     const CutBox whole{0, s.nx(), 0, s.ny(), 0, s.nz()};
     set(CmdNoCut, open && !(s.cutBox == whole), open && s.cutBox == whole);
     set(CmdZoomNumbers, view);
-    for (Command c : {CmdLoadMaterial, CmdCopyRow, CmdPasteRow, CmdGraphicalOutput, CmdTextOutput}) set(c, false);
+    for (Command c : {CmdLoadMaterial, CmdCopyRow, CmdPasteRow, CmdTextOutput}) set(c, false);
+    set(CmdGraphicalOutput, view);
 }
 
 bool MainWindow::openPath(const QString& path)

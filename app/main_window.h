@@ -24,6 +24,7 @@ namespace velda {
 
 struct AppContext;
 class GraphView;
+class OutputWindows;
 class SolveProgressDialog;
 
 /// The command numbers of the menus and the toolbar.
@@ -54,6 +55,7 @@ public:
     QMdiArea* mdiArea() const { return m_mdi; }
     QLabel* statusPane() const { return m_pane0; }
     RecentFiles& recentFiles() { return m_recent; }
+    OutputWindows& outputWindows() { return *m_output; }
 
     /// Opens a model as the command line, the desktop and the recent files do: asks about unsaved
     /// changes, closes the open model and opens the file. False when cancelled or unreadable.
@@ -127,6 +129,7 @@ private:
     QLabel* m_pane0 = nullptr;
     QLabel* m_pane1 = nullptr;
     RecentFiles m_recent;
+    OutputWindows* m_output = nullptr;
     bool m_closing = false;
 };
 

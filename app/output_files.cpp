@@ -1,0 +1,33 @@
+#include "app/output_files.h"
+
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTemporaryFile>
+#include <cstdio>
+
+namespace velda {
+
+bool printToFileAtomically(QPrinter& printer, const QString& path,
+                           const std::function<bool(QPagedPaintDevice&, QString* error)>& draw, QString* error)
+{
+    const QFileInfo target(path);
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!temp.open()) {
+        if (error) *error = QStringLiteral("Openen bestand %1 mislukt").arg(path);
+        return false;
+    }
+    temp.close();
+    printer.setOutputFileName(temp.fileName());
+    const bool drawn = draw(printer, error);
+    printer.setOutputFileName(path);
+    if (!drawn) return false;  // the temporary file goes with `temp`
+    // rename replaces the old file in one step.
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        if (error) *error = QStringLiteral("Schrijven van %1 mislukt").arg(path);
+        return false;
+    }
+    temp.setAutoRemove(false);
+    return true;
+}
+
+}  // namespace velda

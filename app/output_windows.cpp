@@ -1,0 +1,43 @@
+#include "app/output_windows.h"
+
+#include <QFileInfo>
+#include <QMainWindow>
+
+#include "app/app_context.h"
+#include "app/velda_document.h"
+#include "core/model/messages.h"
+#include "views/scene/graph_view.h"
+
+namespace velda {
+
+OutputWindows::OutputWindows(AppContext& app, VeldaDocument& document, QMainWindow& mainWindow)
+    : QObject(&mainWindow), m_app(app), m_main(mainWindow), m_services{app, document, {}, {}, {}, {}}
+{
+    // The save dialogs start in the folder of the model last opened.
+    connect(&document, &VeldaDocument::opened, this,
+            [this, &document] { m_services.lastFolder = QFileInfo(document.path()).absolutePath(); });
+}
+
+OutputWindows::~OutputWindows() = default;
+
+void OutputWindows::openGraphicalOutput(GraphView& graph, bool withToolbar)
+{
+    if (!m_services.document.isOpen()) return;
+    if (m_services.lastFolder.isEmpty()) m_services.lastFolder = QFileInfo(m_services.document.path()).absolutePath();
+    int outcome;
+    {
+        GraphicOutputDialog d(m_services, graph, m_graphic, withToolbar, &m_main);
+        if (onGraphicalOutput) {
+            onGraphicalOutput(d);
+        } else {
+            d.redraw();
+            d.exec();
+        }
+        d.pictureView()->stop();
+        d.finishClosing();
+        outcome = d.outcome();
+    }
+    if (outcome == 6) m_app.sink->show(formatMessage(MsgBitmapTooLarge));
+}
+
+}  // namespace velda

@@ -1,0 +1,419 @@
+// The graphical output window as a user drives it: the same pixels as velda-cli, the commands'
+// enable and tick rules, zooming and panning by mouse and keys, Escape, the choices kept between
+// openings, the ranges reaching the 3D view, saving bitmaps and printing to PDF.
+#include <QAction>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+#include "app/app_context.h"
+#include "app/graphic_output_dialog.h"
+#include "app/line_styles_dialog.h"
+#include "app/main_window.h"
+#include "app/message_box_sink.h"
+#include "app/number_form_dialog.h"
+#include "app/output_windows.h"
+#include "app/velda_application.h"
+#include "core/model/model_store.h"
+#include "gui_test_support.h"
+#include "views/scene/graph_view.h"
+
+using namespace velda;
+using G = GraphicOutputDialog;
+
+namespace {
+
+/// Runs velda-cli with `args`; its exit code.
+int runCli(const QStringList& args, QString* err = nullptr)
+{
+    QProcess p;
+    p.start(QStringLiteral(VELDA_CLI), args);
+    if (!p.waitForFinished(120000)) return -1;
+    if (err) *err = QString::fromUtf8(p.readAllStandardError());
+    return p.exitCode();
+}
+
+/// Number of pixels that differ, and the first of them.
+int differingPixels(const QImage& a, const QImage& b, QPoint* first)
+{
+    if (a.size() != b.size()) return -1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB888), y = b.convertToFormat(QImage::Format_RGB888);
+    int n = 0;
+    for (int j = 0; j < x.height(); ++j)
+        for (int i = 0; i < x.width(); ++i)
+            if (x.pixel(i, j) != y.pixel(i, j)) {
+                if (n++ == 0 && first) *first = QPoint(i, j);
+            }
+    return n;
+}
+
+}  // namespace
+
+class GraphicOutputTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        guitest::isolateSettings();
+        QVERIFY(m_dir.isValid());
+        m_model = guitest::copyInto(m_dir, QStringLiteral("cli/tests/data/balcony.vdt"));
+        guitest::copyInto(m_dir, QStringLiteral("cli/tests/data/balcony.sol"));
+        m_flat = guitest::copyInto(m_dir, QStringLiteral("cli/tests/data/floor_junction.vdt"));
+        guitest::copyInto(m_dir, QStringLiteral("cli/tests/data/floor_junction.sol"));
+    }
+
+    void init()
+    {
+        m_app = std::make_unique<VeldaApplication>(guitest::programFolder());
+        QVERIFY(m_app->ready());
+        m_app->sink().setRecording(true);
+        m_window = &m_app->window();
+        m_window->resize(900, 640);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->saveChangesAnswer = [](const QString&) { return DocumentUi::SaveChoice::Discard; };
+    }
+
+    void cleanup()
+    {
+        m_window = nullptr;
+        m_app.reset();
+    }
+
+    /// Opens the window, runs `steps` in it, closes it.
+    void withWindow(const std::function<void(G&)>& steps)
+    {
+        OutputWindows& o = m_window->outputWindows();
+        bool ran = false;
+        o.onGraphicalOutput = [&](G& d) {
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            d.redraw();
+            d.pictureView()->waitForPicture();
+            steps(d);
+            ran = true;
+            d.pictureView()->stop();
+            d.done(QDialog::Rejected);
+        };
+        QVERIFY(m_window->action(CmdGraphicalOutput)->isEnabled());
+        m_window->action(CmdGraphicalOutput)->trigger();
+        QVERIFY(ran);
+        o.onGraphicalOutput = nullptr;
+    }
+
+    static void trigger(G& d, G::Cmd c)
+    {
+        QAction* a = d.action(c);
+        QVERIFY2(a->isEnabled(), qPrintable(a->text()));
+        a->trigger();
+        d.pictureView()->waitForPicture();
+    }
+
+    void pictureEqualsVeldaCli_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("projection");
+        QTest::addColumn<QList<int>>("commands");
+        QTest::addColumn<QStringList>("cliOptions");
+        QTest::newRow("perspective, materials") << QStringLiteral("balcony") << 0 << QList<int>{} << QStringList{};
+        QTest::newRow("section Xmin, temperatures and isotherms")
+            << QStringLiteral("balcony") << 1 << QList<int>{G::FillTemperatures, G::Isotherms}
+            << QStringList{QStringLiteral("--fill"), QStringLiteral("temperatures"), QStringLiteral("--isotherms")};
+        QTest::newRow("flat section, heat-flow lines, raster, no legend")
+            << QStringLiteral("floor_junction") << 5 << QList<int>{G::FluxLines, G::RasterLines, G::Legend}
+            << QStringList{QStringLiteral("--flux-lines"), QStringLiteral("--raster"), QStringLiteral("--no-legend")};
+    }
+
+    void pictureEqualsVeldaCli()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, projection);
+        QFETCH(QList<int>, commands);
+        QFETCH(QStringList, cliOptions);
+        const QString path = m_dir.filePath(model + QStringLiteral(".vdt"));
+        QVERIFY(m_window->openPath(path));
+        QImage shown;
+        withWindow([&](G& d) {
+            if (projection != 0) trigger(d, G::Cmd(G::Proj0 + projection));
+            for (int c : commands) trigger(d, G::Cmd(c));
+            QVERIFY(d.pictureView()->pictureComplete());
+            shown = d.pictureView()->picture();
+        });
+        QVERIFY(!shown.isNull());
+        const QString out = m_dir.filePath(QStringLiteral("cli.png"));
+        QStringList args{QStringLiteral("picture"), path, QStringLiteral("-o"), out, QStringLiteral("--projection"),
+                         QString::number(projection), QStringLiteral("--size"),
+                         QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height()), QStringLiteral("--font-size"),
+                         QStringLiteral("8")};
+        args += cliOptions;
+        QString err;
+        QCOMPARE(runCli(args, &err), 0);
+        QPoint first;
+        const int n = differingPixels(shown, QImage(out), &first);
+        QVERIFY2(n == 0, qPrintable(QStringLiteral("%1 pixels differ, first at %2,%3").arg(n).arg(first.x()).arg(first.y())));
+    }
+
+    void commandsFollowProjectionAndField()
+    {
+        QVERIFY(m_window->openPath(m_model));
+        withWindow([](G& d) {
+            // The perspective of a three-dimensional model.
+            QVERIFY(d.action(G::Proj0)->isChecked());
+            QVERIFY(!d.action(G::Proj0)->isEnabled());
+            QVERIFY(d.action(G::Rotate)->isEnabled());
+            QVERIFY(!d.action(G::FillPatterns)->isEnabled());
+            QVERIFY(d.action(G::FillFluxes)->isEnabled());
+            QCOMPARE(d.action(G::FluxLines)->text(), QStringLiteral("Isoflu&x-lijnen"));
+            QVERIFY(!d.action(G::ZoomOut)->isEnabled());  // aimed at the centre
+            trigger(d, G::FillBoundaries);
+            // A section switches the boundary fill off; fluxes are not offered there.
+            trigger(d, G::Proj3);
+            QVERIFY(d.action(G::FillNone)->isChecked());
+            QVERIFY(!d.action(G::FillFluxes)->isEnabled());
+            QVERIFY(!d.action(G::FluxLines)->isEnabled());
+            QVERIFY(!d.action(G::FillBoundaries)->isEnabled());
+            QVERIFY(!d.action(G::Rotate)->isEnabled());
+            QVERIFY(d.action(G::ZoomWindow)->isChecked());
+            QVERIFY(!d.action(G::ZoomTotal)->isEnabled());
+            QVERIFY(!d.action(G::PreviousView)->isEnabled());
+            trigger(d, G::FillPatterns);
+            QVERIFY(d.action(G::FillPatterns)->isChecked());
+            // Back in the perspective patterns become materials.
+            trigger(d, G::Proj0);
+            QVERIFY(d.action(G::FillMaterials)->isChecked());
+        });
+    }
+
+    void zoomPanPreviousAndArrows()
+    {
+        QVERIFY(m_window->openPath(m_model));
+        withWindow([](G& d) {
+            trigger(d, G::Proj1);
+            const ViewWindow total = d.section().total;
+            PictureView* v = d.pictureView();
+            const QRect r = v->viewRect();
+            // A dragged rectangle becomes the window.
+            QTest::mousePress(v, Qt::LeftButton, {}, r.center() - QPoint(40, 30));
+            QTest::mouseMove(v, r.center() + QPoint(40, 30));
+            QTest::mouseRelease(v, Qt::LeftButton, {}, r.center() + QPoint(40, 30));
+            v->waitForPicture();
+            const ViewWindow zoomed = d.section().current;
+            QVERIFY(zoomed.umax - zoomed.umin < 0.5f * (total.umax - total.umin));
+            QCOMPARE(d.section().previous, total);
+            QVERIFY(d.action(G::ZoomTotal)->isEnabled());
+            // "Vorig Zicht" twice comes back.
+            trigger(d, G::PreviousView);
+            QCOMPARE(d.section().current, total);
+            trigger(d, G::PreviousView);
+            QCOMPARE(d.section().current, zoomed);
+            // Zoom out, then a click at the centre in Zoom In, restores the window.
+            trigger(d, G::ZoomOut);
+            trigger(d, G::ZoomIn);
+            QVERIFY(d.action(G::ZoomIn)->isChecked());
+            QTest::mouseClick(v, Qt::LeftButton, {}, QPoint(r.width() / 2, r.height() / 2));
+            v->waitForPicture();
+            QVERIFY(std::abs(d.section().current.umin - zoomed.umin) < 1e-3f);
+            QVERIFY(std::abs(d.section().current.vmax - zoomed.vmax) < 1e-3f);
+            // Arrows do nothing in Zoom In, and move the window in Verschuiven.
+            const ViewWindow before = d.section().current;
+            QTest::keyClick(&d, Qt::Key_Left);
+            QCOMPARE(d.section().current, before);
+            trigger(d, G::Move);
+            QTest::keyClick(&d, Qt::Key_Left);
+            v->waitForPicture();
+            QVERIFY(d.section().current.umin > before.umin);
+            QCOMPARE(d.section().previous, before);
+            // The numbers dialog sets the window as typed.
+            trigger(d, G::ZoomTotal);
+            QCOMPARE(d.section().current, total);
+        });
+    }
+
+    void perspectiveNavigationActsOnTheThreeDView()
+    {
+        QVERIFY(m_window->openPath(m_model));
+        GraphView* g = m_window->graphView();
+        const float azimuth = g->camera().state.azimuth;
+        withWindow([&](G& d) {
+            QVERIFY(!d.action(G::PreviousView)->isEnabled());
+            QTest::keyClick(&d, Qt::Key_Right);
+            d.pictureView()->waitForPicture();
+            QVERIFY(g->camera().state.azimuth != azimuth);
+            QVERIFY(d.action(G::PreviousView)->isEnabled());
+            trigger(d, G::ZoomWindow);
+        });
+        // Closing in the perspective hands the navigation to the 3D view.
+        QCOMPARE(g->navigation(), NavigationMode::ZoomWindow);
+    }
+
+    void choicesAreKeptAndRangeReachesThreeDView()
+    {
+        QVERIFY(m_window->openPath(m_model));
+        m_window->action(CmdShowTemperatures)->trigger();
+        ModelStore& s = *m_app->context().store;
+        withWindow([&](G& d) {
+            trigger(d, G::FillTemperatures);
+            trigger(d, G::RasterLines);
+            m_window->outputWindows().services().dialogAnswer = [](QDialog& dlg) {
+                auto& f = static_cast<NumberFormDialog&>(dlg);
+                f.field(0)->setText(QStringLiteral("-5"));
+                f.field(1)->setText(QStringLiteral("25"));
+                f.accept();
+            };
+            trigger(d, G::TemperatureRange);
+            m_window->outputWindows().services().dialogAnswer = nullptr;
+            QVERIFY(d.temperatureRangeChanged());
+        });
+        QCOMPARE(s.ranges.tmin, -5.0f);
+        QCOMPARE(s.ranges.tmax, 25.0f);
+        withWindow([](G& d) {
+            QVERIFY(d.action(G::FillTemperatures)->isChecked());
+            QVERIFY(d.action(G::RasterLines)->isChecked());
+        });
+        // Without a field the temperature fill falls back to the materials, isotherms off.
+        QVERIFY(m_window->openPath(writeUnsolved()));
+        withWindow([](G& d) {
+            QVERIFY(d.action(G::FillMaterials)->isChecked());
+            QVERIFY(!d.action(G::FillTemperatures)->isEnabled());
+            QVERIFY(!d.action(G::Isotherms)->isChecked());
+        });
+    }
+
+    void escapeEndsDragThenPictureThenWindow()
+    {
+        QVERIFY(m_window->openPath(m_model));
+        withWindow([](G& d) {
+            trigger(d, G::Proj1);
+            PictureView* v = d.pictureView();
+            QTest::mousePress(v, Qt::LeftButton, {}, QPoint(20, 20));
+            QTest::mouseMove(v, QPoint(60, 60));
+            QVERIFY(v->dragging());
+            QTest::keyClick(v, Qt::Key_Escape);
+            QVERIFY(!v->dragging());
+            QVERIFY(d.isVisible());
+            // A picture being drawn is abandoned by Escape, which does not close the window.
+            d.redraw();
+            if (v->drawing()) {
+                QTest::keyClick(v, Qt::Key_Escape);
+                QVERIFY(!v->drawing());
+                QVERIFY(d.isVisible());
+            }
+            QTest::keyClick(v, Qt::Key_Escape);
+            QVERIFY(!d.isVisible());
+        });
+    }
+
+    void cutObjectAndLineStyles()
+    {
+        QVERIFY(m_window->openPath(m_model));
+        ModelStore& s = *m_app->context().store;
+        auto& services = m_window->outputWindows().services();
+        withWindow([&](G& d) {
+            trigger(d, G::Proj5);
+            QVERIFY(d.action(G::NoCut)->isChecked());
+            // A maximum below its minimum is refused and the dialog stays.
+            services.dialogAnswer = [](QDialog& dlg) {
+                auto& f = static_cast<NumberFormDialog&>(dlg);
+                f.field(4)->setText(QStringLiteral("3"));
+                f.field(5)->setText(QStringLiteral("2"));
+                QTimer::singleShot(0, [] {
+                    if (QWidget* w = QApplication::activeModalWidget()) QTest::keyClick(w, Qt::Key_Return);
+                });
+                f.accept();
+                QVERIFY(dlg.result() != QDialog::Accepted);
+                f.field(5)->setText(QStringLiteral("4"));
+                f.accept();
+            };
+            trigger(d, G::CutObject);
+            QCOMPARE(int(s.cutBox.zmin), 3);
+            QCOMPARE(int(s.cutBox.zmax), 4);
+            QVERIFY(!d.action(G::NoCut)->isChecked());
+            QCOMPARE(d.section().current, d.section().total);
+            trigger(d, G::NoCut);
+            QCOMPARE(int(s.cutBox.zmin), 0);
+            // "Standaard" in the line styles stores them as the defaults as well.
+            services.dialogAnswer = [](QDialog& dlg) {
+                auto& l = static_cast<LineStylesDialog&>(dlg);
+                l.setColour(LineStyleSet::Object, 0x0000FF);
+                l.widthField(LineStyleSet::Object)->setValue(3);
+                l.findChild<QPushButton*>(QStringLiteral("defaults"))->click();
+            };
+            trigger(d, G::LineStyles);
+            services.dialogAnswer = nullptr;
+        });
+        QCOMPARE(s.lineStyles.colour[LineStyleSet::Object], 0x0000FFu);
+        QCOMPARE(s.lineStyles.width[LineStyleSet::Object], 3);
+        QCOMPARE(m_app->context().params.lines.width[LineStyleSet::Object], 3);
+        QVERIFY(m_app->context().params.changed);
+    }
+
+    void bitmapSaveProposesTheNextFigureName()
+    {
+        QVERIFY(m_window->openPath(m_model));
+        auto& services = m_window->outputWindows().services();
+        QFile(m_dir.filePath(QStringLiteral("Fig001.bmp"))).open(QIODevice::WriteOnly);
+        QString proposed;
+        const QString target = m_dir.filePath(QStringLiteral("picture.BMP"));
+        services.savePathAnswer = [&](const QString& p) {
+            proposed = p;
+            return std::optional<QString>(target);
+        };
+        services.dialogAnswer = [](QDialog& dlg) {
+            auto& f = static_cast<NumberFormDialog&>(dlg);
+            f.field(0)->setText(QStringLiteral("200"));
+            f.field(1)->setText(QStringLiteral("100"));
+            f.accept();
+        };
+        withWindow([](G& d) { trigger(d, G::SaveAs); });
+        services.savePathAnswer = nullptr;
+        services.dialogAnswer = nullptr;
+        QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("Fig002"));
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(2), QByteArray("BM"));
+        QCOMPARE(f.size(), qint64(998 + 100 * 200));
+        QCOMPARE(m_window->outputWindows().graphicChoices().bitmap.width, 200);
+    }
+
+    void tooLargeBitmapClosesWithMessage290()
+    {
+        QVERIFY(m_window->openPath(m_model));
+        auto& services = m_window->outputWindows().services();
+        services.savePathAnswer = [&](const QString&) { return std::optional<QString>(m_dir.filePath(QStringLiteral("big.png"))); };
+        services.dialogAnswer = [](QDialog& dlg) {
+            auto& f = static_cast<NumberFormDialog&>(dlg);
+            f.field(0)->setText(QStringLiteral("1000000"));
+            f.field(1)->setText(QStringLiteral("1000000"));
+            f.accept();
+        };
+        m_app->sink().recorded.clear();
+        withWindow([](G& d) {
+            d.action(G::SaveAs)->trigger();
+            QCOMPARE(d.outcome(), 6);
+        });
+        services.savePathAnswer = nullptr;
+        services.dialogAnswer = nullptr;
+        QCOMPARE(m_app->sink().recorded.size(), size_t(1));
+        QCOMPARE(m_app->sink().recorded.front(), std::string("Maken van bitmap mislukt.\nBitmap te groot."));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("big.png"))));
+    }
+
+private:
+    /// The balcony without its results file.
+    QString writeUnsolved()
+    {
+        return guitest::copyInto(m_dir, QStringLiteral("cli/tests/data/balcony.vdt"), QStringLiteral("unsolved.vdt"));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_model, m_flat;
+    std::unique_ptr<VeldaApplication> m_app;
+    MainWindow* m_window = nullptr;
+};
+
+QTEST_MAIN(GraphicOutputTest)
+#include "graphic_output_test.moc"

@@ -1,0 +1,57 @@
+#include "graphics/qt/picture_page.h"
+
+#include <QPainter>
+
+#include "graphics/bitmap_export.h"
+#include "graphics/capture_image.h"
+#include "graphics/pixel_surface.h"
+#include "graphics/qt/pixel_image.h"
+#include "graphics/qt/qt_text_renderer.h"
+
+namespace velda {
+
+PicturePageSizes picturePageSizes(int width, int height)
+{
+    PicturePageSizes s;
+    s.pageWidth = width / 16 * 16;
+    s.pageHeight = height / 16 * 16;
+    s.pictureWidth = s.pageWidth;
+    s.pictureHeight = s.pageHeight;
+    while (s.pictureWidth > 2000 || s.pictureHeight > 2000) s.pictureWidth /= 2, s.pictureHeight /= 2;
+    return s;
+}
+
+PicturePageResult printPicturePage(QPagedPaintDevice& device, const PictureSources& sources,
+                                   const PictureSettings& settings, SectionView& section, ViewCamera& camera)
+{
+    const QRect area = device.pageLayout().paintRectPixels(device.logicalDpiX());
+    const PicturePageSizes s = picturePageSizes(area.width(), area.height());
+    if (s.pictureWidth < 1 || s.pictureHeight < 1) return PicturePageResult::DeviceFailed;
+    QtTextRenderer text;
+    BitmapSettings size;
+    size.width = s.pictureWidth;
+    size.height = s.pictureHeight;
+    size.fontPoints = 12;
+    QImage image;
+    {
+        std::optional<CaptureImage> capture = renderToBitmap(sources, settings, section, camera, size, &text);
+        if (!capture) return PicturePageResult::TooLarge;
+        // The capture is bottom-up blue, green, red: turned into top-down rows for the painter.
+        image = QImage(capture->width, capture->height, QImage::Format_RGB888);
+        for (int y = 0; y < capture->height; ++y) {
+            const uint8_t* src = capture->row(capture->height - 1 - y);
+            uint8_t* dst = image.scanLine(y);
+            for (int x = 0; x < capture->width; ++x) {
+                dst[3 * x] = src[3 * x + 2];
+                dst[3 * x + 1] = src[3 * x + 1];
+                dst[3 * x + 2] = src[3 * x];
+            }
+        }
+    }
+    QPainter p;
+    if (!p.begin(&device)) return PicturePageResult::DeviceFailed;
+    p.drawImage(QRect(0, 0, s.pageWidth, s.pageHeight), image);
+    return p.end() ? PicturePageResult::Printed : PicturePageResult::DeviceFailed;
+}
+
+}  // namespace velda
