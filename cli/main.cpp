@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/cli_command.h"
+#include "core/model/messages.h"
 #include "core/model/parameter_file.h"
 #include "core/model/program_folder.h"
 
@@ -85,7 +86,11 @@ int main(int argc, char** argv)
         if (*e.what()) std::cerr << e.what() << "\n";
         return 1;
     } catch (const std::bad_alloc&) {
-        std::cerr << "Onvoldoende geheugen\n";
+        std::cerr << formatMessage(MsgOutOfMemory) << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        // A fault of our own: still a message and an exit status rather than an abort.
+        std::cerr << "velda-cli " << command->name << ": interne fout: " << e.what() << "\n";
         return 1;
     }
 }

@@ -81,6 +81,22 @@ TEST(Cli, ConvertRoundTripsAndRefusesWithoutWriting)
     EXPECT_NE(r.err.find("bad.json: /colours/2/lamb: getal buiten bereik"), std::string::npos) << r.err;
     EXPECT_EQ(readFile(dir.path("keep.vdt")), "old");
 
+    // Inputs that once crashed the reader are refused like any other fault.
+    const std::pair<std::string, std::string> crashes[] = {
+        {"{\"xwid\": [1e400], \"ywid\": [1], \"zwid\": [1]}", "huge.json: /xwid/0: getal buiten bereik\n"},
+        {"{\"xwid\": [" + std::string(400, '7') + "], \"ywid\": [1], \"zwid\": [1]}",
+         "huge.json: /xwid/0: getal buiten bereik\n"},
+        {std::string(50000, '[') + std::string(50000, ']'), "huge.json: /0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0: te diep genest (meer dan 32 niveaus)\n"},
+        {"{\n\"xwid\": [1,]}", "huge.json: ongeldige JSON op lijn 2, kolom 12: onverwacht teken ']'; verwacht een waarde\n"},
+    };
+    for (const auto& [json, message] : crashes) {
+        writeFile(dir.path("huge.json"), json);
+        r = runCli({"convert", dir.path("huge.json"), dir.path("keep.vdt")});
+        EXPECT_EQ(r.exitCode, 1) << message;
+        EXPECT_EQ(r.err, dir.path(message));
+        EXPECT_EQ(readFile(dir.path("keep.vdt")), "old");
+    }
+
     // An output that cannot be created is reported.
     r = runCli({"convert", kExample, dir.path("no/such/folder/m.json")});
     EXPECT_EQ(r.exitCode, 1);

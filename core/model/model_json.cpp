@@ -362,12 +362,7 @@ private:
 void modelFromJson(ModelStore& store, const ParameterSet& params, std::string_view json)
 {
     store.resetModel(params);
-    Json root;
-    try {
-        root = Json::parse(json.begin(), json.end());
-    } catch (const Json::parse_error& e) {
-        throw ModelJsonError(std::string("ongeldige JSON: ") + e.what());
-    }
+    const Json root = parseJsonText(json);
     try {
         JsonReader(store).read(root);
     } catch (...) {

@@ -1,20 +1,15 @@
 #pragma once
 // The JSON form of a model: the interchange format for scripts and parametric studies. It
 // mirrors the keys of the model file; texts are UTF-8 there and Windows-1252 in the store.
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "core/model/json_parse.h"
 
 namespace velda {
 
 class ModelStore;
 struct ParameterSet;
-
-/// A JSON model that is refused; `what()` names the JSON path and what is wrong.
-class ModelJsonError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 /// The model in the store as JSON text (all keys, two-space indentation, final line end).
 std::string modelToJson(const ModelStore& store);

@@ -103,8 +103,74 @@ TEST(ModelJson, RefusalsNameThePathAndTheFault)
         {"[1, 2]", "/: verwacht een object"},
     };
     for (const auto& [json, message] : cases) EXPECT_EQ(refusal(json), message) << json;
-    EXPECT_EQ(refusal("{\"titl\": ").rfind("ongeldige JSON: ", 0), 0u);
-    EXPECT_EQ(refusal("{\"titl\": \"\xff\"}").rfind("ongeldige JSON: ", 0), 0u);
+}
+
+// Numbers beyond double range, whatever their spelling, are refused at their path.
+TEST(ModelJson, NumbersBeyondDoubleRangeAreRefusedAtTheirPath)
+{
+    const std::string digits(400, '9');
+    const std::pair<std::string, std::string> cases[] = {
+        {"1e400", "/colours/0/lamb: getal buiten bereik"},
+        {"-1e400", "/colours/0/lamb: getal buiten bereik"},
+        {"1.5E+309", "/colours/0/lamb: getal buiten bereik"},
+        {digits, "/colours/0/lamb: getal buiten bereik"},
+        {"-" + digits, "/colours/0/lamb: getal buiten bereik"},
+        {digits + ".5", "/colours/0/lamb: getal buiten bereik"},
+        {"1e300", "/colours/0/lamb: getal buiten bereik"},  // a double, but no float
+        {"1e-400", "accepted"},                            // underflows to 0
+    };
+    for (const auto& [number, message] : cases)
+        EXPECT_EQ(refusal("{" + kAxes + ", \"colours\": [{\"colr\": 1, \"lamb\": " + number + "}]}"), message)
+            << number;
+    EXPECT_EQ(refusal("{" + kAxes + ", \"blocks\": [{\"x\": [0, " + digits + "]}]}"), "/blocks/0/x/1: getal buiten bereik");
+    EXPECT_EQ(refusal("{\"xwid\": [1e999], \"ywid\": [5], \"zwid\": [1]}"), "/xwid/0: getal buiten bereik");
+    EXPECT_EQ(refusal("1e400"), "/: getal buiten bereik");
+}
+
+// Deep nesting is refused at the depth limit wherever it occurs, before it can exhaust the stack.
+TEST(ModelJson, DeepNestingIsRefusedAtTheDepthLimit)
+{
+    auto nested = [](int depth, char open, const std::string& inner) {
+        std::string s;
+        for (int i = 0; i < depth; ++i) s += open == '[' ? "[" : "{\"a\":";
+        s += inner;
+        for (int i = 0; i < depth; ++i) s += open == '[' ? ']' : '}';
+        return s;
+    };
+    std::string limitPath = "/blocks";
+    for (int i = 1; i < kMaxJsonDepth; ++i) limitPath += "/0";
+    const std::string tooDeep = ": te diep genest (meer dan 32 niveaus)";
+    for (int depth : {50000, 1000000})
+        EXPECT_EQ(refusal("{" + kAxes + ", \"blocks\": " + nested(depth, '[', "") + "}"), limitPath + tooDeep);
+    std::string objectPath;
+    for (int i = 0; i < kMaxJsonDepth; ++i) objectPath += "/a";
+    EXPECT_EQ(refusal(nested(50000, '{', "1")), objectPath + tooDeep);
+    // Unclosed nesting is refused in the same way, not as a syntax error at its end.
+    EXPECT_EQ(refusal(std::string(100000, '[')), std::string("/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0") + tooDeep);
+    // The limit itself is accepted: the refusal is then about the content.
+    EXPECT_EQ(refusal("{" + kAxes + ", \"blocks\": " + nested(kMaxJsonDepth - 1, '[', "") + "}"),
+              "/blocks/0: verwacht een object");
+}
+
+TEST(ModelJson, SyntaxErrorsAreDutchWithLineAndColumn)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"{\"titl\": ", "ongeldige JSON op lijn 1, kolom 10: onverwacht einde van de tekst; verwacht een waarde"},
+        {"{\n  \"titl\": tru\n}", "ongeldige JSON op lijn 2, kolom 14: ongeldige waarde"},
+        {"{\"a\": 1 \"b\": 2}", "ongeldige JSON op lijn 1, kolom 11: onverwachte tekst; verwacht '}'"},
+        {"{\"a\": [1, 2}", "ongeldige JSON op lijn 1, kolom 12: onverwacht teken '}'; verwacht ']'"},
+        {"{\"a\" 1}", "ongeldige JSON op lijn 1, kolom 6: onverwacht getal; verwacht ':'"},
+        {"{1: 2}", "ongeldige JSON op lijn 1, kolom 2: onverwacht getal; verwacht een tekst tussen aanhalingstekens"},
+        {"{\"a\": -x}", "ongeldige JSON op lijn 1, kolom 8: ongeldig getal"},
+        {"{\"a\": \"\xff\"}", "ongeldige JSON op lijn 1, kolom 8: ongeldige UTF-8 in een tekst"},
+        {"{\"a\": \"x\x1b\"}", "ongeldige JSON op lijn 1, kolom 9: stuurteken U+001B in een tekst; schrijf het als \\u001B"},
+        {"{\"a\": \"x", "ongeldige JSON op lijn 1, kolom 9: tekst zonder sluitend aanhalingsteken"},
+        {"{\"a\": \"\\q\"}", "ongeldige JSON op lijn 1, kolom 9: ongeldig teken na \\ in een tekst"},
+        {"{\"a\": \"\\u12\"}", "ongeldige JSON op lijn 1, kolom 12: na \\u in een tekst horen vier hexadecimale cijfers"},
+        {"{} x", "ongeldige JSON op lijn 1, kolom 4: ongeldige waarde; verwacht het einde van de tekst"},
+        {"", "ongeldige JSON op lijn 1, kolom 1: onverwacht einde van de tekst; verwacht een waarde"},
+    };
+    for (const auto& [json, message] : cases) EXPECT_EQ(refusal(json), message) << json;
 }
 
 TEST(ModelJson, CapacitiesAreEnforced)

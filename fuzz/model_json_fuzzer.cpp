@@ -1,0 +1,37 @@
+// Feeds arbitrary bytes to the JSON model reader and checks that what it accepts goes round:
+// JSON -> model -> JSON -> model gives the same model and the same JSON.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "core/model/model_file.h"
+#include "core/model/model_json.h"
+#include "core/model/model_store.h"
+
+using namespace velda;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static ParameterSet params = [] {
+        ParameterSet p;
+        p.capacities.mcrd = 64;  // small capacities keep each run fast
+        p.capacities.mblk = 16;
+        return p;
+    }();
+    static ModelStore store(params.capacities);
+    static ModelStore again(params.capacities);
+    try {
+        modelFromJson(store, params, std::string_view(reinterpret_cast<const char*>(data), size));
+    } catch (const ModelJsonError&) {
+        return 0;
+    }
+    const std::string json = modelToJson(store);
+    try {
+        modelFromJson(again, params, json);
+    } catch (const ModelJsonError&) {
+        std::abort();  // the reader refuses what the writer wrote
+    }
+    if (modelToJson(again) != json || modelFileText(again) != modelFileText(store)) std::abort();
+    return 0;
+}
