@@ -7,6 +7,7 @@
 #include "app/app_context.h"
 #include "core/model/messages.h"
 #include "core/model/model_file.h"
+#include "core/solver/model_save.h"
 #include "core/solver/results_file.h"
 
 namespace velda {
@@ -104,9 +105,9 @@ void VeldaDocument::closeModel()
 bool VeldaDocument::writeFiles()
 {
     ModelStore& s = *m_app.store;
-    if (!writeModelFile(s, s.documentPath, *m_app.sink)) return false;
-    if (s.fieldPresent) writeResultsFile(s, s.documentPath, *m_app.sink);
-    return true;
+    const SaveOutcome saved = saveModelFiles(s, s.documentPath);
+    if (!saved.message.empty()) m_app.sink->show(saved.message);
+    return saved.modelWritten;
 }
 
 bool VeldaDocument::save()

@@ -28,8 +28,10 @@ std::unique_ptr<ModelStore> makeStore(const CliEnvironment& env)
 void loadModel(CliEnvironment& env, ModelStore& store, const std::string& path)
 {
     StreamMessageSink sink(env.err);
-    if (!readModelFile(store, env.params, path, false, sink)) {
-        if (sink.count() == 0) throw RefusedError(formatMessage(MsgOpenFileFailed, {path}));
+    std::string why;
+    if (!readModelFile(store, env.params, path, false, sink, &why)) {
+        if (sink.count() == 0)
+            throw RefusedError(formatMessage(MsgOpenFileFailed, {path}) + (why.empty() ? "" : "\n(" + why + ")"));
         throw RefusedError("");
     }
     store.documentPath = path;

@@ -13,8 +13,10 @@
 #include "core/model/model_file.h"
 #include "core/model/model_store.h"
 #include "core/model/number_format.h"
+#include "core/model/save_signal_guard.h"
 #include "core/model/text_codec.h"
 #include "core/solver/interruption.h"
+#include "core/solver/model_save.h"
 #include "core/solver/results_file.h"
 #include "core/solver/solve_driver.h"
 #include "core/solver/solve_progress.h"
@@ -214,11 +216,19 @@ int runSolve(CliEnvironment& env, const std::vector<std::string>& args)
         return 130;
     }
     if (save) {
-        StreamMessageSink sink(env.err);
-        if (!writeModelFile(store, path, sink)) return 1;
-        store.modified = false;
-        if (store.fieldPresent && !writeResultsFile(store, path, sink)) return 1;
-        if (!quiet && !json) env.out << "Opgeslagen: " << path << " en " << resultsFilePath(path) << "\n";
+        // Ctrl+C or a termination signal while saving lets the save finish; then it ends the run.
+        SaveSignalGuard signals;
+        const SaveOutcome saved = saveModelFiles(store, path);
+        if (!saved.message.empty()) env.err << saved.message << "\n";
+        if (saved.modelWritten) store.modified = false;
+        if (saved.succeeded() && !quiet && !json)
+            env.out << "Opgeslagen: " << path << " en " << resultsFilePath(path) << "\n";
+        if (const int sig = signals.takeSignal()) {
+            env.err << (saved.succeeded() ? "Onderbroken na het opslaan; de bestanden zijn volledig opgeslagen.\n"
+                                          : "Onderbroken tijdens het opslaan.\n");
+            return 128 + sig;
+        }
+        if (!saved.succeeded()) return 1;
     }
     return 0;
 }

@@ -58,7 +58,7 @@ TEST(Cli, CheckPrintsTheReadersMessages)
     EXPECT_EQ(r.err, "Fout in bestand " + bad + "\nLijn 21\nFoutieve VELDA-gegevens\n(b.v. wegens ongeoorloofd editen)\n");
     r = runCli({"check", dir.path("missing.vdt")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Openen bestand " + dir.path("missing.vdt") + " mislukt\n");
+    EXPECT_EQ(r.err, "Openen bestand " + dir.path("missing.vdt") + " mislukt\n(de map of het bestand bestaat niet)\n");
 }
 
 TEST(Cli, ConvertRoundTripsAndRefusesWithoutWriting)

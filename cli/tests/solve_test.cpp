@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <filesystem>
 
 #include "cli/tests/cli_runner.h"
 
@@ -84,6 +87,65 @@ TEST(CliSolve, RefusedModelsAndUsageErrors)
     EXPECT_EQ(runCli({"solve"}).exitCode, 2);
     EXPECT_EQ(runCli({"solve", kExample, "--fast"}).exitCode, 2);
     EXPECT_EQ(runCli({"solve", dir.path("missing.vdt")}).exitCode, 1);
+}
+
+TEST(CliSolve, ResultsNeverOverwriteTheModel)
+{
+    // The results file replaces the model's extension, or is appended when there is none.
+    const std::pair<const char*, const char*> cases[] = {{"abc", "abc.sol"}, {"x.sol", "x.sol.sol"}};
+    for (const auto& [name, results] : cases) {
+        TempFolder dir;
+        writeFile(dir.path(name), readFile(kExample));
+        const CliRun r = runCli({"solve", dir.path(name), "--quiet"});
+        ASSERT_EQ(r.exitCode, 0) << name << ": " << r.err;
+        EXPECT_TRUE(exists(dir.path(results))) << name;
+        EXPECT_FALSE(exists(dir.path("sol"))) << name;
+        EXPECT_EQ(runCli({"check", dir.path(name)}).exitCode, 0) << name;
+        EXPECT_EQ(runCli({"report", dir.path(name), "--kind", "results", "--text"}).exitCode, 0) << name;
+    }
+}
+
+TEST(CliSolve, ResultsBelowZeroAreKept)
+{
+    TempFolder dir;
+    std::string model = readFile(kExample);
+    const size_t at = model.find("temp=0\r\n");
+    ASSERT_NE(at, std::string::npos);
+    model.replace(at, 6, "temp=-10");  // temperatures are not part of the checksum
+    writeFile(dir.path("w.vdt"), model);
+    ASSERT_EQ(runCli({"solve", dir.path("w.vdt"), "--quiet"}).exitCode, 0);
+    const CliRun r = runCli({"report", dir.path("w.vdt"), "--kind", "results", "--text"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // The second calculation starts from the stored field.
+    const CliRun again = runCli({"solve", dir.path("w.vdt"), "--json", "--no-save"});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_LE(nlohmann::json::parse(again.out)["iterations"].get<int>(), 10);
+}
+
+TEST(CliSolve, AFileSizeLimitIsAReportedWriteFailure)
+{
+    TempFolder dir;
+    const std::string model = dir.path("balcony.vdt");
+    writeFile(model, readFile(kExample));
+    // The child inherits the limit: room for the model file, not for the results file.
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const rlimit small{8192, old.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const CliRun r = runCli({"solve", model, "--quiet"});
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("Opslaan bestand " + dir.path("balcony.sol") +
+                         " mislukt\n(het bestand wordt groter dan is toegestaan)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(exists(dir.path("balcony.sol")));
+    // The model file is saved, without a summary that claims the missing results.
+    EXPECT_EQ(runCli({"check", model}).exitCode, 0);
+    EXPECT_EQ(readFile(model).find("heat="), std::string::npos);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path(""))) ++files;
+    EXPECT_EQ(files, 1u);  // no temporary file left
 }
 
 }  // namespace

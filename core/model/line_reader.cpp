@@ -1,8 +1,10 @@
 #include "core/model/line_reader.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace velda {
 
@@ -40,16 +42,35 @@ bool matchesKey(std::string_view line, std::string_view key)
     return true;
 }
 
-bool readFileBytes(const std::string& path, std::string& bytes)
+bool readFileBytes(const std::string& path, std::string& bytes, FileReadError* error)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return false;
-    bytes = std::move(ss).str();
+    auto fail = [&](bool opened, int e) {
+        if (error) *error = FileReadError{opened, e};
+        return false;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(false, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return fail(false, EISDIR);
+    }
+    std::string out;
+    if (S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(size_t(st.st_size));
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int e = errno;
+            ::close(fd);
+            return fail(true, e);
+        }
+        out.append(buf, size_t(n));
+    }
+    ::close(fd);
+    bytes = std::move(out);
     return true;
 }
 

@@ -30,7 +30,14 @@ private:
 /// True when `line` starts with the 4-letter key and "=", compared without regard to case.
 bool matchesKey(std::string_view line, std::string_view key);
 
-/// Reads a whole file into `bytes`; false when it cannot be opened or read.
-bool readFileBytes(const std::string& path, std::string& bytes);
+/// Why a file could not be read: whether it was opened, and the errno value of the failure.
+struct FileReadError {
+    bool opened = false;  ///< the file was opened, and reading it failed
+    int errnoValue = 0;
+};
+
+/// Reads a whole file into `bytes`; false when it cannot be opened or read (a folder cannot be
+/// read as a file), with the cause in `error` when given.
+bool readFileBytes(const std::string& path, std::string& bytes, FileReadError* error = nullptr);
 
 }  // namespace velda

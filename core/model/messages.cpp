@@ -8,7 +8,7 @@
 namespace velda {
 
 namespace {
-constexpr std::array<std::pair<int, std::string_view>, 15> kMessages{{
+constexpr std::array<std::pair<int, std::string_view>, 20> kMessages{{
     {MsgMaterialDatabaseNotFound, "Material database not found.\nProgram exiting."},
     {MsgBitmapTooLarge, "Maken van bitmap mislukt.\nBitmap te groot."},
     {MsgOutOfMemory, "Onvoldoende geheugen"},
@@ -29,6 +29,13 @@ constexpr std::array<std::pair<int, std::string_view>, 15> kMessages{{
      "De berekening wordt niet gestart."},
     {MsgFieldNotFinite,
      "Berekening afgebroken: de temperaturen zijn niet meer eindig.\nEr worden geen resultaten bewaard."},
+    {MsgSaveFileFailed, "Opslaan bestand %s mislukt\n(%s)"},
+    {MsgResultsNotSaved, "Het model is opgeslagen zonder de resultaten van de berekening."},
+    {MsgReadFileFailed, "Lezen bestand %s mislukt\n(%s)"},
+    {MsgCellsBeyondCapacity,
+     "Bestand %s, lijn %d: %d cellen op een as, meer dan de %d die mcrd in Kerno.prm toestaat."},
+    {MsgBlocksBeyondCapacity,
+     "Bestand %s, lijn %d: %d blokken, meer dan de %d die mblk in Kerno.prm toestaat."},
 }};
 }  // namespace
 

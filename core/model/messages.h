@@ -24,6 +24,11 @@ enum MessageId : int {
     MsgNegativeConductivity = 1001,
     MsgNegativeSurfaceCoefficient = 1002,
     MsgFieldNotFinite = 1003,
+    MsgSaveFileFailed = 1004,
+    MsgResultsNotSaved = 1005,
+    MsgReadFileFailed = 1006,
+    MsgCellsBeyondCapacity = 1007,
+    MsgBlocksBeyondCapacity = 1008,
 };
 
 /// The text of a message number (UTF-8, with printf placeholders); empty for an unknown number.

@@ -101,10 +101,12 @@ private:
     std::string m_out;
 };
 
+/// A text that one file line holds: the reader ends a line at LF and a C string at NUL, while a
+/// CR that is not followed by LF is an ordinary byte of the line.
 bool isOneLine(const std::string& text)
 {
     for (char c : text)
-        if (c == '\r' || c == '\n' || c == '\0') return false;
+        if (c == '\n' || c == '\0') return false;
     return true;
 }
 }  // namespace
@@ -238,8 +240,9 @@ bool writeModelFile(ModelStore& store, const std::string& path, MessageSink& sin
         sink.show(problem);
         return false;
     }
-    if (!writeFileAtomically(path, modelFileText(store))) {
-        sink.show(formatMessage(MsgOpenFileFailed, {path}));
+    std::string reason;
+    if (!writeFileAtomically(path, modelFileText(store), &reason)) {
+        sink.show(formatMessage(MsgSaveFileFailed, {path, reason}));
         return false;
     }
     return true;
@@ -303,7 +306,7 @@ public:
             if (key < 0) continue;
             m_line = lines.lineNumber();
             if (!handle(key, std::string_view(line).substr(5))) {
-                m_sink.show(formatMessage(MsgFileLineError, {m_path, m_line}));
+                if (!m_capacityExceeded) m_sink.show(formatMessage(MsgFileLineError, {m_path, m_line}));
                 ok = false;
                 break;
             }
@@ -311,14 +314,39 @@ public:
         }
         if (ok) ok = checkComplete(lines.lineNumber());
         s.recomputeDerived();
-        if (!m_preview && (!m_haveCode || m_code != modelChecksum(s))) {
+        // A file stopped by the program's own limits is not damaged: no checksum message then.
+        if (!m_preview && !m_capacityExceeded && (!m_haveCode || m_code != modelChecksum(s))) {
             m_sink.show(std::string(messageText(MsgBadChecksum)));
             ok = false;
         }
+        if (m_capacityExceeded) ok = false;
+        normaliseTitleLineBreaks();
         return ok;
     }
 
 private:
+    /// A title's line breaks are CR LF. The file form lets a lone CR or LF through (a grave
+    /// accent or tilde on its own); once the checksum has been tested on the title as read, each
+    /// such byte becomes a CR LF, so that every form of the model (file, JSON, the title dialog)
+    /// holds the same title.
+    void normaliseTitleLineBreaks()
+    {
+        std::string& t = s.title;
+        std::string out;
+        out.reserve(t.size() + 8);
+        for (size_t i = 0; i < t.size(); ++i) {
+            if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') {
+                out += "\r\n";
+                ++i;
+            } else if (t[i] == '\r' || t[i] == '\n') {
+                out += "\r\n";
+            } else {
+                out += t[i];
+            }
+        }
+        t.swap(out);
+    }
+
     ColourEntry* current() { return m_colour < 0 ? nullptr : &s.colours[size_t(m_colour)]; }
 
     /// Handles one recognised line; false for a format error.
@@ -359,7 +387,10 @@ private:
         case K_nblk:
             if (!oneInt(1, kMaxInt)) return false;
             if (iv[0] > s.capacities().mblk) {
+                // The limit is the program's, not a fault of the file: say so instead of 293.
                 m_sink.show(std::string(messageText(MsgTooManyBlocks)));
+                m_sink.show(formatMessage(MsgBlocksBeyondCapacity, {m_path, m_line, iv[0], int(s.capacities().mblk)}));
+                m_capacityExceeded = true;
                 return false;
             }
             s.blockCount = uint16_t(iv[0]);
@@ -493,6 +524,8 @@ private:
         if (scanInts(v, &n, 1) != 1 || n < 1) return false;
         if (n > s.capacities().mcrd) {
             m_sink.show(std::string(messageText(MsgTooManyCells)));
+            m_sink.show(formatMessage(MsgCellsBeyondCapacity, {m_path, m_line, n, int(s.capacities().mcrd)}));
+            m_capacityExceeded = true;
             return false;
         }
         s.axis(a).n = uint16_t(n);
@@ -562,6 +595,7 @@ private:
     std::vector<long> m_blockLines;
     std::array<long, kFlankingCount> m_areaLines{}, m_ulineLines{};
     bool m_haveCode = false;
+    bool m_capacityExceeded = false;
     int32_t m_code = 0;
 };
 
@@ -576,11 +610,14 @@ bool readModelText(ModelStore& store, const ParameterSet& params, std::string_vi
 }
 
 bool readModelFile(ModelStore& store, const ParameterSet& params, const std::string& path, bool preview,
-                   MessageSink& sink)
+                   MessageSink& sink, std::string* openProblem)
 {
     std::string bytes;
-    if (!readFileBytes(path, bytes)) {
+    FileReadError error;
+    if (!readFileBytes(path, bytes, &error)) {
         store.resetModel(params);
+        if (error.opened) sink.show(formatMessage(MsgReadFileFailed, {path, fileErrorReason(error.errnoValue)}));
+        else if (openProblem) *openProblem = fileErrorReason(error.errnoValue);
         return false;
     }
     return readModelText(store, params, bytes, path, preview, sink);

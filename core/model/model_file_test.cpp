@@ -155,8 +155,13 @@ TEST(ModelFile, FormatErrorsNameTheirLine)
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {withLine(text, "nxwi=3", "nxwi=1001"), {"Max. aantal coördinaten te laag", line293(11), k302}},
-        {withLine(text, "nblk=3", "nblk=101"), {"Max. aantal blokken te laag", line293(20), k302}},
+        // Beyond the capacities of Kerno.prm: the messages name that limit, not a fault of the file.
+        {withLine(text, "nxwi=3", "nxwi=1001"),
+         {"Max. aantal coördinaten te laag",
+          "Bestand m.vdt, lijn 11: 1001 cellen op een as, meer dan de 1000 die mcrd in Kerno.prm toestaat."}},
+        {withLine(text, "nblk=3", "nblk=101"),
+         {"Max. aantal blokken te laag",
+          "Bestand m.vdt, lijn 20: 101 blokken, meer dan de 100 die mblk in Kerno.prm toestaat."}},
         {withLine(text, "nblk=3", "nblk=0"), {line293(20), k302}},
         {"xwid=10\r\nnxwi=1\r\n", {line293(1), k302}},
         {"lamb=2\r\ncolr=1\r\n", {line293(1), k302}},
@@ -224,6 +229,59 @@ TEST(ModelFile, TitlesInGroupsOfSixtyWithLineBreaks)
     // A title that the file cannot hold is refused before anything is written.
     s.title = "a ~ b";
     EXPECT_FALSE(modelWriteProblem(s).empty());
+}
+
+TEST(ModelFile, WhatTheReaderAcceptsTheWriterWritesBack)
+{
+    // Titles and names with line-break bytes in every arrangement a file line can bring in.
+    struct Case {
+        std::string title, name;
+        std::string titleRead;  ///< a title's lone CR or LF reads as its CR LF line break
+    };
+    const Case cases[] = {
+        {"a\nb", "Beton\rgrijs", "a\r\nb"},
+        {"a\rb", "Beton\r", "a\r\nb"},
+        {"a\r\r\nb", "\r", "a\r\n\r\nb"},
+        {"\n\n", std::string(248, 'n') + "\r", "\r\n\r\n"},
+        {"a\r\nb\r", "a\r\rb", "a\r\nb\r\n"},
+    };
+    for (const Case& c : cases) {
+        ModelStore s;
+        test::makeDetailA(s);
+        s.title = c.title;
+        s.colours[5].name = c.name;
+        const std::string file = modelFileText(s);  // with the checksum of the title as given
+        ModelStore r;
+        bool ok = false;
+        EXPECT_TRUE(readText(file, &ok, false, &r).empty()) << c.name;
+        ASSERT_TRUE(ok) << c.name;
+        EXPECT_EQ(r.title, c.titleRead);
+        EXPECT_EQ(r.colours[5].name, c.name);
+        EXPECT_EQ(modelWriteProblem(r), "") << c.name;
+        const std::string written = modelFileText(r);
+        ModelStore again;
+        EXPECT_TRUE(readText(written, &ok, false, &again).empty()) << c.name;
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(modelFileText(again), written) << c.name;
+    }
+}
+
+TEST(ModelFile, AFileThatCannotBeReadNamesTheCause)
+{
+    ModelStore s;
+    RecordingSink sink;
+    std::string why;
+    // Opened but not readable: the kernel refuses reads of this file with EIO.
+    EXPECT_FALSE(readModelFile(s, ParameterSet{}, "/proc/self/mem", false, sink, &why));
+    EXPECT_EQ(sink.messages,
+              std::vector<std::string>{"Lezen bestand /proc/self/mem mislukt\n(invoer-/uitvoerfout van het apparaat)"});
+    // Not opened: no message, the cause for the caller.
+    sink.messages.clear();
+    EXPECT_FALSE(readModelFile(s, ParameterSet{}, "/nonexistent-folder/m.vdt", false, sink, &why));
+    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_EQ(why, "de map of het bestand bestaat niet");
+    EXPECT_FALSE(readModelFile(s, ParameterSet{}, "/tmp", false, sink, &why));
+    EXPECT_EQ(why, "het is een map");
 }
 
 TEST(ModelFile, LineReadingRules)
@@ -298,7 +356,8 @@ TEST(ModelFile, WritingKeepsTheOldFileWhenItFails)
 
     const std::string missing = (dir / "no" / "such" / "b.vdt").string();
     EXPECT_FALSE(writeModelFile(s, missing, sink));
-    EXPECT_EQ(sink.messages, std::vector<std::string>{"Openen bestand " + missing + " mislukt"});
+    EXPECT_EQ(sink.messages,
+              std::vector<std::string>{"Opslaan bestand " + missing + " mislukt\n(de map of het bestand bestaat niet)"});
 
     sink.messages.clear();
     s.title = "tilde ~";

@@ -192,8 +192,9 @@ private:
     static std::string oneLine(const Json& v, const std::string& path)
     {
         std::string t = text(v, path);
+        // As the model file: a lone CR is an ordinary byte of a line, LF and NUL end it.
         for (char c : t)
-            if (c == '\r' || c == '\n' || c == '\0') fail(path, "moet één regel zijn");
+            if (c == '\n' || c == '\0') fail(path, "moet één regel zijn");
         if (t.size() > kMaxTextValueLength)
             fail(path, "langer dan " + std::to_string(kMaxTextValueLength) + " tekens");
         return t;
@@ -206,7 +207,12 @@ private:
             const char c = t[i];
             if (c == '`' || c == '~') fail(path, "een titel kan geen ` of ~ bevatten");
             if (c == '\0') fail(path, "ongeldig teken");
-            if (c == '\n' && (i == 0 || t[i - 1] != '\r')) out += '\r';
+            // Every line break, LF, CR LF or a lone CR, is the title's CR LF.
+            if (c == '\r' || c == '\n') {
+                if (c == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
+                out += "\r\n";
+                continue;
+            }
             out += c;
         }
         return out;

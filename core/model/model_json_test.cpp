@@ -42,6 +42,33 @@ TEST(ModelJson, FileToJsonToFileGivesTheSameBytes)
     EXPECT_EQ(modelToJson(b), json);
 }
 
+TEST(ModelJson, TitlesAndNamesTheFileHoldsComeBackUnchanged)
+{
+    // Model files whose titles had a lone line break, and names with a CR byte.
+    const std::pair<std::string, std::string> cases[] = {
+        {"a~b", "Beton\rgrijs"}, {"a`b", "\r"}, {"``~b~", "x\r\ry"}, {"a`~b", "plain"}};
+    for (const auto& [fileTitle, name] : cases) {
+        ModelStore a;
+        test::makeDetailA(a);
+        for (char& c : a.title = fileTitle) c = c == '`' ? '\r' : c == '~' ? '\n' : c;
+        a.colours[5].name = name;
+        ModelStore r;
+        test::RecordingSink sink;
+        ASSERT_TRUE(readModelText(r, ParameterSet{}, modelFileText(a), "m.vdt", false, sink)) << fileTitle;
+        const std::string file = modelFileText(r), json = modelToJson(r);
+        ModelStore b;
+        modelFromJson(b, ParameterSet{}, json);
+        EXPECT_EQ(b.title, r.title) << fileTitle;
+        EXPECT_EQ(b.colours[5].name, name) << fileTitle;
+        EXPECT_EQ(modelFileText(b), file) << fileTitle;
+        EXPECT_EQ(modelToJson(b), json) << fileTitle;
+    }
+    // A hand-written JSON title may break its lines with LF, CR LF or CR alike.
+    ModelStore j;
+    modelFromJson(j, ParameterSet{}, "{" + kAxes + R"(, "titl": "a\nb\r\nc\rd"})");
+    EXPECT_EQ(j.title, "a\r\nb\r\nc\r\nd");
+}
+
 TEST(ModelJson, ShippedExamplesConvertBothWays)
 {
     for (const char* name : {"balcony"}) {

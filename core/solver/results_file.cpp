@@ -1,6 +1,8 @@
 #include "core/solver/results_file.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -21,8 +23,15 @@ namespace velda {
 
 std::string resultsFilePath(const std::string& modelPath)
 {
-    if (modelPath.size() < 3) return modelPath + "sol";
-    return modelPath.substr(0, modelPath.size() - 3) + "sol";
+    std::string model = resolvedFilePath(modelPath);
+    if (model.empty()) model = modelPath;
+    const size_t slash = model.find_last_of('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = model.find_last_of('.');
+    // A dot that starts the name (a hidden file) is no extension.
+    std::string path = dot != std::string::npos && dot > nameStart ? model.substr(0, dot) + ".sol" : model + ".sol";
+    if (path == model) path += ".sol";  // a model named x.sol keeps its own file
+    return path;
 }
 
 namespace {
@@ -114,14 +123,54 @@ std::string resultsFileText(const ModelStore& store)
 bool writeResultsFile(const ModelStore& store, const std::string& modelPath, MessageSink& sink)
 {
     const std::string path = resultsFilePath(modelPath);
-    if (!writeFileAtomically(path, resultsFileText(store))) {
-        sink.show(formatMessage(MsgOpenFileFailed, {path}));
+    std::string reason;
+    if (!writeFileAtomically(path, resultsFileText(store), &reason)) {
+        sink.show(formatMessage(MsgSaveFileFailed, {path, reason}));
         return false;
     }
     return true;
 }
 
 namespace {
+
+bool fitsFloat(double x) { return x <= 3.4028234663852886e38 && x >= -3.4028234663852886e38; }
+
+bool isColour(double x) { return x >= 0 && x <= 255 && x == std::trunc(x); }
+
+/// The values a results file may hold for the model in the store. A steady field lies between
+/// the lowest and highest environment temperature; an interrupted iteration may overshoot, so
+/// the band is widened by its own width, and by at least 1000 K. Anything beyond is damage, and
+/// would make every later calculation and picture work on nonsense.
+class StoredValueLimits {
+public:
+    explicit StoredValueLimits(const ModelStore& s)
+    {
+        double lo = 0, hi = 0;
+        bool any = false;
+        for (const ColourEntry& c : s.colours) {
+            if (!c.used || c.type != ColourType::Boundary || !std::isfinite(c.temp)) continue;
+            lo = any ? std::min(lo, double(c.temp)) : double(c.temp);
+            hi = any ? std::max(hi, double(c.temp)) : double(c.temp);
+            any = true;
+        }
+        const double margin = std::max(hi - lo, 1000.0);
+        m_lo = lo - margin;
+        m_hi = hi + margin;
+        for (int a = 0; a < 3; ++a) m_planes[a] = s.axis(a).n;
+    }
+    bool temperature(double t) const { return t >= m_lo && t <= m_hi; }
+    /// A colour's extreme: a temperature, or the start value of a colour without nodes.
+    bool extreme(double t, float startValue) const
+    {
+        return (fitsFloat(t) && float(t) == startValue) || temperature(t);
+    }
+    /// A plane index 0..n of axis `a`.
+    bool gridPoint(double x, int a) const { return x >= 0 && x <= m_planes[a] && x == std::trunc(x); }
+
+private:
+    double m_lo, m_hi;
+    int m_planes[3];
+};
 
 /// Reads the records of a results file from `nextChunk`, which gives the file's bytes in pieces
 /// that end at a line end (the last one may not), so that a large file is never held whole.
@@ -145,6 +194,7 @@ bool readResults(ModelStore& store, NextChunk nextChunk)
             if (g.data()[p] >= 0) ++nc;
         n = nc;
     }
+    const StoredValueLimits limits(store);
     bool fieldMade = false, sawD = false, sawR = false;
     int32_t read = 0;
     FieldMeasures measures;
@@ -174,8 +224,8 @@ bool readResults(ModelStore& store, NextChunk nextChunk)
             }
             case 'r': {
                 double v[5];
-                if (scanReals(rest, v, 5) != 5 || v[1] != nc || !(v[2] >= 0) || !(v[3] >= 0 && v[3] <= 200) ||
-                    !(v[4] >= 0 && v[4] <= 200))
+                if (scanReals(rest, v, 5) != 5 || v[1] != nc || !(v[2] >= 0 && fitsFloat(v[2])) ||
+                    !(v[3] >= 0 && v[3] <= 200) || !(v[4] >= 0 && v[4] <= 200))
                     return fail();
                 measures = FieldMeasures{float(v[2]), float(v[3]), float(v[4])};
                 if (!store.field) {
@@ -189,21 +239,24 @@ bool readResults(ModelStore& store, NextChunk nextChunk)
             case 'n': {
                 if (!store.field) return fail();
                 double t;
-                if (scanReals(rest, &t, 1) != 1) return fail();
+                if (scanReals(rest, &t, 1) != 1 || !limits.temperature(t)) return fail();
                 if (read < n) (*store.field)[size_t(read++)] = t;
                 break;
             }
             case 'c': {
                 double v[2];
-                if (scanReals(rest, v, 2) != 2 || v[0] != int(v[0]) || v[0] < 0 || v[0] > 255) return fail();
+                if (scanReals(rest, v, 2) != 2 || !isColour(v[0]) || !limits.temperature(v[1])) return fail();
                 store.colours[size_t(v[0])].zoneTemperature = float(v[1]);
                 break;
             }
             case 't': {
                 double v[9];
-                if (scanReals(rest, v, 9) != 9 || v[0] != int(v[0]) || v[0] < 0 || v[0] > 255) return fail();
-                for (int a : {1, 2, 3, 5, 6, 7})
-                    if (!(v[a] >= 0 && v[a] <= 65535)) return fail();
+                // colour, lowest temperature and its i, j, k, highest temperature and its i, j, k
+                if (scanReals(rest, v, 9) != 9 || !isColour(v[0])) return fail();
+                if (!limits.extreme(v[1], kNoLowestTemperature) || !limits.extreme(v[5], kNoHighestTemperature))
+                    return fail();
+                for (int a = 0; a < 3; ++a)
+                    if (!limits.gridPoint(v[2 + a], a) || !limits.gridPoint(v[6 + a], a)) return fail();
                 ColourEntry& e = store.colours[size_t(v[0])];
                 e.tmin = float(v[1]);
                 e.tmax = float(v[5]);
@@ -215,8 +268,8 @@ bool readResults(ModelStore& store, NextChunk nextChunk)
             }
             case 'q': {
                 double v[3];
-                if (scanReals(rest, v, 3) != 3 || v[0] != int(v[0]) || v[0] < 0 || v[0] > 255 || !(v[1] >= 0) ||
-                    !(v[2] >= 0))
+                if (scanReals(rest, v, 3) != 3 || !isColour(v[0]) || !(v[1] >= 0 && fitsFloat(v[1])) ||
+                    !(v[2] >= 0 && fitsFloat(v[2])))
                     return fail();
                 ColourEntry& e = store.colours[size_t(v[0])];
                 e.heatIn = float(v[1]);

@@ -8,14 +8,16 @@ namespace velda {
 class MessageSink;
 class ModelStore;
 
-/// The model path with its last three characters replaced by "sol".
+/// The results file of a model: beside the file the model path leads to (symbolic links
+/// followed), with the model's extension replaced by ".sol", or ".sol" appended when the name has
+/// none. Never the model's own path: the results of x.sol go to x.sol.sol.
 std::string resultsFilePath(const std::string& modelPath);
 
 /// The bytes of the results file for the store's field (CR LF line ends).
 std::string resultsFileText(const ModelStore& store);
 
-/// Writes the results file beside `modelPath` through a temporary file. On failure shows message
-/// 292 naming the results file and returns false; an existing file is left as it was.
+/// Writes the results file beside `modelPath` through a temporary file. On failure shows that
+/// saving the results file failed and why, and returns false; an existing file is left as it was.
 bool writeResultsFile(const ModelStore& store, const std::string& modelPath, MessageSink& sink);
 
 /// Reads the results file beside `modelPath` as a stored solution. Without a field in the store

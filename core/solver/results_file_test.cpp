@@ -51,10 +51,24 @@ void makeSolved(ModelStore& s)
     ASSERT_TRUE(runCalculation(s, nullptr, nullptr, o).succeeded());
 }
 
-TEST(ResultsFile, PathReplacesTheLastThreeCharacters)
+TEST(ResultsFile, PathReplacesTheExtensionAndNeverNamesTheModel)
 {
-    EXPECT_EQ(resultsFilePath("/a/detail.vdt"), "/a/detail.sol");
-    EXPECT_EQ(resultsFilePath("DETAIL.VDT"), "DETAIL.sol");
+    const std::pair<const char*, const char*> cases[] = {
+        {"/a/detail.vdt", "/a/detail.sol"}, {"DETAIL.VDT", "DETAIL.sol"},   {"abc", "abc.sol"},
+        {"/a/abc", "/a/abc.sol"},           {"/x.y/abc", "/x.y/abc.sol"},   {"a.b.vdt", "a.b.sol"},
+        {".hidden", ".hidden.sol"},         {"/a/x.sol", "/a/x.sol.sol"},   {"m.json", "m.sol"},
+    };
+    for (const auto& [model, results] : cases) EXPECT_EQ(resultsFilePath(model), results) << model;
+}
+
+TEST(ResultsFile, AModelOpenedThroughALinkHasItsResultsBesideTheFile)
+{
+    TempDir dir;
+    fs::create_directory(dir.path / "real");
+    fs::create_directory(dir.path / "links");
+    fs::create_symlink("../real/detail.vdt", dir.path / "links" / "model.vdt");
+    EXPECT_EQ(resultsFilePath((dir.path / "links" / "model.vdt").string()),
+              (dir.path / "links" / "../real/detail.sol").string());
 }
 
 TEST(ResultsFile, RoundTripWhenOpeningAModel)
@@ -145,14 +159,94 @@ TEST(ResultsFile, UnfitFilesAreIgnored)
     }
 }
 
-TEST(ResultsFile, AFileThatCannotBeWrittenShowsMessage292)
+TEST(ResultsFile, AFileThatCannotBeWrittenSaysWhy)
 {
     ModelStore s;
     makeSolved(s);
     test::RecordingSink sink;
     EXPECT_FALSE(writeResultsFile(s, "/nonexistent-folder/x.vdt", sink));
     ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0], "Openen bestand /nonexistent-folder/x.sol mislukt");
+    EXPECT_EQ(sink.messages[0], "Opslaan bestand /nonexistent-folder/x.sol mislukt\n(de map of het bestand bestaat niet)");
+}
+
+/// Replaces the first line that starts with `prefix` (a record letter and its first fields).
+std::string withRecord(const std::string& text, const std::string& prefix, const std::string& line)
+{
+    const size_t at = text.find("\r\n" + prefix);
+    if (at == std::string::npos) return "<no " + prefix + " record>";
+    const size_t end = text.find("\r\n", at + 2);
+    return text.substr(0, at + 2) + line + text.substr(end);
+}
+
+/// The zone model of makeSolved with other environment temperatures, and colour 9 used but
+/// painted nowhere, so that its extremes keep their start values.
+void makeSolvedAt(ModelStore& s, float warm, float cold)
+{
+    makeSolved(s);
+    s.colours[1].temp = warm;
+    s.colours[2].temp = cold;
+    test::material(s, 9, 1.0f);
+    CalculationOptions o;
+    o.useStoredSolution = false;
+    ASSERT_TRUE(runCalculation(s, nullptr, nullptr, o).succeeded());
+}
+
+TEST(ResultsFile, EveryFieldASolvedModelHoldsReadsBack)
+{
+    // Winter cases lie below 0 °C; a colour without nodes keeps 9e9 and -9e9.
+    const std::pair<float, float> temperatures[] = {{20, 0}, {20, -10}, {-5, -30}, {1500, 20}};
+    for (const auto& [warm, cold] : temperatures) {
+        ModelStore s;
+        makeSolvedAt(s, warm, cold);
+        ASSERT_EQ(s.colours[9].tmin, kNoLowestTemperature);
+        const std::string text = resultsFileText(s);
+        const std::vector<double> solved = s.field->values();
+        ModelStore b;
+        makeSolvedAt(b, warm, cold);
+        for (ColourEntry& c : b.colours) c.tmin = 0, c.tmax = 0;
+        EXPECT_TRUE(readResultsText(b, text)) << warm << " " << cold;
+        EXPECT_TRUE(b.fieldPresent);
+        for (size_t v = 0; v < solved.size(); ++v) EXPECT_NEAR((*b.field)[v], solved[v], 1e-9);
+        EXPECT_EQ(b.colours[9].tmin, kNoLowestTemperature);
+        EXPECT_EQ(b.colours[9].tmax, kNoHighestTemperature);
+        EXPECT_NEAR(b.colours[2].tmin, s.colours[2].tmin, 1e-4 + 1e-5 * std::fabs(s.colours[2].tmin));
+        EXPECT_EQ(b.colours[5].tmaxAt[2], s.colours[5].tmaxAt[2]);
+    }
+}
+
+TEST(ResultsFile, ValuesNoSolutionCanHoldAreRefused)
+{
+    ModelStore s;
+    makeSolvedAt(s, 20, -10);
+    const std::string good = resultsFileText(s);
+    const std::string n = std::to_string(s.field->size()), nc = std::to_string(s.field->nodeCount());
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a grid index beyond the planes", withRecord(good, "T 5 ", "T 5 -10 0 0 3 20 0 0 2")},
+        {"a negative grid index", withRecord(good, "T 5 ", "T 5 -10 0 -1 0 20 0 0 2")},
+        {"a grid index that is no integer", withRecord(good, "T 5 ", "T 5 -10 0.5 0 0 20 0 0 2")},
+        {"a k index beyond 16 bits", withRecord(good, "T 5 ", "T 5 -10 0 0 65536 20 0 0 2")},
+        {"a colour beyond 255", withRecord(good, "T 5 ", "T 256 -10 0 0 0 20 0 0 2")},
+        {"an extreme of 1e30", withRecord(good, "T 5 ", "T 5 -10 0 0 0 1e30 0 0 2")},
+        {"an extreme of inf", withRecord(good, "T 5 ", "T 5 -inf 0 0 0 20 0 0 2")},
+        {"a temperature of 1e30", withRecord(good, "N ", "N 1e30 0 0 0")},
+        {"a temperature of 1e300", withRecord(good, "N ", "N 1e300 0 0 0")},
+        {"a temperature of nan", withRecord(good, "N ", "N nan 0 0 0")},
+        {"a zone temperature of 1e30", withRecord(good, "C 7 ", "C 7 1e30")},
+        {"a heat flow beyond float", withRecord(good, "Q 1 ", "Q 1 1e39 0")},
+        {"a heat flow of inf", withRecord(good, "Q 1 ", "Q 1 0 inf")},
+        {"a largest change of 1e300", withRecord(good, "R ", "R " + n + " " + nc + " 1e300 0 0")},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.text.rfind("<no", 0), 0u) << c.name;
+        s.fieldPresent = true;
+        EXPECT_FALSE(readResultsText(s, c.text)) << c.name;
+        EXPECT_FALSE(s.fieldPresent) << c.name;
+    }
+    EXPECT_TRUE(readResultsText(s, good));
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+#include "core/model/atomic_file.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/model/line_reader.h"
+#include "core/model/save_signal_guard.h"
+
+namespace velda {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Folder {
+    Folder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "velda_atomic_XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~Folder() { fs::remove_all(path); }
+    std::string at(const std::string& name) const { return (path / name).string(); }
+    /// The names in the folder, to see that no temporary file is left.
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(path)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    fs::path path;
+};
+
+std::string contents(const std::string& path)
+{
+    std::string bytes;
+    return readFileBytes(path, bytes) ? bytes : "<unreadable>";
+}
+
+/// Runs `body` in a child process and returns its wait status.
+template <class Body>
+int inChild(Body body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+TEST(AtomicFile, SymbolicLinksAreFollowedAlsoWhenTheyDangle)
+{
+    Folder dir;
+    fs::create_directory(dir.path / "real");
+    // A link to an existing file, a link to a file that does not exist yet, a link to a link.
+    fs::create_symlink("real/a.txt", dir.path / "a.txt");
+    std::string error;
+    ASSERT_TRUE(writeFileAtomically(dir.at("real/a.txt"), "old", &error)) << error;
+    fs::create_symlink("real/b.txt", dir.path / "b.txt");
+    fs::create_symlink("b.txt", dir.path / "c.txt");
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        ASSERT_TRUE(writeFileAtomically(dir.at(name), name, &error)) << name << ": " << error;
+        EXPECT_TRUE(fs::is_symlink(dir.path / name)) << name;
+        EXPECT_EQ(contents(dir.at(name)), name);
+    }
+    EXPECT_EQ(contents(dir.at("real/b.txt")), "c.txt");
+    EXPECT_EQ(resolvedFilePath(dir.at("c.txt")), dir.at("real/b.txt"));
+
+    // Links that go round in a loop are refused and stay links.
+    fs::create_symlink("loop2", dir.path / "loop1");
+    fs::create_symlink("loop1", dir.path / "loop2");
+    EXPECT_FALSE(writeFileAtomically(dir.at("loop1"), "x", &error));
+    EXPECT_EQ(error, "te veel symbolische koppelingen");
+    EXPECT_TRUE(fs::is_symlink(dir.path / "loop1"));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "loop1", "loop2", "real"}));
+}
+
+TEST(AtomicFile, AFailedWriteSaysWhyAndLeavesNothingBehind)
+{
+    Folder dir;
+    std::string error;
+    ASSERT_TRUE(writeFileAtomically(dir.at("plain"), "old"));
+    fs::create_directory(dir.path / "folder");
+    struct Case {
+        std::string path, reason;
+    };
+    const Case cases[] = {
+        {dir.at("missing/x"), "de map of het bestand bestaat niet"},
+        {dir.at("plain/x"), "een deel van het pad is geen map"},
+        {dir.at("folder"), "het is een map"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(writeFileAtomically(c.path, "new", &error)) << c.path;
+        EXPECT_EQ(error, c.reason) << c.path;
+    }
+
+    // A file size limit (ulimit -f) is a write error, not the end of the program.
+    const int status = inChild([&] {
+        const rlimit small{1000, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        std::string why;
+        const bool ok = writeFileAtomically(dir.at("plain"), std::string(5000, 'x'), &why);
+        ::_exit(!ok && why == "het bestand wordt groter dan is toegestaan" ? 0 : 1);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(contents(dir.at("plain")), "old");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"folder", "plain"}));
+}
+
+TEST(SaveSignalGuard, TerminationWaitsUntilTheFilesAreInPlace)
+{
+    Folder dir;
+    ASSERT_TRUE(writeFileAtomically(dir.at("m.vdt"), "old model"));
+    ASSERT_TRUE(writeFileAtomically(dir.at("m.sol"), "old results"));
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        // The signal arrives between the writing of two files and their renaming.
+        const int status = inChild([&] {
+            SaveSignalGuard guard;
+            PendingFile results, model;
+            if (!results.write(dir.at("m.sol"), "new results") || !model.write(dir.at("m.vdt"), "new model"))
+                ::_exit(3);
+            ::raise(sig);
+            if (guard.signalNoted() != sig) ::_exit(4);
+            if (!results.commit() || !model.commit()) ::_exit(5);
+        });
+        ASSERT_TRUE(WIFSIGNALED(status)) << sig << ": exit " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), sig);
+        EXPECT_EQ(contents(dir.at("m.sol")), "new results") << sig;
+        EXPECT_EQ(contents(dir.at("m.vdt")), "new model") << sig;
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"m.sol", "m.vdt"})) << sig;
+        ASSERT_TRUE(writeFileAtomically(dir.at("m.vdt"), "old model"));
+    }
+
+    // A signal the caller takes is not raised again; nested guards pass it on outward.
+    SaveSignalGuard outer;
+    {
+        SaveSignalGuard inner;
+        ::raise(SIGINT);
+    }
+    EXPECT_EQ(outer.takeSignal(), SIGINT);
+}
+
+}  // namespace
+}  // namespace velda

@@ -1,0 +1,26 @@
+#pragma once
+// Saving a model with its results file, as Save does.
+#include <string>
+
+namespace velda {
+
+class ModelStore;
+
+/// What a save did. `message` is empty when everything was written; otherwise it holds the
+/// program's Dutch text saying which file could not be saved and why, one part per line.
+struct SaveOutcome {
+    bool modelWritten = false;    ///< the model file is in place
+    bool resultsWritten = false;  ///< the results file is in place (only tried while a field is present)
+    std::string message;
+    bool succeeded() const { return message.empty(); }
+};
+
+/// Writes the model file to `modelPath` and, while the store holds a field, the results file
+/// beside it (`resultsFilePath`). Both are written completely to temporary files before either
+/// replaces the old one, and signals that would end the program wait until both are in place.
+/// When the results file cannot be written, the model file is written without its result
+/// summary, so that it does not claim results that are not there; when the model file cannot be
+/// written, neither file is replaced. Symbolic links are followed for both files.
+SaveOutcome saveModelFiles(ModelStore& store, const std::string& modelPath);
+
+}  // namespace velda
