@@ -120,7 +120,8 @@ bool applyRules(ModelStore& store, bool rebuildCellGrid, bool measured)
             continue;
         }
         double dT = store.settings.dtas, tm = 10.0;
-        if (measured) {
+        // A colour whose extremes were never evaluated (no nodes) keeps the assumed values.
+        if (measured && e.tmin <= e.tmax) {
             dT = double(e.tmax) - double(e.tmin);
             tm = (double(e.tmax) + double(e.tmin)) / 2;
         }

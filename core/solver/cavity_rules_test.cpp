@@ -28,14 +28,11 @@ void makeCavity(ModelStore& s, int rule, float thickness, float width)
     s.recomputeDerived();
 }
 
-/// The conductivity of the air-cavity model for thickness d, width b (m), aspect ratio factor.
-double expected(const ColourEntry& c, double d, double b, double dT, double tm, double r)
-{
-    const double h1 = c.con1 / d, h2 = c.con2 * std::pow(d * d * d * dT, double(c.con3)) / d;
-    const double ha = b >= 0.005 ? std::max(h1, h2) : h1;
-    const double t = tm + 273.16;
-    return (9.2782e-08 * t * t * t * (std::sqrt(r * r + 1) + 1 - r) + ha) * d;
-}
+// The conductivities below are worked out by hand from the air-cavity model of EN ISO 10077-2
+// with the fresh colour's constants C1 = 0.025, C2 = 0.73, C3 = 1/3. Without measured
+// temperatures ΔT = 10 K and Tm = 10 °C, so T = 283.16 K, T³ = 22 703 651 and the radiation term
+// is 9.2782e-08 · T³ · (√(r² + 1) + 1 − r) = 2.106491 · (√(r² + 1) + 1 − r) W/(m².K). For a cavity of
+// d = 20 mm, C2·(d³·ΔT)^(1/3)/d = 0.73 · 0.04309 / 0.02 = 1.572737 W/(m².K) beats C1/d = 1.25.
 
 TEST(CavityRules, BoundaryRulesSetTheStandardCoefficients)
 {
@@ -60,11 +57,16 @@ TEST(CavityRules, EquivalentConductivityOfARectangularCavity)
 {
     // Rule 1: heat flow along X (d), width along Y (b); the material around conducts, so neither
     // face across Y is adiabatic.
+    // d = 4 mm: C1/d = 6.25 beats C2·(d³·ΔT)^(1/3)/d = 1.5727; r = 0.02, radiation 4.171272.
+    // d = 20 mm, b = 200 mm: r = 0.1, radiation 4.012838, so (4.012838 + 1.572737) · 0.02.
+    // b = 3 mm, narrower than 5 mm: C1/d only, r = 20/3, radiation 2.263598.
     struct Case {
         int rule;
-        float d, b;  // mm
+        float d, b;     // mm
+        double lambda;  // W/(m.K)
     };
-    for (const Case c : {Case{1, 4, 200}, Case{1, 20, 200}, Case{7, 20, 200}, Case{1, 20, 3}}) {
+    for (const Case c : {Case{1, 4, 200, (4.171272 + 6.25) * 0.004}, Case{1, 20, 200, 0.1117115},
+                         Case{7, 20, 200, 2 * 0.1117115}, Case{1, 20, 3, (2.263598 + 1.25) * 0.02}}) {
         ModelStore s;
         makeCavity(s, c.rule, c.d, c.b);
         applyRules(s, true, false);
@@ -73,9 +75,7 @@ TEST(CavityRules, EquivalentConductivityOfARectangularCavity)
         EXPECT_NEAR(g.d, c.d * 1e-3, 1e-7);
         EXPECT_NEAR(g.b, c.b * 1e-3, 1e-7);
         EXPECT_EQ(g.adiabaticFaces, 0);
-        double want = expected(e, c.d * 1e-3, c.b * 1e-3, s.settings.dtas, 10, c.d / c.b);
-        if (c.rule >= 7) want *= 2;
-        EXPECT_NEAR(e.lamb, want, 1e-6 * want) << c.rule << " " << c.d;
+        EXPECT_NEAR(e.lamb, c.lambda, 2e-6 * c.lambda) << c.rule << " " << c.d << " " << c.b;
     }
 }
 
@@ -89,6 +89,8 @@ TEST(CavityRules, AdiabaticFacesAndFillFactor)
         s.recomputeDerived();
         applyRules(s, true, true);
         EXPECT_EQ(cavityGeometry(s, 9).adiabaticFaces, 2);
+        // Aspect ratio 0: radiation 2 · 2.106491, so (4.212982 + 1.572737) · 0.02.
+        EXPECT_NEAR(s.colours[9].lamb, 0.1157144, 2e-6 * 0.1157144);
     }
     {
         // One adiabatic face: the width counts twice.
@@ -99,8 +101,8 @@ TEST(CavityRules, AdiabaticFacesAndFillFactor)
         applyRules(s, true, false);
         const CavityGeometry g = cavityGeometry(s, 9);
         EXPECT_EQ(g.adiabaticFaces, 1);
-        const double want = expected(s.colours[9], 0.02, 0.2, s.settings.dtas, 10, 0.02 / 0.4);
-        EXPECT_NEAR(s.colours[9].lamb, want, 1e-6 * want);
+        // b doubled to 400 mm: r = 0.05, radiation 4.110287, so (4.110287 + 1.572737) · 0.02.
+        EXPECT_NEAR(s.colours[9].lamb, 0.1136605, 2e-6 * 0.1136605);
     }
     {
         // An L-shaped cavity filling three quarters of its bounding box.
@@ -138,13 +140,14 @@ TEST(CavityRules, MeasuredTemperaturesReplaceTheAssumedDifference)
     s.colours[9].tmin = 5;
     s.colours[9].tmax = 15;
     applyRules(s, true, true);
-    const double want = expected(s.colours[9], 0.02, 0.2, 10, 10, 0.1);
-    EXPECT_NEAR(s.colours[9].lamb, want, 1e-6 * want);
+    // Measured ΔT = 10 K and Tm = 10 °C: as assumed.
+    EXPECT_NEAR(s.colours[9].lamb, 0.1117115, 2e-6 * 0.1117115);
     s.colours[9].tmin = 20;
     s.colours[9].tmax = 22;
     applyRules(s, false, true);
-    const double warmer = expected(s.colours[9], 0.02, 0.2, 2, 21, 0.1);
-    EXPECT_NEAR(s.colours[9].lamb, warmer, 1e-6 * warmer);
+    // ΔT = 2 K, T = 294.16 K: convection max(1.25, 0.73 · (8e-6 · 2)^(1/3) / 0.02 = 0.919742) = 1.25,
+    // radiation 9.2782e-08 · 294.16³ · (√1.01 + 0.9) = 4.498904; (4.498904 + 1.25) · 0.02.
+    EXPECT_NEAR(s.colours[9].lamb, 0.1149781, 2e-6 * 0.1149781);
 }
 
 }  // namespace

@@ -211,6 +211,54 @@ struct GridView {
 
 }  // namespace
 
+struct SurfaceCouplings::View {
+    GridView grid;
+    const NodeGrid& nodes;
+};
+
+SurfaceCouplings::SurfaceCouplings(const ModelStore& store)
+    : m_view(std::make_unique<View>(View{GridView(store, *store.cellGrid), *store.nodeGrid}))
+{
+}
+
+SurfaceCouplings::~SurfaceCouplings() = default;
+
+int SurfaceCouplings::at(int i, int j, int k, SurfaceCoupling out[12]) const
+{
+    const GridView& view = m_view->grid;
+    const NodeGrid& nodes = m_view->nodes;
+    const int p[3] = {i, j, k};
+    int count = 0;
+    // The twelve faces with (i, j, k) as a corner: across each axis, the four cells beside the
+    // plane through the point; the face's other corners along its two edges through the point.
+    for (int axis = 0; axis < 3; ++axis) {
+        const int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
+        for (int u = p[a1] - 1; u <= p[a1]; ++u)
+            for (int v = p[a2] - 1; v <= p[a2]; ++v) {
+                int lo[3], hi[3];
+                lo[axis] = p[axis] - 1;
+                hi[axis] = p[axis];
+                lo[a1] = hi[a1] = u;
+                lo[a2] = hi[a2] = v;
+                const int ca = view.colour(lo[0], lo[1], lo[2]), cb = view.colour(hi[0], hi[1], hi[2]);
+                if (ca < 0 || cb < 0) continue;
+                const int env = view.environment[size_t(ca)] ? ca : view.environment[size_t(cb)] ? cb : -1;
+                if (env < 0) continue;
+                const float w1 = view.width(a1, u), w2 = view.width(a2, v);
+                float t = 0;
+                const float K = view.quarterFace(ca, cb, w1, w2, t);
+                double g = 0;
+                if (view.zoneFace(ca, cb, w1, w2, g) < 0) g = 0;
+                if (K == 0 && g == 0) continue;
+                int c[3] = {i, j, k}, d[3] = {i, j, k};
+                c[a1] = 2 * u + 1 - p[a1];
+                d[a2] = 2 * v + 1 - p[a2];
+                out[count++] = SurfaceCoupling{uint8_t(env), K, g, nodes.at(c[0], c[1], c[2]), nodes.at(d[0], d[1], d[2])};
+            }
+    }
+    return count;
+}
+
 int32_t numberNodes(ModelStore& store, InterruptionPoll* poll, const ParallelSettings& par)
 {
     const CellGrid& grid = *store.cellGrid;

@@ -10,6 +10,7 @@
 #include "core/model/model_store.h"
 #include "core/model/node_grid.h"
 #include "core/model/temperature_field.h"
+#include "core/solver/discretisation.h"
 #include "core/solver/parallel.h"
 
 namespace velda {
@@ -99,21 +100,32 @@ void computeTemperatureExtremes(ModelStore& store, const ParallelSettings& par)
     }
 }
 
-void computeHeatFlows(ModelStore& store, std::vector<float>& phi, const ParallelSettings& par)
+void computeHeatFlows(ModelStore& store, const ParallelSettings& par)
 {
     for (ColourEntry& c : store.colours)
         if (c.used && c.isEnvironment()) c.heatIn = c.heatOut = 0;
-    if (!store.cellGrid || !store.nodeGrid) return;
-    const CellGrid& cells = *store.cellGrid;
+    if (!store.cellGrid || !store.nodeGrid || !store.field) return;
     const NodeGrid& nodes = *store.nodeGrid;
-    std::array<bool, kColourCount> takes{};
+    const TemperatureField& x = *store.field;
+    const int32_t nc = x.nodeCount();
+    // The environment temperature of each colour as assembly uses it: `temp` for a Boundary, the
+    // zone variable (or the stored zone temperature) for a ZoneBoundary.
+    std::array<double, kColourCount> envT{};
+    std::array<bool, kColourCount> zoned{};
     for (int c = 0; c < kColourCount; ++c) {
         const ColourEntry& e = store.colours[size_t(c)];
-        takes[size_t(c)] = !e.isMaterial() && !(e.type == ColourType::Boundary && e.hglo == 0);
+        if (e.type == ColourType::ZoneBoundary) {
+            zoned[size_t(c)] = true;
+            envT[size_t(c)] = e.zone >= 0 && int64_t(nc) + e.zone < x.size() ? x[size_t(nc + e.zone)]
+                                                                              : double(e.zoneTemperature);
+        } else {
+            envT[size_t(c)] = double(e.temp);
+        }
     }
-    // Each node's flow goes to the first environment cell around it in the visiting order of the
-    // cells (i outermost, then j, k): the first of its up to eight cells in that order that takes
-    // flows. Node by node, rows of grid points in memory order, sums per thread.
+    const SurfaceCouplings couplings(store);
+    // Node by node, rows of grid points in memory order, sums per thread. The flow of a face at
+    // node B is what B's row of the system takes from it: K·(T − T_s) with T_s = (2·T_B + T_C +
+    // T_D)/4 the temperature of B's quarter of the face; for a zone face −g·T_zone − K·T_s.
     const int px = nodes.pointsX(), py = nodes.pointsY(), pz = nodes.pointsZ();
     const int threads = par.threads;
     std::vector<std::array<double, 2 * kColourCount>> sums(static_cast<size_t>(threads));
@@ -123,32 +135,45 @@ void computeHeatFlows(ModelStore& store, std::vector<float>& phi, const Parallel
     for (int64_t row = 0; row < int64_t(py) * pz; ++row) {
         const int b = int(row % py), d = int(row / py);
         auto& mine = sums[size_t(threadIndex())];
+        SurfaceCoupling found[12];
         for (int a = 0; a < px; ++a) {
             const int32_t n = nodes.at(a, b, d);
-            if (n < 0 || size_t(n) >= phi.size()) continue;
-            const float f = phi[size_t(n)];
-            if (f == 0) continue;
-            int owner = -1;
-            for (int i = a - 1; i <= a && owner < 0; ++i)
-                for (int j = b - 1; j <= b && owner < 0; ++j)
-                    for (int k = d - 1; k <= d && owner < 0; ++k) {
-                        const int16_t c = cells.at(i, j, k);
-                        if (c >= 0 && takes[size_t(c)]) owner = c;
-                    }
-            if (owner < 0) continue;
-            if (f > 0) mine[size_t(owner)] += f;
-            else mine[size_t(kColourCount + owner)] += -f;
-            phi[size_t(n)] = 0;
+            if (n < 0 || n >= nc) continue;
+            const int count = couplings.at(a, b, d, found);
+            if (count == 0) continue;
+            const double ti = x[size_t(n)];
+            // Per colour at this node (a node touches at most twelve faces).
+            uint8_t colour[12];
+            double flow[12];
+            int colours = 0;
+            for (int f = 0; f < count; ++f) {
+                const SurfaceCoupling& s = found[f];
+                const size_t c = s.colour;
+                const double ts = (2 * ti + x[size_t(s.c)] + x[size_t(s.d)]) / 4;
+                const double q = zoned[c] ? -s.g * envT[c] - double(s.K) * ts : double(s.K) * (envT[c] - ts);
+                int slot = 0;
+                while (slot < colours && colour[slot] != s.colour) ++slot;
+                if (slot == colours) {
+                    colour[colours] = s.colour;
+                    flow[colours++] = 0;
+                }
+                flow[slot] += q;
+            }
+            for (int slot = 0; slot < colours; ++slot) {
+                const double q = flow[slot];
+                if (q > 0) mine[colour[slot]] += q;
+                else if (q < 0) mine[size_t(kColourCount + colour[slot])] += -q;
+            }
         }
     }
     for (int c = 0; c < kColourCount; ++c) {
+        ColourEntry& e = store.colours[size_t(c)];
+        if (!e.used || !e.isEnvironment()) continue;
         double in = 0, out = 0;
         for (const auto& s : sums) {
             in += s[size_t(c)];
             out += s[size_t(kColourCount + c)];
         }
-        if (in == 0 && out == 0) continue;
-        ColourEntry& e = store.colours[size_t(c)];
         e.heatIn = float(in);
         e.heatOut = float(out);
     }

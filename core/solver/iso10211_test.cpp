@@ -61,6 +61,16 @@ TEST(Iso10211, Case1HalfSquareColumn)
     RecordProperty("worst", std::to_string(worst));
     // Well inside the tolerance: the table itself is rounded from the exact solution.
     EXPECT_LT(worst, 0.07);
+    // The warm and the cold surfaces meet at the top corner: heat only enters through the warm
+    // one and only leaves through the cold one (but for rounding on the cold faces, all at
+    // 0 °C), and what enters leaves.
+    const ColourEntry& warm = s.colours[1];
+    const ColourEntry& cold = s.colours[2];
+    EXPECT_GT(warm.heatIn, 0);
+    EXPECT_LT(warm.heatOut, 1e-6 * warm.heatIn);
+    EXPECT_LT(cold.heatIn, 1e-6 * warm.heatIn);
+    EXPECT_NEAR(warm.heatIn, cold.heatOut, 1e-4 * warm.heatIn);
+    EXPECT_NEAR(s.summary.heat, warm.heatIn, 1e-4 * warm.heatIn);
 }
 
 TEST(Iso10211, Case2CompositeSection)

@@ -160,7 +160,7 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
         t = Clock::now();
         store.field->measures = FieldMeasures{state.maxDeltaT, state.objectDivergence, state.nodeDivergence};
         computeTemperatureExtremes(store, par);
-        computeHeatFlows(store, solver->boundaryFlows(), par);
+        computeHeatFlows(store, par);
         for (ColourEntry& c : store.colours)
             if (c.used && c.type == ColourType::ZoneBoundary && c.zone >= 0 && nc + c.zone < n)
                 c.zoneTemperature = float(x[nc + c.zone]);
@@ -172,7 +172,7 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
         if (iterating && store.field) {
             store.field->measures = FieldMeasures{state.maxDeltaT, state.objectDivergence, state.nodeDivergence};
             computeTemperatureExtremes(store, par);
-            computeHeatFlows(store, solver->boundaryFlows(), par);
+            computeHeatFlows(store, par);
         }
         store.summary = ResultSummary{};
     } catch (const CalculationFailure& e) {

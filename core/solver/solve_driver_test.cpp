@@ -219,8 +219,14 @@ TEST(SolveDriver, ZoneTemperatureIsTheWeightedMeanOfItsSurfaces)
     EXPECT_NEAR(s.colours[7].zoneTemperature, 10.0, 1e-4);
     EXPECT_NEAR((*s.field)[size_t(r.corners)], 10.0, 1e-4);
     // Heat passes through: what enters warm leaves cold, and the zone neither gains nor loses.
-    EXPECT_NEAR(s.colours[1].heatIn, s.colours[2].heatOut, 1e-3 * s.colours[1].heatIn);
-    EXPECT_NEAR(s.colours[7].heatIn, s.colours[7].heatOut, 1e-3 * s.colours[7].heatIn);
+    // By hand: R = 1/8 + 0.1/0.5 + 1/4 + 1/4 + 0.1/0.5 + 1/8 = 1.15 m².K/W over 0.2 × 0.2 m²,
+    // Q = 0.04 · 20 / 1.15 = 0.695652 W, which enters the zone on one wall and leaves on the other.
+    const double Q = 0.04 * 20 / 1.15;
+    EXPECT_NEAR(s.colours[1].heatIn, Q, 1e-4 * Q);
+    EXPECT_NEAR(s.colours[2].heatOut, Q, 1e-4 * Q);
+    EXPECT_NEAR(s.colours[7].heatIn, Q, 1e-4 * Q);
+    EXPECT_NEAR(s.colours[7].heatOut, Q, 1e-4 * Q);
+    EXPECT_EQ(s.colours[1].heatOut + s.colours[2].heatIn, 0);
 }
 
 TEST(SolveDriver, CyclesRunOnlyForCavityRulesWithCyclesEnabled)
