@@ -14,7 +14,9 @@
 #include "core/model/model_store.h"
 #include "core/model/number_format.h"
 #include "core/model/save_signal_guard.h"
+#include "core/model/temperature_field.h"
 #include "core/model/text_codec.h"
+#include "core/solver/convergence.h"
 #include "core/solver/interruption.h"
 #include "core/solver/model_save.h"
 #include "core/solver/results_file.h"
@@ -97,6 +99,7 @@ nlohmann::json resultJson(const ModelStore& s, const CalculationResult& r, const
     json j;
     j["outcome"] = int(r.outcome);
     j["interrupted"] = r.interrupted;
+    j["converged"] = r.converged;
     j["N"] = r.variables;
     j["Nc"] = r.corners;
     j["cycles"] = r.cycles;
@@ -105,17 +108,20 @@ nlohmann::json resultJson(const ModelStore& s, const CalculationResult& r, const
     j["objectDivergence"] = shortestDouble(r.state.objectDivergence);
     j["nodeDivergence"] = shortestDouble(r.state.nodeDivergence);
     j["cycleChange"] = shortestDouble(r.cycleChange);
-    j["tfac"] = shortestDouble(s.summary.tfac);
+    // After an interruption the summary was never computed; a factor of a surface without nodes
+    // has no value.
+    const bool summary = !r.interrupted;
+    j["tfac"] = summary && temperatureFactorDefined(s) ? json(shortestDouble(s.summary.tfac)) : json(nullptr);
     j["cltf"] = s.summary.cltf;
-    j["heat"] = shortestDouble(s.summary.heat);
-    j["dtie"] = shortestDouble(s.summary.dtie);
+    j["heat"] = summary ? json(shortestDouble(s.summary.heat)) : json(nullptr);
+    j["dtie"] = summary ? json(shortestDouble(s.summary.dtie)) : json(nullptr);
     json q = json::array();
     for (int n = 0; n < list.count; ++n) {
         const int id = list[n].id;
         q.push_back({{"id", id},
                      {"label", resultName(id, s.report.naue)},
                      {"unit", resultUnit(id)},
-                     {"value", shortestDouble(list[n].value)}});
+                     {"value", list[n].defined ? json(shortestDouble(list[n].value)) : json(nullptr)}});
     }
     j["quantities"] = q;
     json cs = json::array();
@@ -153,7 +159,8 @@ void printText(std::ostream& out, const ModelStore& s, const CalculationResult& 
     if (list.count > 0) {
         out << "Resultaten:\n";
         for (int n = 0; n < list.count; ++n)
-            out << "  " << resultLabel(list[n].id, s.report.naue) << formatG(list[n].value) << "\n";
+            out << "  " << resultLabel(list[n].id, s.report.naue) << (list[n].defined ? formatG(list[n].value) : "-")
+                << "\n";
     }
     out << "Kleuren:\n";
     for (int n = 0; n < kColourCount; ++n) {
@@ -208,7 +215,15 @@ int runSolve(CliEnvironment& env, const std::vector<std::string>& args)
         if (json) env.out << nlohmann::json{{"outcome", int(result.outcome)}, {"message", result.message}}.dump(2) << "\n";
         return 1;
     }
-    const ResultList list = buildResultList(store, allQuantities);
+    ResultList list = buildResultList(store, allQuantities);
+    if (result.interrupted)
+        for (ResultItem& item : list.items) item.defined = false;
+    // A result that stopped at the iteration limit is kept, but never passes for a converged one.
+    if (!result.converged && !result.interrupted) {
+        const FieldMeasures reached{result.state.maxDeltaT, result.state.objectDivergence, result.state.nodeDivergence};
+        env.err << "Waarschuwing: niet geconvergeerd na " << result.iterations << " iteraties (maximum "
+                << store.settings.iter << " per cyclus): " << convergenceCriteriaText(reached, store.settings) << "\n";
+    }
     if (json) env.out << resultJson(store, result, list).dump(2) << "\n";
     else printText(env.out, store, result, list);
     if (result.interrupted) {

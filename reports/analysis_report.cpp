@@ -63,7 +63,9 @@ void temperatureFactorParagraph(const ModelStore& store, const Environments& e, 
     // In single precision, as the stored temperature factor, so that both reports agree.
     const float te = float(e.te), ti = float(e.ti);
     const float factor = (inner.tmin - te) / (ti - te);
-    text.line(cp1252("Temperatuurfactor (EN ISO 10211)") + " = " + fixedText(factor, 3));
+    // A surface without nodes has no lowest temperature, and so no factor.
+    const bool evaluated = inner.tmin <= inner.tmax;
+    text.line(cp1252("Temperatuurfactor (EN ISO 10211)") + " = " + (evaluated ? fixedText(factor, 3) : "-"));
     const double h = inner.hglo;
     if (h >= 0) {
         text.line(cp1252("  hi = " + fixedText(h, 2) + " W/(m².K)"));
@@ -160,6 +162,7 @@ void userNamedParagraph(const ModelStore& store, const Environments& e, const Re
 void composeAnalysisReport(ModelStore& store, const ReportDecimals& decimals, ReportText& text)
 {
     text.head("VELDA - Rekenanalyse", store);
+    text.convergenceNote(store);
     const int N = store.field ? store.field->size() : 0;
     text.line(cp1252("Aantal knooppunten") + " = " + std::to_string(N));
     text.emptyLine();

@@ -116,6 +116,22 @@ TEST(AnalysisReport, ParagraphsNeedExactlyTwoTemperaturesAndAFlankingArea)
     EXPECT_EQ(test::reportPlainText(ReportKind::Analysis, s), kTables + kFactor);
 }
 
+TEST(AnalysisReport, AnInnerSurfaceWithoutNodesHasNoFactorAndAnUnconvergedFieldIsMarked)
+{
+    ModelStore s;
+    makeSolvedFloorDetail(s);
+    s.report = {1, 0, 0, 0, "Ufloor"};
+    s.colours[1].tmin = kNoLowestTemperature;
+    s.colours[1].tmax = kNoHighestTemperature;
+    s.field->measures = FieldMeasures{0.5f, 12, 80};
+    const std::string text = test::reportPlainText(ReportKind::Analysis, s);
+    EXPECT_NE(text.find("\nTemperatuurfactor (EN ISO 10211) = -\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("VELDA-gegevensbestand: vloer.detail.vdt\n\nLet op: de berekening is niet geconvergeerd.\n"
+                        "  max dT 0.5 °C (criterium 0.0001, niet bereikt)\n"),
+              std::string::npos)
+        << text;
+}
+
 TEST(AnalysisReport, DecimalsThreeDimensionsAndTheSurfexNote)
 {
     ModelStore s;

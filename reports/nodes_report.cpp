@@ -14,6 +14,7 @@ namespace velda {
 void composeNodesReport(ModelStore& store, const ReportDecimals& decimals, ReportText& text)
 {
     text.head("VELDA - Temperaturen in hoekpunten", store);
+    text.convergenceNote(store);
     text.line(cp1252("     X     Y     Z         t"));
     text.underlinedLine(cp1252("                        [°C]"));
     if (!store.nodeGrid || !store.field) return;

@@ -31,6 +31,12 @@ std::string intField(long long v, int width)
     return s;
 }
 
+std::string padLeft(std::string_view text, size_t width)
+{
+    std::string s = text.size() < width ? std::string(width - text.size(), ' ') : std::string();
+    return s.append(text);
+}
+
 std::string padRight(std::string_view text, size_t width)
 {
     std::string s(text);

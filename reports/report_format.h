@@ -18,6 +18,9 @@ std::string intField(long long v, int width);
 /// printf "%-*s": the text padded with spaces to `width` bytes (longer text stays whole).
 std::string padRight(std::string_view text, size_t width);
 
+/// printf "%*s": the text right-aligned in `width` bytes.
+std::string padLeft(std::string_view text, size_t width);
+
 /// The text cut to `width` bytes and padded with spaces to `width`.
 std::string cutAndPad(std::string_view text, size_t width);
 

@@ -2,6 +2,8 @@
 
 #include "core/model/model_store.h"
 #include "core/model/text_codec.h"
+#include "core/model/temperature_field.h"
+#include "core/solver/convergence.h"
 #include "reports/rtf_writer.h"
 
 namespace velda {
@@ -53,6 +55,14 @@ void ReportText::boldLine(std::string_view text)
     m_writer.bold(true);
     append(text);
     m_writer.bold(false);
+}
+
+void ReportText::convergenceNote(const ModelStore& store)
+{
+    if (!fieldUnconverged(store)) return;
+    line(cp1252("Let op: de berekening is niet geconvergeerd."));
+    for (const std::string& part : convergenceCriteria(store.field->measures, store.settings)) line(cp1252("  " + part));
+    emptyLine();
 }
 
 void ReportText::head(std::string_view titleUtf8, const ModelStore& store)

@@ -31,6 +31,10 @@ public:
     /// model file name and an empty line.
     void head(std::string_view titleUtf8, const ModelStore& store);
 
+    /// For a report of results: when the field did not meet the stop criteria of its iteration,
+    /// a line that says so with the measures reached, and an empty line.
+    void convergenceNote(const ModelStore& store);
+
     /// Hands the rest of the body to the display, if any.
     void finish();
 

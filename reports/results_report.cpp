@@ -47,10 +47,11 @@ std::string unit(int id)
 void composeResultsReport(const ModelStore& store, const ResultList& list, ReportText& text)
 {
     text.head("VELDA - Rekenresultaten", store);
+    text.convergenceNote(store);
     for (int n = 0; n < list.count; ++n) {
         const ResultItem& item = list[n];
-        text.line(padRight(shortName(item.id, store), 10) + " = " + fixedField(item.value, 10, 3) + "  " +
-                  unit(item.id));
+        const std::string value = item.defined ? fixedField(item.value, 10, 3) : padLeft("-", 10);
+        text.line(padRight(shortName(item.id, store), 10) + " = " + value + "  " + unit(item.id));
     }
 }
 

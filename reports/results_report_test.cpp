@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/solver/thermal_quantities.h"
 #include "reports/report_text.h"
 #include "reports/report_test_support.h"
@@ -49,9 +51,35 @@ TEST(ResultsReport, ComposedFromTheStoresResultList)
     s.summary = {0.5f, 1, 10.0f, 20.0f};
     s.report.rptf = 1;
     s.fieldPresent = true;
+    s.colours[1].tmin = 10;
+    s.colours[1].tmax = 19;
     const std::string text = test::reportPlainText(ReportKind::Results, s);
     EXPECT_NE(text.find("VELDA-gegevensbestand: vloer.detail.vdt\n\nf          =      0.500  \n"), std::string::npos)
         << text;
+}
+
+TEST(ResultsReport, MarksAnUnconvergedFieldAndAFactorWithoutSurface)
+{
+    ModelStore s;
+    test::makeFloorDetail(s);
+    s.summary = {0.0f, 1, 10.0f, 20.0f};
+    s.report.rptf = 1;
+    s.fieldPresent = true;
+    s.field = std::make_unique<TemperatureField>(0, 0);
+    s.field->measures = FieldMeasures{0.002f, 0.0005f, 3.5f};  // stopped at the iteration limit
+    // Colour 1, the inner surface, has no nodes: its lowest temperature was never evaluated.
+    const std::string text = test::reportPlainText(ReportKind::Results, s);
+    EXPECT_NE(text.find("VELDA-gegevensbestand: vloer.detail.vdt\n\n"
+                        "Let op: de berekening is niet geconvergeerd.\n"
+                        "  max dT 0.002 °C (criterium 0.0001, niet bereikt)\n"
+                        "  obj.div. 0.0005 % (criterium 0.001, bereikt)\n"
+                        "  knoopdiv. 3.5 % (criterium 1, niet bereikt)\n"
+                        "\n"
+                        "f          =          -  \n"),
+              std::string::npos)
+        << text;
+    s.field->measures = FieldMeasures{0.00005f, 0.0005f, 0.5f};
+    EXPECT_EQ(test::reportPlainText(ReportKind::Results, s).find("geconvergeerd"), std::string::npos);
 }
 
 }  // namespace

@@ -68,6 +68,34 @@ TEST(CliSolve, NoSaveLeavesBothFilesUntouched)
     EXPECT_TRUE(r.err.empty());
 }
 
+TEST(CliSolve, AResultAtTheIterationLimitIsKeptButNotCalledConverged)
+{
+    TempFolder dir;
+    std::string json = readFile(kExampleJson);
+    ASSERT_EQ(json.find("\"settings\""), std::string::npos);
+    json.replace(json.find('{'), 1, "{\"settings\": {\"iter\": 5}, ");
+    writeFile(dir.path("short.json"), json);
+    ASSERT_EQ(runCli({"convert", dir.path("short.json"), dir.path("short.vdt")}).exitCode, 0);
+    CliRun r = runCli({"solve", dir.path("short.vdt"), "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("Waarschuwing: niet geconvergeerd na 5 iteraties (maximum 5 per cyclus): max dT "),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("(criterium 0.0001, niet bereikt)"), std::string::npos) << r.err;
+    const nlohmann::json j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["converged"], false);
+    EXPECT_TRUE(j["tfac"].is_number());  // the outcome is kept
+    // The reports of the saved results say so too.
+    r = runCli({"report", dir.path("short.vdt"), "--kind", "results", "--text"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Let op: de berekening is niet geconvergeerd."), std::string::npos) << r.out;
+
+    r = runCli({"solve", kExample, "--json", "--no-save"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["converged"], true);
+    EXPECT_EQ(r.err.find("geconvergeerd"), std::string::npos) << r.err;
+}
+
 TEST(CliSolve, RefusedModelsAndUsageErrors)
 {
     TempFolder dir;

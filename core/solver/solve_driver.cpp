@@ -141,6 +141,11 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
                 },
                 poll);
             iterating = false;
+            // Reaching the limit in the iteration that met the criteria still counts: the stop test
+            // would have ended the cycle before the next one.
+            const CalculationSettings& st = store.settings;
+            result.converged = cr.converged || (state.maxDeltaT < st.mxdt && state.objectDivergence < st.mxod &&
+                                                state.nodeDivergence < st.mxnd);
             result.iterations += cr.iterations;
             result.timings.iteration += since(t);
 
@@ -168,6 +173,7 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
         result.timings.results = since(t);
     } catch (const CalculationInterrupted&) {
         result.interrupted = true;
+        result.converged = false;
         if (iterating) result.iterations += state.completed;
         if (iterating && store.field) {
             store.field->measures = FieldMeasures{state.maxDeltaT, state.objectDivergence, state.nodeDivergence};
@@ -176,6 +182,7 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
         }
         store.summary = ResultSummary{};
     } catch (const CalculationFailure& e) {
+        result.converged = false;
         result.outcome = e.outcome();
         result.message = e.what();
         if (const auto* zone = dynamic_cast<const ZoneValidationFailure*>(&e)) result.zoneError = zone->error();
@@ -186,6 +193,7 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
             store.fieldPresent = false;
         }
     } catch (const std::bad_alloc&) {
+        result.converged = false;
         result.outcome = Outcome::OutOfMemory;
         result.message = formatMessage(MsgOutOfMemory);
         store.summary = ResultSummary{};

@@ -37,6 +37,10 @@ struct CalculationTimings {
 struct CalculationResult {
     Outcome outcome = Outcome::Success;
     bool interrupted = false;  ///< ended by the user; the partial field counts as a result
+    /// The last cycle's iteration met its stop criteria; false when it stopped at the iteration
+    /// limit (the field is kept as the result, but must be shown as not converged), after an
+    /// interruption or a failure.
+    bool converged = false;
     std::string message;       ///< the message to show for a failure (empty otherwise)
     ZoneError zoneError;       ///< colour and cell of a zone violation (outcomes 4 and 5)
     int32_t variables = 0;     ///< N

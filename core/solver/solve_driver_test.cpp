@@ -8,6 +8,7 @@
 #include "core/model/model_store.h"
 #include "core/model/node_grid.h"
 #include "core/model/temperature_field.h"
+#include "core/solver/convergence.h"
 #include "core/solver/discretisation.h"
 #include "core/solver/heat_flows.h"
 #include "core/solver/interruption.h"
@@ -96,11 +97,12 @@ TEST(SolveDriver, StopCriteriaAndIterationLimit)
         float mxod, mxnd, mxdt;
         int32_t iter;
         int32_t iterations;  ///< expected completed iterations, −1: at least 10
+        bool converged;
     };
     const Case cases[] = {
-        {300, 300, 1, 10000, 0},  // the first stop test ends the cycle
-        {0.001f, 1, 0.0001f, 3, 3},  // the limit ends it
-        {0.001f, 1, 0.0001f, 10000, -1},
+        {300, 300, 1, 10000, 0, true},  // the first stop test ends the cycle
+        {0.001f, 1, 0.0001f, 3, 3, false},  // the limit ends it: kept, but not converged
+        {0.001f, 1, 0.0001f, 10000, -1, true},
     };
     for (const Case& c : cases) {
         ModelStore s;
@@ -119,8 +121,27 @@ TEST(SolveDriver, StopCriteriaAndIterationLimit)
         }
         // The number shown at the end is one more than the completed iterations.
         EXPECT_EQ(progress.lastIteration, r.iterations + 1);
+        EXPECT_EQ(r.converged, c.converged);
+        // A reopened model judges by the stored measures as the calculation did.
+        EXPECT_EQ(meetsStopCriteria(s.field->measures, s.settings), c.converged);
+        EXPECT_EQ(fieldUnconverged(s), !c.converged);
+        EXPECT_GT(s.summary.heat, 0);  // the outcome is kept
         EXPECT_EQ(progress.variables, r.variables);
     }
+}
+
+TEST(SolveDriver, ConvergenceCriteriaText)
+{
+    CalculationSettings settings;  // mxdt 0.0001 °C, mxod 0.001 %, mxnd 1 %
+    const FieldMeasures m{0.00125f, 0.0004f, 1.0f};
+    EXPECT_EQ(convergenceCriteriaText(m, settings),
+              "max dT 0.00125 °C (criterium 0.0001, niet bereikt), obj.div. 0.0004 % (criterium 0.001, bereikt), "
+              "knoopdiv. 1 % (criterium 1, bereikt)");
+    EXPECT_FALSE(meetsStopCriteria(m, settings));
+    // Equal in the results file's six digits counts as met; a vanished change always does.
+    EXPECT_TRUE(meetsStopCriteria(FieldMeasures{0.0000999999f, 0.001f, 0.5f}, settings));
+    EXPECT_TRUE(meetsStopCriteria(FieldMeasures{0, 200, 200}, settings));
+    EXPECT_FALSE(meetsStopCriteria(FieldMeasures{0.0002f, 0, 0}, settings));
 }
 
 TEST(SolveDriver, AZeroRightHandSideEndsByTheVanishingChange)
@@ -177,6 +198,7 @@ TEST(SolveDriver, InterruptionKeepsThePartialFieldWithoutSummary)
         CountingPoll poll(40);  // within the iteration
         const CalculationResult r = solve(s, nullptr, &poll);
         EXPECT_TRUE(r.interrupted);
+        EXPECT_FALSE(r.converged);
         EXPECT_EQ(r.outcome, Outcome::Success);
         ASSERT_TRUE(s.field);
         EXPECT_TRUE(s.fieldPresent);

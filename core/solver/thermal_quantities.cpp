@@ -34,7 +34,8 @@ void computeStoredResults(ModelStore& store)
         const ColourEntry& c = store.colours[size_t(n)];
         if (takesPart(c) && c.temp == ti && (inner < 0 || c.tmin < store.colours[size_t(inner)].tmin)) inner = n;
     }
-    s.tfac = (store.colours[size_t(inner)].tmin - te) / (ti - te);
+    const ColourEntry& surface = store.colours[size_t(inner)];
+    s.tfac = surface.tmin <= surface.tmax ? (surface.tmin - te) / (ti - te) : 0.0f;
     s.cltf = uint8_t(inner);
     s.dtie = ti - te;
     double qw = 0, qc = 0;
@@ -44,6 +45,13 @@ void computeStoredResults(ModelStore& store)
         if (c.temp == te) qc += double(c.heatIn) - c.heatOut;
     }
     s.heat = float((qw - qc) / 2);
+}
+
+bool temperatureFactorDefined(const ModelStore& store)
+{
+    if (!store.fieldPresent || !(store.summary.dtie > 0)) return true;
+    const ColourEntry& surface = store.colours[store.summary.cltf];
+    return surface.tmin <= surface.tmax;
 }
 
 bool isTwoDimensional(const ModelStore& store, double* depth)
@@ -99,7 +107,10 @@ ResultList buildResultList(ModelStore& store, bool allOptions)
         if (id >= ResultArea1 && id <= ResultArea1 + 2) v = A[id - ResultArea1];
         else if (id >= ResultLength1 && id <= ResultLength1 + 2) v = A[id - ResultLength1];
         else if (id >= ResultTransmittance1 && id <= ResultTransmittance1 + 2) v = U[id - ResultTransmittance1];
-        else if (id == ResultTemperatureFactor) v = store.summary.tfac;
+        else if (id == ResultTemperatureFactor) {
+            item.defined = temperatureFactorDefined(store);
+            v = item.defined ? store.summary.tfac : 0.0;
+        }
         else if (id == ResultHeatFlow || id == ResultHeatFlow2D) v = heat;
         else if (id == ResultSurplus || id == ResultPsi)
             v = flows && anyUA ? heat / dtie - U[0] * A[0] - U[1] * A[1] - U[2] * A[2] : 0.0;

@@ -11,7 +11,13 @@ namespace velda {
 class ModelStore;
 
 /// Sets tfac, cltf, heat and dtie of the store's result summary from the per-colour results.
+/// When the inner surface colour has no evaluated lowest temperature (none of its cells has a
+/// node), tfac is 0 and cltf still names that colour.
 void computeStoredResults(ModelStore& store);
+
+/// False when the store's per-colour results are present and the temperature factor's inner
+/// surface colour was never evaluated, so that tfac has no meaning.
+bool temperatureFactorDefined(const ModelStore& store);
 
 /// Identifiers of the result list.
 enum ResultId : int {
@@ -33,6 +39,9 @@ constexpr int kResultIdCount = 18;
 struct ResultItem {
     int id = 0;
     float value = 0;
+    /// False when an input of the value was never evaluated (a temperature factor of a surface
+    /// without nodes): the value is then 0 and is shown as a dash, not as a number.
+    bool defined = true;
 };
 
 struct ResultList {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/model/model_store.h"
+#include "core/solver/solve_driver.h"
 #include "core/solver/solver_test_support.h"
 
 namespace velda {
@@ -13,6 +14,7 @@ void makeResults(ModelStore& s, int nz)
 {
     test::makeLayeredWall(s, {{5, 1, 100, 2}}, 8, 25, 2, nz);
     s.colours[1].tmin = 15;
+    s.colours[1].tmax = 19;
     s.colours[1].heatIn = 10;
     s.colours[2].heatOut = 12;
 }
@@ -29,6 +31,7 @@ TEST(ThermalQuantities, StoredResults)
 
     // A second colour at the inner temperature whose surface got colder wins.
     test::environment(s, 3, 20, 8).tmin = 12;
+    s.colours[3].tmax = 19;
     computeStoredResults(s);
     EXPECT_EQ(s.summary.cltf, 3);
     EXPECT_FLOAT_EQ(s.summary.tfac, 0.6f);
@@ -72,6 +75,44 @@ TEST(ThermalQuantities, ListFollowsTheReportOptionsAndTheDimension)
     EXPECT_EQ(ids(l), (std::vector<int>{0, 11, 17, 15, 9, 10}));
     EXPECT_NEAR(l[1].value, 110, 1e-3);
     EXPECT_NEAR(l[2].value, 5.5, 1e-4);
+}
+
+TEST(ThermalQuantities, AFactorOfASurfaceWithoutNodesIsNoNumber)
+{
+    // Only environment cells: nothing conducts, so no surface temperature was ever evaluated.
+    ModelStore s;
+    s.resetModel(ParameterSet{});
+    test::setWidths(s, {100, 100}, {100}, {100});
+    test::environment(s, 1, 20, 8);
+    test::environment(s, 2, 0, 25);
+    test::addBlock(s, 1, 0, 1, 0, 1, 0, 1);
+    test::addBlock(s, 2, 1, 2, 0, 1, 0, 1);
+    s.recomputeDerived();
+    s.report.rptf = 1;
+    CalculationOptions o;
+    o.useStoredSolution = false;
+    const CalculationResult r = runCalculation(s, nullptr, nullptr, o);
+    ASSERT_TRUE(r.succeeded()) << r.message;
+    EXPECT_EQ(r.variables, 0);
+    EXPECT_TRUE(r.converged);
+    EXPECT_EQ(s.summary.tfac, 0);  // not (9e9 − 0) / 20
+    EXPECT_EQ(s.summary.cltf, 1);
+    EXPECT_FALSE(temperatureFactorDefined(s));
+    ResultList l = buildResultList(s, true);
+    ASSERT_GE(l.count, 2);
+    EXPECT_EQ(l[0].id, ResultTemperatureFactor);
+    EXPECT_FALSE(l[0].defined);
+    EXPECT_EQ(l[0].value, 0);
+    EXPECT_TRUE(l[1].defined);  // no heat flows through nothing: Q is 0
+    EXPECT_EQ(l[1].value, 0);
+
+    // A solved surface defines it; so does a stored summary without per-colour results.
+    ModelStore w;
+    test::makeLayeredWall(w, {{5, 1, 100, 2}}, 8, 25);
+    ASSERT_TRUE(runCalculation(w, nullptr, nullptr, o).succeeded());
+    EXPECT_TRUE(temperatureFactorDefined(w));
+    s.fieldPresent = false;
+    EXPECT_TRUE(temperatureFactorDefined(s));
 }
 
 TEST(ThermalQuantities, LabelsAndUnits)
