@@ -178,7 +178,74 @@ private slots:
         QCOMPARE(m_view->statusText(), QString());
     }
 
+    void rasterRowFadesTheFacesOutsideItsSlab()
+    {
+        // A point on the top of the material, away from the overlay's lines.
+        const QColor plain = pixelAt(m_view->grabFramebuffer(), 0.3, 0.6, 1);
+        // Cell 1 on X is the environment: the material's top lies outside the slab.
+        m_view->setTableFocus(TableFocus::Raster, {0, 1, 2});
+        const QColor faded = pixelAt(m_view->grabFramebuffer(), 0.3, 0.6, 1);
+        QVERIFY2(faded.red() > plain.red() + 80 && faded.green() > plain.green() + 80, qPrintable(faded.name()));
+        // Cell 0 is the material: it keeps its colours.
+        m_view->setTableFocus(TableFocus::Raster, {0, 0, 1});
+        QCOMPARE(pixelAt(m_view->grabFramebuffer(), 0.3, 0.6, 1), plain);
+        // The results table fades nothing.
+        m_view->setTableFocus(TableFocus::Results, {0, 1, 2});
+        QCOMPARE(pixelAt(m_view->grabFramebuffer(), 0.3, 0.6, 1), plain);
+    }
+
+    void geometryFocusDrawsTheTripodInTheAxisColours()
+    {
+        const QColor plain = pixelAt(m_view->grabFramebuffer(), 0.25, 0, 0);
+        m_view->setTableFocus(TableFocus::Raster, {0, 0, 1});
+        QImage img = m_view->grabFramebuffer();
+        // The legs run from the cut box's lowest corner along X, Y and Z.
+        const QColor x = pixelAt(img, 0.25, 0, 0), y = pixelAt(img, 0, 0.5, 0), z = pixelAt(img, 0, 0, 0.5);
+        QVERIFY2(x.red() > 200 && x.green() < 80 && x.blue() < 80, qPrintable(x.name()));
+        QVERIFY2(y.green() > 200 && y.red() < 80 && y.blue() < 80, qPrintable(y.name()));
+        QVERIFY2(z.blue() > 200 && z.red() < 80 && z.green() < 80, qPrintable(z.name()));
+        // Hiding the outline hides the overlay.
+        m_view->setOutlineHidden(true);
+        img = m_view->grabFramebuffer();
+        QCOMPARE(pixelAt(img, 0.25, 0, 0), plain);
+        m_view->setOutlineHidden(false);
+        m_view->setTableFocus(TableFocus::None);
+        QCOMPARE(pixelAt(m_view->grabFramebuffer(), 0.25, 0, 0), plain);
+    }
+
+    void rasterSlabIsOutlinedInBlack()
+    {
+        // The slab of cell 0 has its far edge at x = 0.5, along Y at the top: drawn black over white.
+        m_view->setTableFocus(TableFocus::Raster, {0, 0, 1});
+        const QColor edge = pixelAt(m_view->grabFramebuffer(), 0.5, 0.5, 1);
+        QVERIFY2(edge.lightness() < 60, qPrintable(edge.name()));
+    }
+
+    void resultsRowOutlinesAUOnlyWhenItHasAValue()
+    {
+        m_store.flanking[0].uline = {0, 1, 0, 0, 1, 1};  // along X on the top front edge of the material
+        m_store.flanking[0].U = 0;
+        TableHighlight h;
+        h.focus = TableFocus::Results;
+        h.resultKind = 5;
+        m_view->setHighlight(h);
+        const QImage none = m_view->grabFramebuffer();
+        m_view->setTableFocus(TableFocus::None);
+        QCOMPARE(m_view->grabFramebuffer(), none);
+        m_store.flanking[0].U = 0.3;
+        m_view->setHighlight(h);
+        const QColor line = pixelAt(m_view->grabFramebuffer(), 0.25, 0, 1);
+        QVERIFY2(line.lightness() < 60, qPrintable(line.name()));
+    }
+
 private:
+    /// The pixel at which a model point is seen.
+    QColor pixelAt(const QImage& img, double x, double y, double z) const
+    {
+        const auto p = m_view->camera().windowMatrix(m_store.extents).apply(x, y, z);
+        return img.pixelColor(int(std::lround(p[0] / p[3])), int(std::lround(p[1] / p[3])));
+    }
+
     ModelStore m_store;
     FaceList m_faces;
     ColourScale m_scale;

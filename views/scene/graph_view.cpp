@@ -91,10 +91,40 @@ void GraphView::setDisplayMode(DisplayMode mode)
 
 void GraphView::setTableFocus(TableFocus focus, const PlaneRange& range)
 {
-    m_focus = focus;
-    m_range = range;
+    if (focus != m_highlight.focus) m_highlight = TableHighlight{};
+    m_highlight.focus = focus;
+    m_highlight.range = range;
+    updateFactorOutline();
+    // A table that takes the focus has the lists built again.
     rebuildLists();
     update();
+}
+
+void GraphView::setHighlight(const TableHighlight& highlight)
+{
+    const PlaneRange before = m_highlight.fadeRange(), after = highlight.fadeRange();
+    m_highlight = highlight;
+    if (before.axis != after.axis || before.lo != after.lo || before.hi != after.hi) rebuildLists();
+    updateFactorOutline();
+    update();
+}
+
+void GraphView::clearTableFocus(TableFocus focus)
+{
+    if (m_highlight.focus == focus) setHighlight(TableHighlight{});
+}
+
+void GraphView::updateFactorOutline()
+{
+    // The temperature-factor row outlines the surfaces of the environment it was taken at.
+    const ModelStore& s = m_ctx.store;
+    const bool factor = m_highlight.focus == TableFocus::Results && m_highlight.resultKind == 0 &&
+                        s.summary.tfac != 0 && s.colours[s.summary.cltf].used;
+    const int colour = factor ? s.summary.cltf : -1;
+    if (colour == m_factorColour && colour < 0) return;
+    m_factorColour = colour;
+    m_factorOutline = SelectionOutline{};
+    if (colour >= 0) m_factorOutline.compute(m_ctx.store, m_ctx.faces, colour);
 }
 
 void GraphView::setSelectedColour(int colour)
@@ -149,6 +179,8 @@ void GraphView::rebuild()
         m_outline = SelectionOutline{};
         m_outline.compute(m_ctx.store, m_ctx.faces, m_selectedColour);
     }
+    m_factorColour = -1;
+    updateFactorOutline();
     rebuildLists();
     update();
     emit viewChanged();
@@ -171,7 +203,7 @@ void GraphView::rebuildLists()
     WaitCursor wait;
     makeCurrent();
     deleteLists();
-    const auto meshes = buildSceneMeshes(m_ctx.store, m_ctx.faces, m_display, m_ctx.scale, m_range);
+    const auto meshes = buildSceneMeshes(m_ctx.store, m_ctx.faces, m_display, m_ctx.scale, m_highlight.fadeRange());
     for (const ColourMesh& mesh : meshes) m_ctx.store.colours[size_t(mesh.colour)].displayList = compileMesh(mesh);
     doneCurrent();
     m_listsValid = true;
@@ -222,7 +254,7 @@ void GraphView::paintGL()
     if (!m_listsValid) {
         // A fresh context (first paint, or the window moved to another top-level): compile again.
         deleteLists();
-        const auto meshes = buildSceneMeshes(m_ctx.store, m_ctx.faces, m_display, m_ctx.scale, m_range);
+        const auto meshes = buildSceneMeshes(m_ctx.store, m_ctx.faces, m_display, m_ctx.scale, m_highlight.fadeRange());
         for (const ColourMesh& mesh : meshes) m_ctx.store.colours[size_t(mesh.colour)].displayList = compileMesh(mesh);
         m_listsValid = true;
     }
@@ -241,7 +273,16 @@ void GraphView::paintGL()
 
 void GraphView::drawOverlay()
 {
-    if (m_focus == TableFocus::Colours && m_selectedColour >= 0) drawOutlineEdges(m_ctx.store, m_outline.edges());
+    switch (m_highlight.focus) {
+    case TableFocus::Colours:
+        if (m_selectedColour >= 0) drawOutlineEdges(m_ctx.store, m_outline.edges());
+        break;
+    case TableFocus::Results:
+        if (m_factorColour >= 0) drawOutlineEdges(m_ctx.store, m_factorOutline.edges());
+        drawOverlayStrokes(buildOverlay(m_ctx.store, m_highlight));
+        break;
+    default: drawOverlayStrokes(buildOverlay(m_ctx.store, m_highlight)); break;
+    }
 }
 
 void GraphView::setStatusText(const QString& text)
@@ -257,7 +298,9 @@ void GraphView::pickAt(const QPoint& p)
     const auto name = pickBlock(m_ctx.store, m_ctx.faces, m_camera, m_display, p.x(), p.y());
     if (!name) return;
     if (*name != kFreeSurfaceName && selectColourInTable) selectColourInTable(m_ctx.store.blocks[size_t(*name)].colour);
-    m_focus = TableFocus::Colours;
+    m_highlight = TableHighlight{};
+    m_highlight.focus = TableFocus::Colours;
+    rebuildLists();
     update();
 }
 

@@ -10,6 +10,7 @@
 #include "graphics/view_state.h"
 #include "views/scene/scene_context.h"
 #include "views/scene/scene_mesh.h"
+#include "views/scene/scene_overlay.h"
 
 class QRubberBand;
 
@@ -25,7 +26,8 @@ public:
     const ViewCamera& camera() const { return m_camera; }
     DisplayMode displayMode() const { return m_display; }
     NavigationMode navigation() const { return m_camera.navigation; }
-    TableFocus tableFocus() const { return m_focus; }
+    TableFocus tableFocus() const { return m_highlight.focus; }
+    const TableHighlight& highlight() const { return m_highlight; }
 
     /// The mouse mode of the left button.
     void setNavigation(NavigationMode mode);
@@ -33,6 +35,11 @@ public:
     void setDisplayMode(DisplayMode mode);
     /// Set by the tables when they receive the focus; `range` is what a geometry table points at.
     void setTableFocus(TableFocus focus, const PlaneRange& range = {});
+    /// What the focused table points at (its focus, range, interval boundaries, results row):
+    /// rebuilds the lists when the faded range changes, and repaints.
+    void setHighlight(const TableHighlight& highlight);
+    /// A table that closes takes its highlight with it: the focus becomes None when it was `focus`.
+    void clearTableFocus(TableFocus focus);
     /// The colour whose outline the colours focus draws (−1 none).
     void setSelectedColour(int colour);
     void setOutlineHidden(bool hidden);
@@ -85,6 +92,7 @@ protected:
 private:
     void deleteLists();
     void drawOverlay();
+    void updateFactorOutline();
     void syncViewpoint();
     void setStatusText(const QString& text);
     void changed();
@@ -92,8 +100,9 @@ private:
     SceneContext m_ctx;
     ViewCamera m_camera;
     DisplayMode m_display = DisplayMode::Materials;
-    TableFocus m_focus = TableFocus::None;
-    PlaneRange m_range;
+    TableHighlight m_highlight;
+    int m_factorColour = -1;  ///< the colour whose outline the temperature-factor row shows
+    SelectionOutline m_factorOutline;
     int m_selectedColour = -1;
     bool m_outlineHidden = false;
     bool m_hasContext = false;

@@ -85,4 +85,24 @@ void drawOutlineEdges(const ModelStore& s, const std::vector<OutlineEdge>& edges
     glEnable(GL_LIGHTING);
 }
 
+void drawOverlayStrokes(const std::vector<OverlayStroke>& strokes)
+{
+    if (strokes.empty()) return;
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    for (const OverlayStroke& st : strokes) {
+        glLineWidth(st.width);
+        glColor3ub(GLubyte(st.rgb), GLubyte(st.rgb >> 8), GLubyte(st.rgb >> 16));
+        glBegin(GL_LINES);
+        for (const OverlaySegment& g : st.segments) {
+            glVertex3fv(g.a);
+            glVertex3fv(g.b);
+        }
+        glEnd();
+    }
+    glLineWidth(1);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+}
+
 }  // namespace velda

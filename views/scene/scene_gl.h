@@ -7,6 +7,7 @@
 #include "graphics/face_list.h"
 #include "graphics/view_state.h"
 #include "views/scene/scene_mesh.h"
+#include "views/scene/scene_overlay.h"
 
 namespace velda {
 
@@ -20,5 +21,7 @@ uint32_t compileMesh(const ColourMesh& mesh);
 void drawMesh(const ColourMesh& mesh);
 /// Lines over the object: 3 pixels white, then 1 pixel black, without depth test or lighting.
 void drawOutlineEdges(const ModelStore& store, const std::vector<OutlineEdge>& edges);
+/// The strokes of a table's overlay in their order, without depth test or lighting.
+void drawOverlayStrokes(const std::vector<OverlayStroke>& strokes);
 
 }  // namespace velda
