@@ -1,6 +1,7 @@
 // velda: the desktop program. `velda MODEL.vdt` opens the model.
 #include <QApplication>
 #include <QSurfaceFormat>
+#include <QTimer>
 
 #include "app/main_window.h"
 #include "app/velda_application.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     velda::VeldaApplication app;
     if (!app.ready()) return 1;
     app.window().showMaximized();
-    app.runCommandLine(QApplication::arguments().mid(1));
+    // The file opens once the event loop runs and the window has its maximised size, so that the
+    // child windows are arranged in that size.
+    QTimer::singleShot(0, &app.window(), [&app] { app.runCommandLine(QApplication::arguments().mid(1)); });
     return QApplication::exec();
 }

@@ -11,10 +11,13 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QToolBar>
 
 #include "app/app_context.h"
@@ -62,6 +65,21 @@ protected:
     }
 };
 
+/// One pixel of OpenGL in the window's own colour.
+class PlainGlWidget : public QOpenGLWidget {
+public:
+    explicit PlainGlWidget(QWidget* parent) : QOpenGLWidget(parent) { setFixedSize(1, 1); }
+
+protected:
+    void paintGL() override
+    {
+        const QColor c = palette().color(QPalette::Window);
+        QOpenGLFunctions* f = context()->functions();
+        f->glClearColor(float(c.redF()), float(c.greenF()), float(c.blueF()), 1);
+        f->glClear(GL_COLOR_BUFFER_BIT);
+    }
+};
+
 }  // namespace
 
 MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), m_app(app)
@@ -74,6 +92,7 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
+    m_mdi->viewport()->installEventFilter(this);
     setWindowIcon(QIcon(QStringLiteral(":/icons/velda.svg")));
     createActions();
     createMenus();
@@ -98,10 +117,13 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
         withGraph([field](GraphView& g) {
             if (field)
                 g.setDisplayMode(DisplayMode::Temperatures);
+            else if (g.displayMode() == DisplayMode::Temperatures)
+                g.setDisplayMode(DisplayMode::Materials);  // no field, no temperatures to show
             else
                 g.rebuild();
         });
     });
+    connect(m_doc.get(), &VeldaDocument::calculationStateChanged, m_panes, &StatusPanes::setCalculationState);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
         refreshStatus();
         updateCommands();
@@ -258,9 +280,18 @@ void MainWindow::createActions()
     addCommand(CmdTextOutput, QStringLiteral("&Tekstuitvoer"), {}, "text-output", nullptr, nullptr);
 
     connect(addCommand(CmdCascade, QStringLiteral("&Trapsgewijs"), {}, nullptr, nullptr, nullptr), &QAction::triggered,
-            m_mdi, &QMdiArea::cascadeSubWindows);
+            this, [this] {
+                // Qt cascades only the frames that are not minimised: the others come back first.
+                for (QMdiSubWindow* f : m_mdi->subWindowList())
+                    if (f->isMinimized()) f->showNormal();
+                m_mdi->cascadeSubWindows();
+            });
     connect(addCommand(CmdTile, QStringLiteral("&Naast Elkaar"), {}, nullptr, nullptr, nullptr), &QAction::triggered,
-            m_mdi, &QMdiArea::tileSubWindows);
+            this, [this] {
+                for (QMdiSubWindow* f : m_mdi->subWindowList())
+                    if (f->isMinimized()) f->showNormal();
+                m_mdi->tileSubWindows();
+            });
     addCommand(CmdDragMode, QStringLiteral("&Sleepmodus..."), {}, nullptr, nullptr, &MainWindow::editDragMode);
     QAction* toolbar = addCommand(CmdToolbar, QStringLiteral("&Werkbalk"), {}, nullptr, nullptr, nullptr);
     toolbar->setCheckable(true);
@@ -340,12 +371,33 @@ void MainWindow::createToolBar()
 
 void MainWindow::createStatusBar()
 {
-    m_pane0 = new QLabel(QStringLiteral("Klaar"), this);
-    m_pane1 = new QLabel(this);
-    m_pane1->setMinimumWidth(80);
-    statusBar()->addWidget(m_pane0, 1);
-    statusBar()->addPermanentWidget(m_pane1);
-    statusBar()->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
+    m_panes = new StatusPanes(statusBar());
+    m_panes->setText(QStringLiteral("Klaar"));
+    // The 3D view composes the whole window with OpenGL. A window that gets its first OpenGL
+    // child only when a model opens is created anew then, and loses its maximised state: this
+    // one-pixel child makes it an OpenGL window from the start.
+    statusBar()->addPermanentWidget(new PlainGlWidget(statusBar()));
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e)
+{
+    // The child windows follow the client area (the main window's size, the toolbar and the
+    // status bar shown or hidden).
+    if (watched == m_mdi->viewport() && e->type() == QEvent::Resize && !m_closing) arrangeChildren(false);
+    return QMainWindow::eventFilter(watched, e);
+}
+
+QLabel* MainWindow::statusPane() const { return m_panes->pane0(); }
+
+bool MainWindow::event(QEvent* e)
+{
+    // Status tips go to pane 0 for as long as they are shown, not to a temporary message that
+    // would hide the panes.
+    if (e->type() == QEvent::StatusTip) {
+        m_panes->showTip(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
 }
 
 void MainWindow::refreshRecentMenu()
@@ -374,6 +426,11 @@ QMdiSubWindow* MainWindow::showView(ViewKind kind)
 {
     if (!m_doc->isOpen()) return nullptr;
     if (QMdiSubWindow* f = m_frames[size_t(kind)]) {
+        if (f->isMinimized()) {
+            // Showing a minimised view brings it back in its place.
+            f->showNormal();
+            arrangeChildren(false);
+        }
         m_mdi->setActiveSubWindow(f);
         return f;
     }
@@ -415,14 +472,17 @@ void MainWindow::frameClosed(ViewKind kind)
     refreshStatus();
 }
 
-void MainWindow::arrangeChildren()
+void MainWindow::arrangeChildren(bool restore)
 {
     OpenViews open{};
     for (int k = 0; k < kViewKindCount; ++k) open[size_t(k)] = bool(m_frames[size_t(k)]);
     const QSize client = m_mdi->viewport()->size();
     for (int k = 0; k < kViewKindCount; ++k)
         if (QMdiSubWindow* f = m_frames[size_t(k)]) {
-            if (f->isMaximized() || f->isMinimized()) f->showNormal();
+            if (f->isMaximized() || f->isMinimized()) {
+                if (!restore) continue;  // a resize leaves the user's minimised and maximised frames so
+                f->showNormal();
+            }
             f->setGeometry(childRectangle(ViewKind(k), open, client));
         }
     refreshTitles();
@@ -466,16 +526,16 @@ void MainWindow::refreshStatus()
 {
     QMdiSubWindow* active = m_mdi->activeSubWindow();
     if (!active) {
-        m_pane0->setText(m_doc->isOpen() ? QString() : QStringLiteral("Klaar"));
+        m_panes->setText(m_doc->isOpen() ? QString() : QStringLiteral("Klaar"));
         return;
     }
     for (int k = 0; k < kViewKindCount; ++k)
         if (m_frames[size_t(k)] == active) {
             const ViewTemplate* t = findTemplate(ViewKind(k));
-            m_pane0->setText(t && t->statusText ? t->statusText(active->widget(), *m_services) : QString());
+            m_panes->setText(t && t->statusText ? t->statusText(active->widget(), *m_services) : QString());
             return;
         }
-    m_pane0->clear();
+    m_panes->setText({});
 }
 
 void MainWindow::updateCommands()
@@ -496,6 +556,14 @@ void MainWindow::updateCommands()
     set(CmdUndo, m_doc->canUndo());
     set(CmdRedo, m_doc->canRedo());
     set(CmdSolve, m_doc->canSolve());
+    {
+        // A disabled "Oplossen Stelsel" says why in its tips.
+        QAction* a = m_actions.at(CmdSolve);
+        const QString reason = m_doc->solveRefusal();
+        const QString tip = reason.isEmpty() ? toolTipOf(a->text()) : reason;
+        a->setStatusTip(tip);
+        a->setToolTip(tip);
+    }
     set(CmdTitle, open);
     set(CmdShowGraph, open);
     for (auto [c, k] : {std::pair{CmdShowDimensions, ViewKind::Dimensions}, {CmdShowColours, ViewKind::Colours},

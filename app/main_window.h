@@ -10,6 +10,7 @@
 
 #include "app/child_arrangement.h"
 #include "app/recent_files.h"
+#include "app/status_panes.h"
 #include "app/velda_document.h"
 #include "app/view_templates.h"
 
@@ -53,7 +54,8 @@ public:
     GraphView* graphView() const;
     QMdiSubWindow* frame(ViewKind kind) const { return m_frames[size_t(kind)]; }
     QMdiArea* mdiArea() const { return m_mdi; }
-    QLabel* statusPane() const { return m_pane0; }
+    QLabel* statusPane() const;
+    StatusPanes& statusPanes() const { return *m_panes; }
     RecentFiles& recentFiles() { return m_recent; }
     OutputWindows& outputWindows() { return *m_output; }
 
@@ -62,8 +64,9 @@ public:
     bool openPath(const QString& path);
     /// Shows a view of the kind (activating an open one); null when the kind does not exist yet.
     QMdiSubWindow* showView(ViewKind kind);
-    /// Moves the child frames to their fractions of the client area.
-    void arrangeChildren();
+    /// Moves the child frames to their fractions of the client area; `restore` first brings
+    /// minimised and maximised frames back to normal, otherwise they are left as they are.
+    void arrangeChildren(bool restore = true);
     /// Brings every command's enabled and checked state up to date.
     void updateCommands();
 
@@ -90,6 +93,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     // DocumentUi
@@ -126,8 +131,7 @@ private:
     QAction* m_exitSeparator = nullptr;
     std::vector<QAction*> m_recentActions;
     QToolBar* m_toolBar = nullptr;
-    QLabel* m_pane0 = nullptr;
-    QLabel* m_pane1 = nullptr;
+    StatusPanes* m_panes = nullptr;
     RecentFiles m_recent;
     OutputWindows* m_output = nullptr;
     bool m_closing = false;

@@ -8,8 +8,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 
+#include "app/calculation_state.h"
 #include "core/model/model_store.h"
 
 namespace velda {
@@ -24,7 +26,7 @@ QString g3(double v) { return QString::asprintf("%.3g", v); }
 }  // namespace
 
 SolveProgressDialog::SolveProgressDialog(const ModelStore& store, const QString& modelPath, Job job, QWidget* parent)
-    : QDialog(parent), m_job(std::move(job))
+    : QDialog(parent), m_job(std::move(job)), m_settings(store.settings)
 {
     setModal(true);
     setWindowTitle(QStringLiteral("VELDA - Berekening [") + QFileInfo(modelPath).completeBaseName() +
@@ -77,6 +79,17 @@ SolveProgressDialog::SolveProgressDialog(const ModelStore& store, const QString&
     m_bar->setTextVisible(false);
     grid->addWidget(m_bar, 8, 0, 1, 5);
     grid->addWidget(new QLabel(QStringLiteral("<Esc> : onderbreek berekening"), this), 9, 0, 1, 5);
+    // Shown only when the calculation stopped at its iteration limit: the window then stays open
+    // until the user has seen it.
+    m_state = new QLabel(this);
+    m_state->setObjectName(QStringLiteral("calculationState"));
+    m_state->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-weight: bold; }"));
+    m_state->hide();
+    grid->addWidget(m_state, 10, 0, 1, 4);
+    m_close = new QPushButton(QStringLiteral("Sluiten"), this);
+    m_close->hide();
+    grid->addWidget(m_close, 10, 4);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
     // The activity bar moves with the polls, also while set-up reports nothing else.
     m_barTimer = new QTimer(this);
     m_barTimer->setInterval(40);
@@ -131,12 +144,23 @@ void SolveProgressDialog::finish()
     m_barTimer->stop();
     showProgress();
     QApplication::restoreOverrideCursor();
+    const CalculationState state = calculationState(m_result, m_settings);
+    if (state == CalculationState::NotConverged) {
+        m_state->setText(calculationStateText(state));
+        m_state->show();
+        m_close->show();
+        m_close->setDefault(true);
+        m_close->setFocus();
+        emit calculationEnded();
+        return;
+    }
+    emit calculationEnded();
     accept();
 }
 
 void SolveProgressDialog::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape) {
+    if (e->key() == Qt::Key_Escape && m_running) {
         m_escape = true;
         return;
     }

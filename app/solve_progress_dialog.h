@@ -11,11 +11,13 @@
 #include <mutex>
 #include <thread>
 
+#include "core/model/model_settings.h"
 #include "core/solver/interruption.h"
 #include "core/solver/solve_driver.h"
 #include "core/solver/solve_progress.h"
 
 class QLabel;
+class QPushButton;
 class QProgressBar;
 class QTimer;
 
@@ -41,9 +43,14 @@ public:
     /// "objectDivergence", "nodeDivergence", "variables", ...), for tests.
     QString shownText(const QString& name) const;
 
+    /// The button that closes a window kept open to show that the calculation did not converge.
+    QPushButton* closeButton() const { return m_close; }
+
 signals:
     /// New progress values are on screen.
     void progressShown();
+    /// The calculation has ended; the window closes unless it has something to show.
+    void calculationEnded();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -77,6 +84,9 @@ private:
     ProgressValues m_values;  ///< latest values, guarded by m_mutex
     int m_what = 0;           ///< which parts changed since the last showing, guarded by m_mutex
 
+    CalculationSettings m_settings;
+    QLabel* m_state = nullptr;
+    QPushButton* m_close = nullptr;
     QProgressBar* m_bar = nullptr;
     QTimer* m_barTimer = nullptr;
     std::map<QString, QLabel*> m_labels;

@@ -5,8 +5,10 @@
 #include <QFileInfo>
 
 #include "app/app_context.h"
+#include "app/calculation_state.h"
 #include "core/model/messages.h"
 #include "core/model/model_file.h"
+#include "core/solver/calculation_readiness.h"
 #include "core/solver/model_save.h"
 #include "core/solver/results_file.h"
 
@@ -38,7 +40,10 @@ void VeldaDocument::setModified(bool modified)
     ModelStore& s = *m_app.store;
     if (s.modified == modified) return;
     s.modified = modified;
-    if (modified) s.fieldPresent = false;
+    if (modified) {
+        s.fieldPresent = false;
+        setCalculationState({});  // an edit leaves no calculation to speak of
+    }
     emit titlesChanged();
 }
 
@@ -74,6 +79,7 @@ bool VeldaDocument::openFile(const QString& filePath)
     s.modified = false;
     readResultsFile(s, p);
     m_open = true;
+    setCalculationState({});
     recomputeQuantities();
     m_app.history.clearHistory();
     m_app.history.recordState(s, HistoryBase, 0, 0, *m_app.sink);
@@ -98,6 +104,7 @@ void VeldaDocument::closeModel()
     s.documentPath.clear();
     m_app.results = ResultList{};
     m_open = false;
+    setCalculationState({});
     emit closed();
     emit titlesChanged();
 }
@@ -196,16 +203,12 @@ void VeldaDocument::recomputeQuantities()
     emit resultsChanged();
 }
 
-bool VeldaDocument::canSolve() const
+bool VeldaDocument::canSolve() const { return m_open && canCalculate(*m_app.store); }
+
+QString VeldaDocument::solveRefusal() const
 {
-    if (!m_open) return false;
-    bool material = false, environment = false;
-    for (const ColourEntry& c : m_app.store->colours) {
-        if (!c.used) continue;
-        material = material || c.isMaterial();
-        environment = environment || c.isEnvironment();
-    }
-    return material && environment;
+    if (!m_open) return {};
+    return QString::fromStdString(calculationRefusal(*m_app.store));
 }
 
 bool VeldaDocument::solve()
@@ -216,7 +219,16 @@ bool VeldaDocument::solve()
     ModelStore& s = *m_app.store;
     m_app.history.clearHistory();
     const CalculationResult r = m_ui.runCalculation();
-    if (r.outcome == Outcome::Success) {
+    const CalculationState state = calculationState(r, s.settings);
+    if (state == CalculationState::Interrupted) {
+        // An interrupted calculation is no result: its partial field (all zeros when the set-up
+        // was interrupted) is neither shown nor saved, as when there is no field.
+        s.releaseSolverArrays();
+        s.fieldPresent = false;
+        s.summary = ResultSummary{};
+        emit calculated(false);
+        recomputeQuantities();
+    } else if (r.outcome == Outcome::Success) {
         emit calculated(s.field != nullptr && s.fieldPresent);
         recomputeQuantities();
     } else if (!r.message.empty()) {
@@ -225,8 +237,16 @@ bool VeldaDocument::solve()
         m_app.sink->show(formatMessage(MsgOutOfMemory));
     }
     m_app.history.recordState(s, HistoryBase, 0, 0, *m_app.sink);
+    setCalculationState(velda::calculationStateText(state));
     emit titlesChanged();
     return true;
+}
+
+void VeldaDocument::setCalculationState(const QString& text)
+{
+    if (text == m_calculationState) return;
+    m_calculationState = text;
+    emit calculationStateChanged(text);
 }
 
 }  // namespace velda

@@ -67,8 +67,14 @@ public:
 
     /// Solve is possible: the used colours hold a material kind and an environment kind.
     bool canSolve() const;
+    /// Why an open model cannot be solved (a Dutch sentence); empty when it can or none is open.
+    QString solveRefusal() const;
     /// The solve command; true when it ran a calculation.
     bool solve();
+
+    /// What the status bar says about the last calculation ("Berekening onderbroken", ...);
+    /// empty after a finished one, and after opening, closing or an edit.
+    QString calculationStateText() const { return m_calculationState; }
 
     /// Records a state after an edit through the history, with the message on failure.
     void recordState(int kind, int row, int column);
@@ -86,15 +92,18 @@ signals:
     void calculated(bool fieldPresent);
     /// The result list was recomputed.
     void resultsChanged();
+    void calculationStateChanged(const QString& text);
 
 private:
     void afterRestore(const std::optional<HistoryEdit>& edit, bool wasModified);
     void recomputeQuantities();
     bool writeFiles();
+    void setCalculationState(const QString& text);
 
     AppContext& m_app;
     DocumentUi& m_ui;
     bool m_open = false;
+    QString m_calculationState;
 };
 
 }  // namespace velda

@@ -16,6 +16,7 @@
 #include "core/model/save_signal_guard.h"
 #include "core/model/temperature_field.h"
 #include "core/model/text_codec.h"
+#include "core/solver/calculation_readiness.h"
 #include "core/solver/convergence.h"
 #include "core/solver/interruption.h"
 #include "core/solver/model_save.h"
@@ -199,6 +200,8 @@ int runSolve(CliEnvironment& env, const std::vector<std::string>& args)
     auto owned = makeStore(env);
     ModelStore& store = *owned;
     loadModel(env, store, path);
+    // The same rule as the program's solve command: no calculation without material or environment.
+    if (const std::string refusal = calculationRefusal(store); !refusal.empty()) throw RefusedError(refusal);
 
     CalculationResult result;
     {

@@ -176,5 +176,23 @@ TEST(CliSolve, AFileSizeLimitIsAReportedWriteFailure)
     EXPECT_EQ(files, 1u);  // no temporary file left
 }
 
+TEST(CliSolve, AModelWithoutEnvironmentIsRefusedAsTheProgramRefusesIt)
+{
+    TempFolder dir;
+    std::string json = readFile(kExampleJson);
+    // Every environment becomes a material: nothing is left for the heat to enter or leave by.
+    for (size_t at = json.find("\"type\": 1"); at != std::string::npos; at = json.find("\"type\": 1", at))
+        json.replace(at, 9, "\"type\": 0");
+    writeFile(dir.path("closed.json"), json);
+    ASSERT_EQ(runCli({"convert", dir.path("closed.json"), dir.path("closed.vdt")}).exitCode, 0);
+    const std::string before = readFile(dir.path("closed.vdt"));
+    const CliRun r = runCli({"solve", dir.path("closed.vdt")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Berekening niet mogelijk: het model heeft geen randvoorwaarde"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(readFile(dir.path("closed.vdt")), before);
+    EXPECT_FALSE(exists(dir.path("closed.sol")));
+}
+
 }  // namespace
 }  // namespace velda::cli::test
