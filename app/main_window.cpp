@@ -106,6 +106,10 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
         updateCommands();
     });
     connect(m_doc.get(), &VeldaDocument::opened, this, &MainWindow::documentOpened);
+    connect(m_doc.get(), &VeldaDocument::savedAs, this, [this](const QString& path) {
+        m_recent.add(path);
+        refreshRecentMenu();
+    });
     connect(m_doc.get(), &VeldaDocument::aboutToClose, this, &MainWindow::closeAllFrames);
     connect(m_doc.get(), &VeldaDocument::closed, this, &MainWindow::documentClosed);
     connect(m_doc.get(), &VeldaDocument::modelChanged, this, [this] {
@@ -445,15 +449,17 @@ QMdiSubWindow* MainWindow::showView(ViewKind kind)
     if (!t->closable) {
         frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowMinMaxButtonsHint);
+        // The system menu's Close, in Qt's own text (translated or not).
+        const QString closeText = QCoreApplication::translate("QMdiSubWindow", "&Close");
         for (QAction* a : frame->systemMenu()->actions())
-            if (a->shortcut() == QKeySequence::Close || a->text().contains(QStringLiteral("Close"), Qt::CaseInsensitive))
-                a->setEnabled(false);
+            if (a->text() == closeText || a->text() == QStringLiteral("&Close")) a->setEnabled(false);
     }
     m_mdi->addSubWindow(frame);
     m_frames[size_t(kind)] = frame;
     connect(frame, &QObject::destroyed, this, [this, kind] { frameClosed(kind); });
     if (auto* g = qobject_cast<GraphView*>(view)) {
         g->colourTableOpen = [this] { return bool(m_frames[size_t(ViewKind::Colours)]); };
+        g->isActiveView = [this, frame] { return m_mdi->activeSubWindow() == frame; };
         connect(g, &GraphView::viewChanged, this, &MainWindow::updateCommands);
         connect(g, &GraphView::statusTextChanged, this, &MainWindow::refreshStatus);
     }
@@ -607,7 +613,8 @@ bool MainWindow::openPath(const QString& path)
 void MainWindow::fileOpen()
 {
     if (!m_doc->confirmDiscard()) return;
-    const QString folder = m_doc->path().isEmpty() ? QDir::currentPath() : QFileInfo(m_doc->path()).absolutePath();
+    const QString remembered = m_doc->path();
+    const QString folder = remembered.isEmpty() ? QDir::currentPath() : QFileInfo(remembered).absolutePath();
     m_doc->closeModel();
     std::optional<QString> chosen;
     if (openPathAnswer) {
@@ -616,7 +623,10 @@ void MainWindow::fileOpen()
         OpenModelDialog d(m_app, folder, this);
         if (d.exec() == QDialog::Accepted) chosen = d.chosenPath();
     }
-    if (chosen && !chosen->isEmpty()) m_doc->openFile(*chosen);
+    if (chosen && !chosen->isEmpty())
+        m_doc->openFile(*chosen);
+    else
+        m_doc->keepPath(remembered);  // cancelled: Open Next and Open Previous go on from where they were
     updateCommands();
 }
 

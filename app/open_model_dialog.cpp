@@ -32,7 +32,10 @@ QString OpenModelDialog::chosenPath() const
     const QStringList files = selectedFiles();
     if (files.isEmpty()) return {};
     const QFileInfo info(files.first());
-    return info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".vdt");
+    // A file that exists opens by its own name (also "MODEL.VDT"); a typed name without the
+    // extension gets ".vdt".
+    if (info.isFile() || !info.suffix().isEmpty()) return info.absoluteFilePath();
+    return info.absoluteFilePath() + QStringLiteral(".vdt");
 }
 
 }  // namespace velda

@@ -18,6 +18,7 @@ TitleDialog::TitleDialog(const std::string& title, QWidget* parent) : QDialog(pa
     QString text = QString::fromStdString(cp1252ToUtf8(title));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     m_edit->setPlainText(text);
+    m_shown = m_edit->toPlainText();
     m_edit->setMinimumSize(420, 140);
     layout->addWidget(m_edit);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -33,6 +34,12 @@ TitleDialog::TitleDialog(const std::string& title, QWidget* parent) : QDialog(pa
 void TitleDialog::accept()
 {
     QString text = m_edit->toPlainText();
+    if (text == m_shown) {
+        // Not edited: the title stays byte for byte, also a lone CR or LF the editor showed as a
+        // line break.
+        QDialog::accept();
+        return;
+    }
     text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     std::string bad;
     const auto bytes = utf8ToCp1252(text.toStdString(), &bad);

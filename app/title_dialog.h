@@ -21,6 +21,7 @@ public:
 private:
     QPlainTextEdit* m_edit;
     std::string m_title;
+    QString m_shown;  ///< the text the editor started with
 };
 
 }  // namespace velda

@@ -6,11 +6,13 @@
 #include "app/app_context.h"
 #include "app/main_window.h"
 #include "app/message_box_sink.h"
+#include "app/qt_translations.h"
 #include "core/model/program_folder.h"
 
 namespace velda {
 
-VeldaApplication::VeldaApplication(const QString& programFolder) : m_sink(std::make_unique<MessageBoxSink>())
+VeldaApplication::VeldaApplication(const QString& programFolder)
+    : m_qtTexts(installQtTranslations()), m_sink(std::make_unique<MessageBoxSink>())
 {
     QCoreApplication::setOrganizationName(QStringLiteral("VELDA"));
     QCoreApplication::setApplicationName(QStringLiteral("VELDA"));

@@ -3,6 +3,7 @@
 // colour table and store, recent files, document templates, main window (which loads the
 // patterns and material databases), then the command line.
 #include <QStringList>
+#include <QTranslator>
 #include <memory>
 
 namespace velda {
@@ -27,6 +28,7 @@ public:
     void runCommandLine(const QStringList& arguments);
 
 private:
+    std::unique_ptr<QTranslator> m_qtTexts;
     std::unique_ptr<MessageBoxSink> m_sink;
     std::unique_ptr<AppContext> m_app;
     std::unique_ptr<MainWindow> m_window;

@@ -109,6 +109,12 @@ void VeldaDocument::closeModel()
     emit titlesChanged();
 }
 
+void VeldaDocument::keepPath(const QString& filePath)
+{
+    if (!m_open) m_app.store->documentPath = filePath.toStdString();
+    emit titlesChanged();
+}
+
 bool VeldaDocument::writeFiles()
 {
     ModelStore& s = *m_app.store;
@@ -137,14 +143,16 @@ bool VeldaDocument::saveAs()
     if (!chosen || chosen->isEmpty()) return false;
     m_app.store->documentPath = chosen->toStdString();
     emit titlesChanged();
-    return save();
+    if (!save()) return false;
+    emit savedAs(*chosen);
+    return true;
 }
 
 QString VeldaDocument::neighbourFile(const QString& filePath, bool next)
 {
     const QFileInfo info(filePath);
     QDir dir = info.absoluteDir();
-    const QString name = info.completeBaseName() + QStringLiteral(".vdt");
+    const QString name = info.fileName();  // as opened, also with an upper-case .VDT
     dir.setNameFilters({QStringLiteral("*.vdt")});
     dir.setFilter(QDir::Files | QDir::Readable);
     dir.setSorting(QDir::Name);

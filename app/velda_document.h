@@ -50,6 +50,9 @@ public:
     bool openFile(const QString& path);
     /// Closes the model: history, results and solver arrays go; the document path is emptied.
     void closeModel();
+    /// With no model open, keeps `path` as the document path (the file Open Next and Open
+    /// Previous go on from).
+    void keepPath(const QString& path);
     /// Saves under the document path, or asks for one. False when cancelled or the write failed.
     bool save();
     bool saveAs();
@@ -81,6 +84,8 @@ public:
 
 signals:
     void opened();
+    /// Saved under a new name (Save As): the recent files take it.
+    void savedAs(const QString& path);
     void aboutToClose();
     void closed();
     void titlesChanged();

@@ -23,49 +23,7 @@
 
 using namespace velda;
 
-namespace {
-
-/// A wall of two materials between an inside and an outside environment, nx cells of 10 mm along
-/// X; written with a valid checksum.
-QString writeWall(const QString& path, int nx, int ny = 1, int nz = 1)
-{
-    ParameterSet params;
-    ModelStore s(params.capacities);
-    s.resetModel(params);
-    s.grun = 0.001f;
-    const int n[3] = {nx + 2, ny, nz};
-    for (int a = 0; a < 3; ++a) {
-        s.axis(a).n = uint16_t(n[a]);
-        for (int i = 0; i < n[a]; ++i) s.axis(a).w[size_t(i)] = 10;
-    }
-    auto colour = [&](int c, ColourType t, uint8_t r, uint8_t g, uint8_t b, float lamb, float temp, float h) {
-        ColourEntry& e = s.colours[size_t(c)];
-        e.used = true;
-        e.type = t;
-        e.setRgb(r, g, b);
-        e.lamb = lamb;
-        e.temp = temp;
-        e.hglo = h;
-        e.name = "kleur " + std::to_string(c);
-    };
-    colour(1, ColourType::Boundary, 255, 160, 160, 1, 20, 7.7f);
-    colour(2, ColourType::Boundary, 160, 200, 255, 1, 0, 25);
-    colour(10, ColourType::Material, 150, 150, 150, 2.3f, 0, 20);
-    colour(11, ColourType::Material, 255, 240, 120, 0.04f, 0, 20);
-    const uint16_t half = uint16_t(1 + nx / 2);
-    s.blocks[0] = {1, 0, 1, 0, uint16_t(ny), 0, uint16_t(nz)};
-    s.blocks[1] = {10, 1, half, 0, uint16_t(ny), 0, uint16_t(nz)};
-    s.blocks[2] = {11, half, uint16_t(nx + 1), 0, uint16_t(ny), 0, uint16_t(nz)};
-    s.blocks[3] = {2, uint16_t(nx + 1), uint16_t(nx + 2), 0, uint16_t(ny), 0, uint16_t(nz)};
-    s.blockCount = 4;
-    s.title = "Wand";
-    s.recomputeDerived();
-    NullMessageSink sink;
-    if (!writeModelFile(s, path.toStdString(), sink)) qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
-}  // namespace
+using guitest::writeWall;
 
 class AppDocumentTest : public QObject {
     Q_OBJECT
@@ -291,9 +249,12 @@ private slots:
         m_window->action(CmdSolve)->trigger();
         QVERIFY(progressSeen);
         QVERIFY(t.elapsed() < 60000);
-        // The partial temperatures count as a result; the quantities stay 0.
-        QVERIFY(s.field != nullptr);
-        QCOMPARE(int(m_window->graphView()->displayMode()), int(DisplayMode::Temperatures));
+        // An interrupted calculation is no result: no temperatures, and the status bar says why.
+        QVERIFY(s.field == nullptr);
+        QVERIFY(!s.fieldPresent);
+        QCOMPARE(int(m_window->graphView()->displayMode()), int(DisplayMode::Materials));
+        QVERIFY(!m_window->action(CmdShowTemperatures)->isEnabled());
+        QCOMPARE(m_window->statusPanes().calculationPane()->text(), QStringLiteral("Berekening onderbroken"));
         QCOMPARE(s.summary.heat, 0.0f);
         QCOMPARE(s.summary.tfac, 0.0f);
     }

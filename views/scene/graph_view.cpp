@@ -344,7 +344,7 @@ void GraphView::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint p = e->position().toPoint();
     if (!m_dragging) {
-        if (m_display == DisplayMode::Temperatures && isActiveWindow()) readoutAt(p);
+        if (m_display == DisplayMode::Temperatures && (isActiveView ? isActiveView() : isActiveWindow())) readoutAt(p);
         return;
     }
     switch (m_camera.navigation) {

@@ -69,6 +69,9 @@ public:
     /// Answers whether the colours table is open, and selects a colour in it (column 2).
     std::function<bool()> colourTableOpen;
     std::function<void(int colour)> selectColourInTable;
+    /// Answers whether this view is the active view of its window (the readout follows the mouse
+    /// only then); without it, whether its top-level window is active.
+    std::function<bool()> isActiveView;
 
     /// Picking and readout at a window point, as the mouse does them.
     void pickAt(const QPoint& p);

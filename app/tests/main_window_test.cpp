@@ -1,0 +1,336 @@
+// The main window as a user meets it: how a calculation ended, the status bar's panes and tips,
+// the window and child sizes, minimised views, Qt's own texts, the file commands' paths, the
+// title dialog and the readout's active view.
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QtTest>
+
+#include "app/app_context.h"
+#include "app/main_window.h"
+#include "app/message_box_sink.h"
+#include "app/open_model_dialog.h"
+#include "app/solve_progress_dialog.h"
+#include "app/title_dialog.h"
+#include "app/velda_application.h"
+#include "gui_test_support.h"
+#include "views/scene/graph_view.h"
+
+using namespace velda;
+using guitest::writeWall;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        guitest::isolateSettings();
+        QVERIFY(m_dir.isValid());
+    }
+
+    void init()
+    {
+        m_app = std::make_unique<VeldaApplication>(guitest::programFolder());
+        QVERIFY(m_app->ready());
+        m_app->sink().setRecording(true);
+        m_window = &m_app->window();
+        m_window->resize(1000, 700);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->saveChangesAnswer = [](const QString&) { return DocumentUi::SaveChoice::Discard; };
+    }
+
+    void cleanup()
+    {
+        m_window = nullptr;
+        m_app.reset();
+    }
+
+    void interruptedCalculationShowsNoTemperatures_data()
+    {
+        QTest::addColumn<bool>("duringSetUp");
+        QTest::newRow("set-up") << true;
+        QTest::newRow("iteration") << false;
+    }
+    void interruptedCalculationShowsNoTemperatures()
+    {
+        QFETCH(bool, duringSetUp);
+        QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("esc.vdt")), 60, 40, 30)));
+        ModelStore& s = *m_app->context().store;
+        s.settings.mxdt = s.settings.mxod = s.settings.mxnd = 0;  // only Escape ends it
+        s.settings.iter = 100000000;
+        m_window->onCalculationWindow = [duringSetUp](SolveProgressDialog& d) {
+            if (duringSetUp) {
+                d.requestInterruption();  // Escape before the first poll of the set-up
+                return;
+            }
+            QObject::connect(&d, &SolveProgressDialog::progressShown, &d, [&d] {
+                if (!d.shownText(QStringLiteral("iteration")).isEmpty()) d.requestInterruption();
+            });
+        };
+        m_window->action(CmdSolve)->trigger();
+        QVERIFY(s.field == nullptr);
+        QVERIFY(!s.fieldPresent);
+        QCOMPARE(int(m_window->graphView()->displayMode()), int(DisplayMode::Materials));
+        QVERIFY(!m_window->action(CmdShowTemperatures)->isEnabled());
+        QLabel* pane = m_window->statusPanes().calculationPane();
+        QCOMPARE(pane->text(), QStringLiteral("Berekening onderbroken"));
+        QVERIFY(pane->isVisible());
+        QVERIFY(m_app->sink().recorded.empty());
+        // Saved now, the model gets no results file.
+        QVERIFY(m_window->fileSave());
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("esc.sol"))));
+        QFile::remove(m_dir.filePath(QStringLiteral("esc.vdt")));
+    }
+
+    void iterationLimitIsShownAsNotConverged()
+    {
+        QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("limit.vdt")), 8, 3, 2)));
+        ModelStore& s = *m_app->context().store;
+        s.settings.mxdt = s.settings.mxod = s.settings.mxnd = 0;
+        s.settings.iter = 2;
+        QString shownInWindow;
+        bool keptOpen = false;
+        m_window->onCalculationWindow = [&](SolveProgressDialog& d) {
+            QObject::connect(&d, &SolveProgressDialog::calculationEnded, &d, [&] {
+                auto* state = d.findChild<QLabel*>(QStringLiteral("calculationState"));
+                shownInWindow = state && state->isVisible() ? state->text() : QString();
+                // The window waits for the user.
+                QTimer::singleShot(50, &d, [&] {
+                    keptOpen = d.isVisible();
+                    d.closeButton()->click();
+                });
+            });
+        };
+        m_window->action(CmdSolve)->trigger();
+        QVERIFY(keptOpen);
+        QVERIFY2(shownInWindow.contains(QStringLiteral("niet geconvergeerd")), qPrintable(shownInWindow));
+        QVERIFY(m_window->statusPanes().calculationPane()->text().contains(QStringLiteral("niet geconvergeerd")));
+        // The field is still the result the user asked for.
+        QVERIFY(s.fieldPresent);
+        QCOMPARE(int(m_window->graphView()->displayMode()), int(DisplayMode::Temperatures));
+        // An edit leaves nothing to say about the calculation.
+        m_window->document().setTitle("Anders");
+        QVERIFY(m_window->statusPanes().calculationPane()->text().isEmpty());
+        QVERIFY(!m_window->statusPanes().calculationPane()->isVisible());
+
+        // A converged calculation closes its window by itself and says nothing.
+        s.settings = CalculationSettings{};
+        bool ended = false;
+        m_window->onCalculationWindow = [&ended](SolveProgressDialog& d) {
+            QObject::connect(&d, &SolveProgressDialog::calculationEnded, &d, [&ended] { ended = true; });
+        };
+        m_window->action(CmdSolve)->trigger();
+        QVERIFY(ended);
+        QVERIFY(m_window->statusPanes().calculationPane()->text().isEmpty());
+    }
+
+    void statusTipsLeaveThePanesInPlace()
+    {
+        QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("tips.vdt")), 6, 3, 2)));
+        m_window->onCalculationWindow = [](SolveProgressDialog&) {};
+        m_window->action(CmdSolve)->trigger();
+        GraphView* g = m_window->graphView();
+        QCOMPARE(int(g->displayMode()), int(DisplayMode::Temperatures));
+        g->readoutAt(QPoint(g->width() / 2, g->height() / 2));
+        const QString reading = m_window->statusPane()->text();
+        QVERIFY2(reading.endsWith(QStringLiteral("°C")), qPrintable(reading));
+
+        // The pointer on a menu entry or a toolbar button shows its tip in pane 0 ...
+        QAction* solve = m_window->action(CmdSolve);
+        solve->showStatusText(m_window->findChild<QToolBar*>());
+        QCOMPARE(m_window->statusPane()->text(), QStringLiteral("Oplossen Stelsel"));
+        QVERIFY(m_window->statusPane()->isVisible());
+        QVERIFY(m_window->statusBar()->currentMessage().isEmpty());
+        // ... and leaving it brings the readout back.
+        QStatusTipEvent leave{QString()};
+        QCoreApplication::sendEvent(m_window, &leave);
+        QCOMPARE(m_window->statusPane()->text(), reading);
+        // A temporary message cannot hide the panes either.
+        m_window->statusBar()->showMessage(QStringLiteral("tijdelijk"));
+        QVERIFY(m_window->statusPane()->isVisible());
+    }
+
+    void disabledSolveSaysWhy()
+    {
+        QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("why.vdt")), 4)));
+        QAction* solve = m_window->action(CmdSolve);
+        QVERIFY(solve->isEnabled());
+        QCOMPARE(solve->statusTip(), QStringLiteral("Oplossen Stelsel"));
+        ModelStore& s = *m_app->context().store;
+        for (int c : {1, 2}) s.colours[size_t(c)].type = ColourType::Material;
+        m_window->updateCommands();
+        QVERIFY(!solve->isEnabled());
+        QVERIFY2(solve->statusTip().contains(QStringLiteral("geen randvoorwaarde")), qPrintable(solve->statusTip()));
+        QCOMPARE(solve->toolTip(), solve->statusTip());
+        for (int c : {1, 2}) s.colours[size_t(c)].type = ColourType::Boundary;
+        for (int c : {10, 11}) s.colours[size_t(c)].type = ColourType::Boundary;
+        m_window->updateCommands();
+        QVERIFY(solve->statusTip().contains(QStringLiteral("geen materiaal")));
+    }
+
+    void windowKeepsItsStateAndChildrenFollowIt()
+    {
+        // Opening the first model puts OpenGL into the window: the native window must stay the
+        // same, or the window manager's maximised state is lost.
+        m_window->showMaximized();
+        QTest::qWait(50);
+        const WId before = m_window->winId();
+        QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("size.vdt")), 4)));
+        QTest::qWait(50);
+        QCOMPARE(m_window->winId(), before);
+        QVERIFY(m_window->windowState() & Qt::WindowMaximized);
+        m_window->showNormal();
+
+        QMdiSubWindow* frame = m_window->frame(ViewKind::Graph);
+        QWidget* client = m_window->mdiArea()->viewport();
+        auto fills = [&] { return frame->geometry() == QRect(QPoint(0, 0), client->size()); };
+        m_window->resize(1100, 760);
+        QTRY_VERIFY(fills());
+        QVERIFY(frame->width() > 1000);
+        // Hiding the toolbar and the status bar leaves no strip.
+        const int height = frame->height();
+        m_window->action(CmdToolbar)->trigger();
+        m_window->action(CmdStatusBar)->trigger();
+        QTRY_VERIFY(frame->height() > height && fills());
+        m_window->action(CmdToolbar)->trigger();
+        m_window->action(CmdStatusBar)->trigger();
+        QTRY_VERIFY(fills());
+    }
+
+    void minimisedViewComesBack_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::newRow("Afbeelding") << int(CmdShowGraph);
+        QTest::newRow("Trapsgewijs") << int(CmdCascade);
+        QTest::newRow("Naast Elkaar") << int(CmdTile);
+    }
+    void minimisedViewComesBack()
+    {
+        QFETCH(int, command);
+        QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("min.vdt")), 4)));
+        QMdiSubWindow* frame = m_window->frame(ViewKind::Graph);
+        frame->showMinimized();
+        QVERIFY(frame->isMinimized());
+        m_window->action(Command(command))->trigger();
+        QVERIFY(!frame->isMinimized());
+        QVERIFY(frame->isVisible());
+    }
+
+    void qtTextsAreDutch()
+    {
+        QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuleren"));
+        QCOMPARE(box.button(QDialogButtonBox::Save)->text(), QStringLiteral("Opslaan"));
+        QVERIFY(QFileDialog::tr("&Open") != QStringLiteral("&Open") ||
+                QCoreApplication::translate("QFileDialog", "Look in:") != QStringLiteral("Look in:"));
+        // The 3D view's system menu: Dutch, and its Close greyed.
+        QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("nl.vdt")), 2)));
+        const QString close = QCoreApplication::translate("QMdiSubWindow", "&Close");
+        QVERIFY(close != QStringLiteral("&Close"));
+        bool found = false;
+        for (QAction* a : m_window->frame(ViewKind::Graph)->systemMenu()->actions())
+            if (a->text() == close) {
+                found = true;
+                QVERIFY(!a->isEnabled());
+            }
+        QVERIFY(found);
+    }
+
+    void openCancelKeepsThePathAndUpperCaseNamesOpen()
+    {
+        QTemporaryDir folder;
+        const QString a = writeWall(folder.filePath(QStringLiteral("a.vdt")), 2);
+        const QString upper = writeWall(folder.filePath(QStringLiteral("B.VDT")), 2);
+        const QString bad = folder.filePath(QStringLiteral("c.vdt"));
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("kapot\r\n");
+        f.close();
+        QVERIFY(!m_window->openPath(bad));
+        // Open, then Annuleren: Open Next still goes on from the failed file.
+        m_window->openPathAnswer = [](const QString&) { return std::optional<QString>(); };
+        m_window->fileOpen();
+        QVERIFY(m_window->action(CmdOpenNext)->isEnabled());
+        QCOMPARE(m_window->document().path(), bad);
+
+        // A name chosen in the open dialog opens as it is written.
+        OpenModelDialog d(m_app->context(), folder.path(), m_window);
+        d.selectFile(upper);
+        QCOMPARE(d.chosenPath(), upper);
+        QVERIFY(m_window->openPath(d.chosenPath()));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("VELDA - B.vdt"));
+        // Open Next from it moves on in the folder.
+        m_window->action(CmdOpenNext)->trigger();
+        QVERIFY(m_window->document().isOpen());
+        QVERIFY(m_window->document().path() != upper);
+        Q_UNUSED(a);
+    }
+
+    void saveAsAddsTheNewNameToTheRecentFiles()
+    {
+        QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("old.vdt")), 2)));
+        const QString renamed = m_dir.filePath(QStringLiteral("new.vdt"));
+        m_window->savePathAnswer = [renamed](const QString&) { return std::optional<QString>(renamed); };
+        QVERIFY(m_window->fileSaveAs());
+        QCOMPARE(m_window->recentFiles().entries().first(), renamed);
+    }
+
+    void titleDialogLeavesAnUneditedTitleAlone_data()
+    {
+        QTest::addColumn<QByteArray>("title");
+        QTest::newRow("lone LF") << QByteArray("Wand\nmet LF");
+        QTest::newRow("lone CR") << QByteArray("Wand\rmet CR");
+        QTest::newRow("CR LF") << QByteArray("Wand\r\nmet CR LF");
+        QTest::newRow("trailing LF") << QByteArray("Wand\n");
+    }
+    void titleDialogLeavesAnUneditedTitleAlone()
+    {
+        QFETCH(QByteArray, title);
+        QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("title.vdt")), 2)));
+        ModelStore& s = *m_app->context().store;
+        s.title = title.toStdString();
+        m_window->onTitleDialog = [](QDialog& d) { d.accept(); };
+        m_window->editTitle();
+        QCOMPARE(QByteArray::fromStdString(s.title), title);
+        QVERIFY(!s.modified);
+        QVERIFY(!m_window->action(CmdUndo)->isEnabled());
+    }
+
+    void readoutFollowsTheActiveChildWindow()
+    {
+        QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("active.vdt")), 6, 3, 2)));
+        m_window->onCalculationWindow = [](SolveProgressDialog&) {};
+        m_window->action(CmdSolve)->trigger();
+        GraphView* g = m_window->graphView();
+        QVERIFY(g->isActiveView);
+        QVERIFY(g->isActiveView());
+        const QPoint centre(g->width() / 2, g->height() / 2);
+        QTest::mouseMove(g, centre);
+        QTRY_VERIFY(g->statusText().endsWith(QStringLiteral("°C")));
+        // Another child window active: the 3D view does not read.
+        auto* other = m_window->mdiArea()->addSubWindow(new QLabel(QStringLiteral("ander")));
+        other->show();
+        m_window->mdiArea()->setActiveSubWindow(other);
+        QVERIFY(!g->isActiveView());
+        QMouseEvent away(QEvent::MouseMove, QPointF(2, 2), g->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(g, &away);
+        QVERIFY(g->statusText().endsWith(QStringLiteral("°C")));  // unchanged: it did not read
+        delete other;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<VeldaApplication> m_app;
+    MainWindow* m_window = nullptr;
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
