@@ -141,9 +141,15 @@ bool VeldaDocument::saveAs()
     if (!m_open) return false;
     const auto chosen = m_ui.askSavePath(path());
     if (!chosen || chosen->isEmpty()) return false;
+    const std::string previous = m_app.store->documentPath;
     m_app.store->documentPath = chosen->toStdString();
     emit titlesChanged();
-    if (!save()) return false;
+    if (!save()) {
+        // The model still belongs to the file it came from.
+        m_app.store->documentPath = previous;
+        emit titlesChanged();
+        return false;
+    }
     emit savedAs(*chosen);
     return true;
 }

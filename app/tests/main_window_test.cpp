@@ -282,6 +282,24 @@ private slots:
         QCOMPARE(m_window->recentFiles().entries().first(), renamed);
     }
 
+    void failedSaveSaysSavingFailedAndWhy()
+    {
+        QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("save.vdt")), 2)));
+        m_window->document().setTitle("Gewijzigd");
+        const QString nowhere = m_dir.filePath(QStringLiteral("geen-map/save.vdt"));
+        m_window->savePathAnswer = [nowhere](const QString&) { return std::optional<QString>(nowhere); };
+        m_app->sink().recorded.clear();
+        QVERIFY(!m_window->fileSaveAs());
+        QCOMPARE(int(m_app->sink().recorded.size()), 1);
+        const QString shown = QString::fromStdString(m_app->sink().recorded.front());
+        QVERIFY2(shown.startsWith(QStringLiteral("Opslaan bestand ")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("bestaat niet")), qPrintable(shown));
+        QVERIFY(!shown.contains(QStringLiteral("Openen")));
+        // The changes are kept for another try, under the model's own name.
+        QVERIFY(m_window->document().isModified());
+        QCOMPARE(m_window->document().path(), m_dir.filePath(QStringLiteral("save.vdt")));
+    }
+
     void titleDialogLeavesAnUneditedTitleAlone_data()
     {
         QTest::addColumn<QByteArray>("title");
