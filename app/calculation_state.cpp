@@ -1,18 +1,21 @@
 #include "app/calculation_state.h"
 
+#include "core/model/temperature_field.h"
+#include "core/solver/convergence.h"
+
 namespace velda {
 
-CalculationState calculationState(const CalculationResult& r, const CalculationSettings& s)
+CalculationState calculationState(const CalculationResult& r)
 {
     if (r.interrupted) return CalculationState::Interrupted;
     if (r.outcome != Outcome::Success) return CalculationState::Failed;
-    // The iteration ends early only when the stop criteria are met or nothing moves any more;
-    // otherwise it ran to its limit.
-    const IterationState& st = r.state;
-    const bool met = st.maxDeltaT < s.mxdt && st.objectDivergence < s.mxod && st.nodeDivergence < s.mxnd;
-    const bool still = st.maxDeltaT < 1e-30f;
-    if (r.variables > 0 && !met && !still) return CalculationState::NotConverged;
-    return CalculationState::Finished;
+    return r.converged ? CalculationState::Finished : CalculationState::NotConverged;
+}
+
+QString convergenceDetail(const CalculationResult& r, const CalculationSettings& settings)
+{
+    const FieldMeasures m{r.state.maxDeltaT, r.state.objectDivergence, r.state.nodeDivergence};
+    return QString::fromStdString(convergenceCriteriaText(m, settings));
 }
 
 QString calculationStateText(CalculationState state)

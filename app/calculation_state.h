@@ -10,8 +10,11 @@ namespace velda {
 
 enum class CalculationState { Finished, Interrupted, NotConverged, Failed };
 
-/// The state of a calculation's result, with the settings it ran with.
-CalculationState calculationState(const CalculationResult& result, const CalculationSettings& settings);
+/// The state of a calculation's result.
+CalculationState calculationState(const CalculationResult& result);
+
+/// The measures reached against their stop criteria, for a calculation that did not converge.
+QString convergenceDetail(const CalculationResult& result, const CalculationSettings& settings);
 
 /// The text of the status bar and the calculation window for the state; empty for Finished and
 /// Failed.

@@ -144,9 +144,10 @@ void SolveProgressDialog::finish()
     m_barTimer->stop();
     showProgress();
     QApplication::restoreOverrideCursor();
-    const CalculationState state = calculationState(m_result, m_settings);
+    const CalculationState state = calculationState(m_result);
     if (state == CalculationState::NotConverged) {
-        m_state->setText(calculationStateText(state));
+        m_state->setText(calculationStateText(state) + u'\n' + convergenceDetail(m_result, m_settings));
+        m_state->setWordWrap(true);
         m_state->show();
         m_close->show();
         m_close->setDefault(true);

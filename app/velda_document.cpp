@@ -9,6 +9,7 @@
 #include "core/model/messages.h"
 #include "core/model/model_file.h"
 #include "core/solver/calculation_readiness.h"
+#include "core/solver/convergence.h"
 #include "core/solver/model_save.h"
 #include "core/solver/results_file.h"
 
@@ -79,7 +80,8 @@ bool VeldaDocument::openFile(const QString& filePath)
     s.modified = false;
     readResultsFile(s, p);
     m_open = true;
-    setCalculationState({});
+    // Stored results of a calculation that stopped at its iteration limit are still shown as such.
+    setCalculationState(fieldUnconverged(s) ? velda::calculationStateText(CalculationState::NotConverged) : QString());
     recomputeQuantities();
     m_app.history.clearHistory();
     m_app.history.recordState(s, HistoryBase, 0, 0, *m_app.sink);
@@ -233,7 +235,7 @@ bool VeldaDocument::solve()
     ModelStore& s = *m_app.store;
     m_app.history.clearHistory();
     const CalculationResult r = m_ui.runCalculation();
-    const CalculationState state = calculationState(r, s.settings);
+    const CalculationState state = calculationState(r);
     if (state == CalculationState::Interrupted) {
         // An interrupted calculation is no result: its partial field (all zeros when the set-up
         // was interrupted) is neither shown nor saved, as when there is no field.

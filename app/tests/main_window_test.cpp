@@ -115,6 +115,11 @@ private slots:
         // The field is still the result the user asked for.
         QVERIFY(s.fieldPresent);
         QCOMPARE(int(m_window->graphView()->displayMode()), int(DisplayMode::Temperatures));
+        // Saved and opened again, the results are still shown as not converged.
+        QVERIFY(m_window->fileSave());
+        QVERIFY(m_window->openPath(m_dir.filePath(QStringLiteral("limit.vdt"))));
+        QVERIFY(s.fieldPresent);
+        QVERIFY(m_window->statusPanes().calculationPane()->text().contains(QStringLiteral("niet geconvergeerd")));
         // An edit leaves nothing to say about the calculation.
         m_window->document().setTitle("Anders");
         QVERIFY(m_window->statusPanes().calculationPane()->text().isEmpty());
