@@ -21,6 +21,7 @@
 #include <QToolBar>
 
 #include "app/app_context.h"
+#include "app/document_table_host.h"
 #include "app/drag_mode_dialog.h"
 #include "app/number_form_dialog.h"
 #include "app/open_model_dialog.h"
@@ -87,7 +88,8 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
     DocumentUi& ui = *this;
     m_doc.reset(new VeldaDocument(app, ui));
     initIconResources();
-    m_services = std::make_unique<ViewServices>(ViewServices{app, *m_doc});
+    m_tableHost = new DocumentTableHost(app, *m_doc, [this] { return graphView(); }, this);
+    m_services = std::make_unique<ViewServices>(ViewServices{app, *m_doc, m_tableHost});
     m_mdi = new QMdiArea(this);
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -24,6 +24,7 @@ class QToolBar;
 namespace velda {
 
 struct AppContext;
+class DocumentTableHost;
 class GraphView;
 class OutputWindows;
 class SolveProgressDialog;
@@ -122,6 +123,7 @@ private:
 
     AppContext& m_app;
     std::unique_ptr<VeldaDocument> m_doc;
+    DocumentTableHost* m_tableHost = nullptr;
     std::unique_ptr<ViewServices> m_services;
     QMdiArea* m_mdi = nullptr;
     std::array<QPointer<QMdiSubWindow>, kViewKindCount> m_frames{};

@@ -81,6 +81,8 @@ public:
 
     /// Records a state after an edit through the history, with the message on failure.
     void recordState(int kind, int row, int column);
+    /// Recomputes the list of thermal quantities (after an edit or a calculation).
+    void recomputeQuantities();
 
 signals:
     void opened();
@@ -101,7 +103,6 @@ signals:
 
 private:
     void afterRestore(const std::optional<HistoryEdit>& edit, bool wasModified);
-    void recomputeQuantities();
     bool writeFiles();
     void setCalculationState(const QString& text);
 

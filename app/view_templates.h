@@ -11,11 +11,14 @@
 namespace velda {
 
 struct AppContext;
+class TableHost;
 class VeldaDocument;
 
 struct ViewServices {
     AppContext& app;
     VeldaDocument& document;
+    /// What the table views use of the document and the 3D view.
+    TableHost* tables = nullptr;
 };
 
 struct ViewTemplate {

@@ -1,0 +1,30 @@
+#include "app/document_table_host.h"
+
+#include "app/app_context.h"
+#include "app/velda_document.h"
+
+namespace velda {
+
+DocumentTableHost::DocumentTableHost(AppContext& app, VeldaDocument& document, std::function<GraphView*()> graph,
+                                     QObject* parent)
+    : TableHost(parent), m_app(app), m_document(document), m_graph(std::move(graph))
+{
+    connect(&document, &VeldaDocument::modelChanged, this, &TableHost::modelChanged);
+}
+
+ModelStore& DocumentTableHost::store() { return *m_app.store; }
+
+void DocumentTableHost::recordState(int kind, int row, int column) { m_document.recordState(kind, row, column); }
+
+void DocumentTableHost::setModified()
+{
+    // The colour rules may have set the store's flag already; the titles must follow all the same.
+    m_app.store->modified = false;
+    m_document.setModified(true);
+}
+
+void DocumentTableHost::recomputeQuantities() { m_document.recomputeQuantities(); }
+
+void DocumentTableHost::updateAllViews() { emit m_document.modelChanged(); }
+
+}  // namespace velda

@@ -1,0 +1,32 @@
+#pragma once
+// The table views' host: the open document's store, history and titles, and the main window's
+// 3D view. The main window makes one and gives it to every table it creates.
+#include <functional>
+
+#include "views/tables/table_host.h"
+
+namespace velda {
+
+struct AppContext;
+class VeldaDocument;
+
+class DocumentTableHost : public TableHost {
+    Q_OBJECT
+public:
+    DocumentTableHost(AppContext& app, VeldaDocument& document, std::function<GraphView*()> graph,
+                      QObject* parent = nullptr);
+
+    ModelStore& store() override;
+    GraphView* graphView() override { return m_graph(); }
+    void recordState(int kind, int row, int column) override;
+    void setModified() override;
+    void recomputeQuantities() override;
+    void updateAllViews() override;
+
+private:
+    AppContext& m_app;
+    VeldaDocument& m_document;
+    std::function<GraphView*()> m_graph;
+};
+
+}  // namespace velda

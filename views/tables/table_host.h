@@ -1,0 +1,35 @@
+#pragma once
+// What a table view needs from the application around it: the model, the 3D view and the
+// document's steps after an edit. The application gives every table one host; the host also
+// tells the tables when the model changed under them (undo, redo), so that they refill.
+#include <QObject>
+
+namespace velda {
+
+class GraphView;
+class ModelStore;
+
+class TableHost : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual ModelStore& store() = 0;
+    /// The 3D view, or null when there is none.
+    virtual GraphView* graphView() = 0;
+    /// Records an undo state of `kind` (HistoryKind) with its two numbers.
+    virtual void recordState(int kind, int row, int column) = 0;
+    /// Sets the document's modified flag and refreshes its titles (also when the flag was set
+    /// already, e.g. by the colour rules).
+    virtual void setModified() = 0;
+    /// Recomputes the thermal quantities; an open results table refills from them.
+    virtual void recomputeQuantities() = 0;
+    /// Every view of the document refreshes from the store.
+    virtual void updateAllViews() = 0;
+
+signals:
+    /// The store changed under the tables (undo, redo): each refills.
+    void modelChanged();
+};
+
+}  // namespace velda

@@ -1,0 +1,72 @@
+#pragma once
+// The base of the table views: a grid control filling the view, created and filled at the
+// view's first showing, the 3D view told which table has the focus, the current cell kept in
+// view on resizing, and the after-change steps of an edit of colours or widths.
+//
+// A table derives from TableView, sets its grid identifier, focus kind and Tab direction in
+// its constructor and implements:
+//   setUpGrid()     column count, fixed counts and row count of the grid;
+//   fill()          writes every cell (also called to refill, e.g. after undo);
+//   onBeginEdit / onEndEdit / onFocusCell   the grid's three notices.
+// It may override initialFocus() and focusRange() (the plane range the 3D view highlights).
+#include <QPoint>
+#include <QWidget>
+
+#include "graphics/view_state.h"
+#include "views/scene/scene_mesh.h"
+#include "views/grid/grid_ctrl.h"
+
+namespace velda {
+
+class TableHost;
+
+class TableView : public QWidget {
+    Q_OBJECT
+public:
+    TableView(TableHost& host, int gridId, TableFocus focus, QWidget* parent = nullptr);
+
+    GridCtrl& grid() { return *m_grid; }
+    TableHost& host() { return m_host; }
+    TableFocus tableFocus() const { return m_focus; }
+
+    /// Creates the grid's shape, fills it, fits it to its contents and sets the initial focus
+    /// cell; done at the first showing, or earlier when called.
+    void ensureCreated();
+    /// Fills the whole table again, keeping the current cell where it still exists.
+    void refill();
+    /// Makes (row, column) the current cell and scrolls it into view.
+    void selectCell(int row, int column);
+
+    /// The after-change steps of an edit: records an undo state of `undoKind` with two numbers,
+    /// sets modified and clears the field, zeroes the result summary, releases the cell grid,
+    /// node grid and field, turns a temperature display back to materials and rebuilds the 3D view.
+    void afterChange(int undoKind, int a, int b);
+
+protected:
+    virtual void setUpGrid() = 0;
+    virtual void fill() = 0;
+    virtual QPoint initialFocus() const { return {1, 1}; }  ///< x: row, y: column
+    virtual PlaneRange focusRange() const { return {}; }
+    virtual void onBeginEdit(int row, int column, int action) { Q_UNUSED(row) Q_UNUSED(column) Q_UNUSED(action) }
+    virtual void onEndEdit(int row, int column, const QString& text, int key)
+    {
+        Q_UNUSED(row) Q_UNUSED(column) Q_UNUSED(text) Q_UNUSED(key)
+    }
+    virtual void onFocusCell(int row, int column) { Q_UNUSED(row) Q_UNUSED(column) }
+    /// Whether a resize scrolls the current cell into view (the cut-object table only resizes).
+    virtual bool scrollOnResize() const { return true; }
+    /// Tells the 3D view that this table has the focus, rebuilds its lists and repaints it.
+    virtual void tellGraphView();
+
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+
+private:
+    TableHost& m_host;
+    GridCtrl* m_grid;
+    TableFocus m_focus;
+    bool m_created = false;
+};
+
+}  // namespace velda
