@@ -283,7 +283,11 @@ void MainWindow::createActions()
                 if (GraphView* g = graphView()) m_output->openGraphicalOutput(*g, m_toolBar->isVisible());
                 updateCommands();
             });
-    addCommand(CmdTextOutput, QStringLiteral("&Tekstuitvoer"), {}, "text-output", nullptr, nullptr);
+    connect(addCommand(CmdTextOutput, QStringLiteral("&Tekstuitvoer"), {}, "text-output", nullptr, nullptr),
+            &QAction::triggered, this, [this] {
+                m_output->openTextOutput(m_toolBar->isVisible());
+                updateCommands();
+            });
 
     connect(addCommand(CmdCascade, QStringLiteral("&Trapsgewijs"), {}, nullptr, nullptr, nullptr), &QAction::triggered,
             this, [this] {
@@ -599,8 +603,9 @@ void MainWindow::updateCommands()
     const CutBox whole{0, s.nx(), 0, s.ny(), 0, s.nz()};
     set(CmdNoCut, open && !(s.cutBox == whole), open && s.cutBox == whole);
     set(CmdZoomNumbers, view);
-    for (Command c : {CmdLoadMaterial, CmdCopyRow, CmdPasteRow, CmdTextOutput}) set(c, false);
+    for (Command c : {CmdLoadMaterial, CmdCopyRow, CmdPasteRow}) set(c, false);
     set(CmdGraphicalOutput, view);
+    set(CmdTextOutput, open);
 }
 
 bool MainWindow::openPath(const QString& path)

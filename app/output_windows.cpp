@@ -40,4 +40,16 @@ void OutputWindows::openGraphicalOutput(GraphView& graph, bool withToolbar)
     if (outcome == 6) m_app.sink->show(formatMessage(MsgBitmapTooLarge));
 }
 
+void OutputWindows::openTextOutput(bool withToolbar)
+{
+    if (!m_services.document.isOpen()) return;
+    if (m_services.lastFolder.isEmpty()) m_services.lastFolder = QFileInfo(m_services.document.path()).absolutePath();
+    TextOutputDialog d(m_services, m_text, withToolbar, &m_main);
+    d.build();
+    if (onTextOutput)
+        onTextOutput(d);
+    else
+        d.exec();
+}
+
 }  // namespace velda

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/graphic_output_dialog.h"
+#include "app/text_output_dialog.h"
 
 class QMainWindow;
 
@@ -22,17 +23,23 @@ public:
     /// Opens the graphical output window on the 3D view's camera and runs it until it closes.
     void openGraphicalOutput(GraphView& graph, bool withToolbar);
 
+    /// Opens the text output window on the current report and runs it until it closes.
+    void openTextOutput(bool withToolbar);
+
     GraphicOutputChoices& graphicChoices() { return m_graphic; }
+    TextOutputChoices& textChoices() { return m_text; }
     OutputWindowServices& services() { return m_services; }
 
     /// Tests drive the open window instead of its event loop (show it, act, then close it).
     std::function<void(GraphicOutputDialog&)> onGraphicalOutput;
+    std::function<void(TextOutputDialog&)> onTextOutput;
 
 private:
     AppContext& m_app;
     QMainWindow& m_main;
     OutputWindowServices m_services;
     GraphicOutputChoices m_graphic;
+    TextOutputChoices m_text;
 };
 
 }  // namespace velda

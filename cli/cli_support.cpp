@@ -57,4 +57,12 @@ bool hasExtension(const std::string& path, const std::string& ext)
     });
 }
 
+bool isPdfPath(const std::string& path)
+{
+    if (path.size() < 4) return false;
+    std::string end = path.substr(path.size() - 4);
+    for (char& c : end) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return end == ".pdf";
+}
+
 }  // namespace velda::cli

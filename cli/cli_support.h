@@ -36,6 +36,9 @@ std::unique_ptr<ModelStore> makeStore(const CliEnvironment& env);
 /// the reader's messages, or with "cannot open" when the file cannot be opened.
 void loadModel(CliEnvironment& env, ModelStore& store, const std::string& path);
 
+/// True for an output name ending in ".pdf" without regard to case: the document is a PDF.
+bool isPdfPath(const std::string& path);
+
 /// The Dutch name of a colour type, as the summaries print it.
 const char* colourTypeName(ColourType t);
 

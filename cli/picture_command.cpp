@@ -21,6 +21,8 @@
 #include "graphics/view_state.h"
 #include "materials/pattern_list.h"
 #ifdef VELDA_HAVE_QT_TEXT
+#include "graphics/qt/pdf_file.h"
+#include "graphics/qt/picture_page.h"
 #include "graphics/qt/qt_text_renderer.h"
 #endif
 
@@ -124,7 +126,7 @@ PictureOptions parseOptions(const std::vector<std::string>& args)
         }
     }
     if (o.model.empty()) throw UsageError("expects a model file");
-    if (o.output.empty()) throw UsageError("expects -o OUT.png or -o OUT.bmp");
+    if (o.output.empty()) throw UsageError("expects -o OUT.png, -o OUT.bmp or -o OUT.pdf");
     return o;
 }
 
@@ -207,6 +209,27 @@ int runPicture(CliEnvironment& env, const std::vector<std::string>& args)
     text = &qtText;
 #endif
     const PictureSources sources(store, faces, scale, &patternSource, stream.get());
+    if (isPdfPath(o.output)) {
+#ifdef VELDA_HAVE_QT_TEXT
+        // The picture as the graphical output window prints it, on an A4 page.
+        bool tooLarge = false;
+        QString error;
+        const bool ok = writePdfAtomically(
+            QString::fromStdString(o.output), QStringLiteral("VELDA - Grafische Uitvoer"),
+            [&](QPagedPaintDevice& device, QString* e) {
+                const PicturePageResult r = printPicturePage(device, sources, settings, section, camera);
+                tooLarge = r == PicturePageResult::TooLarge;
+                if (r == PicturePageResult::DeviceFailed && e) *e = QStringLiteral("Print failure!");
+                return r == PicturePageResult::Printed;
+            },
+            &error);
+        if (tooLarge) throw RefusedError(formatMessage(MsgBitmapTooLarge));
+        if (!ok) throw RefusedError(error.toStdString());
+        return 0;
+#else
+        throw RefusedError("this velda-cli is built without Qt and cannot write PDF");
+#endif
+    }
     const ExportResult result = exportPicture(o.output, sources, settings, section, camera, o.size, text);
     if (result.status != ExportResult::Saved) throw RefusedError(result.message);
     return 0;

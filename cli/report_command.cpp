@@ -10,6 +10,15 @@
 #include "reports/report_composer.h"
 #include "reports/report_decimals.h"
 #include "reports/rtf_writer.h"
+#ifdef VELDA_HAVE_QT_TEXT
+#include <QTextDocument>
+#include <ctime>
+
+#include "graphics/qt/pdf_file.h"
+#include "graphics/qt/qt_text_renderer.h"
+#include "reports/qt/report_document.h"
+#include "reports/qt/report_printer.h"
+#endif
 
 namespace velda::cli {
 
@@ -68,6 +77,26 @@ int runReport(CliEnvironment& env, const std::vector<std::string>& args)
 
     RtfWriter writer;
     composeReport(*kind, store, decimals, writer);
+    if (!text && isPdfPath(output)) {
+#ifdef VELDA_HAVE_QT_TEXT
+        // The printed document: the same pages and framed header as printing gives.
+        ensureGuiApplication();
+        const std::unique_ptr<QTextDocument> doc = reportDocument(writer);
+        QString error;
+        const bool ok = writePdfAtomically(
+            QString::fromStdString(output), QStringLiteral("VELDA - ") + QString::fromStdString(std::string(reportKindName(*kind))),
+            [&doc](QPagedPaintDevice& device, QString* e) {
+                const ReportPrintResult r = printReport(*doc, device, std::time(nullptr));
+                if (r != ReportPrintResult::Printed && e) *e = QString::fromLatin1(reportPrintMessage(r));
+                return r == ReportPrintResult::Printed;
+            },
+            &error);
+        if (!ok) throw RefusedError(error.toStdString());
+        return 0;
+#else
+        throw RefusedError("this velda-cli is built without Qt and cannot write PDF");
+#endif
+    }
     const std::string bytes = text ? cp1252ToUtf8(writer.plainText()) : writer.documentText(true);
     if (!output.empty()) {
         std::string error;

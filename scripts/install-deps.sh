@@ -12,7 +12,7 @@ core_packages=(
 gui_packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev libgl-dev libglu1-mesa-dev
   qt6-translations-l10n
-  xvfb xauth
+  xvfb xauth poppler-utils
 )
 bench_packages=(libeigen3-dev libhypre-dev libopenmpi-dev)
 

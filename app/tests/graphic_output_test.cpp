@@ -402,6 +402,49 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("big.png"))));
     }
 
+    void printedAndExportedPictureHaveTheirLegend()
+    {
+        QVERIFY(m_window->openPath(m_model));
+        auto& services = m_window->outputWindows().services();
+        const QString printed = m_dir.filePath(QStringLiteral("printed-picture.pdf"));
+        const QString exported = m_dir.filePath(QStringLiteral("exported-picture.pdf"));
+        services.printAnswer = [&](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(printed);
+            return true;
+        };
+        services.savePathAnswer = [&](const QString&) { return std::optional<QString>(exported); };
+        m_app->sink().recorded.clear();
+        withWindow([](G& d) {
+            trigger(d, G::Proj3);
+            trigger(d, G::FillTemperatures);
+            trigger(d, G::Print);
+            trigger(d, G::ExportPdf);
+        });
+        services.printAnswer = nullptr;
+        services.savePathAnswer = nullptr;
+        QVERIFY(m_app->sink().recorded.empty());
+        for (const QString& pdf : {printed, exported}) {
+            const QString stem = pdf + QStringLiteral("-page");
+            QProcess p;
+            p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
+                                                 QStringLiteral("-singlefile"), pdf, stem});
+            QVERIFY(p.waitForFinished(60000));
+            const QImage page(stem + QStringLiteral(".png"));
+            QVERIFY2(!page.isNull(), qPrintable(pdf));
+            // The temperature scale of the legend at the right: its red top and blue bottom.
+            int red = 0, blue = 0;
+            for (int y = 0; y < page.height(); ++y)
+                for (int x = page.width() * 80 / 100; x < page.width(); ++x) {
+                    const QColor c = page.pixelColor(x, y);
+                    red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+                    blue += c.blue() > 200 && c.red() < 80 && c.green() < 80;
+                }
+            QVERIFY(red > 5);
+            QVERIFY(blue > 5);
+        }
+    }
+
 private:
     /// The balcony without its results file.
     QString writeUnsolved()
