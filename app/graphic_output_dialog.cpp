@@ -543,13 +543,15 @@ void GraphicOutputDialog::applyCutBox(const CutBox& box)
 
 void GraphicOutputDialog::temperatureRange()
 {
+    // A flux picture in progress has the flux range and styles exchanged into the store.
+    m_view->stop();
     DisplayRanges& r = m_app.store->ranges;
     DefaultsFormDialog d(QStringLiteral("Temperatuurbereik"), this);
     d.addField(QStringLiteral("&Minimum temperatuur [°C]"), r.tmin, -1e9, 1e9);
     d.addField(QStringLiteral("Ma&ximum temperatuur [°C]"), r.tmax, -1e9, 1e9);
     d.addField(QStringLiteral("&Eerste increment [°C]"), r.tin1, 1e-9, 1e9);
     d.addField(QStringLiteral("&Tweede increment\n(veelvoud van 1ste increment) [°C]"), r.tin2, 1e-9, 1e9);
-    if (m_services.execDialog(d) != QDialog::Accepted) return;
+    if (m_services.execDialog(d) != QDialog::Accepted) return redraw();
     m_view->stop();
     r.tmin = float(d.value(0));
     r.tmax = float(d.value(1));
@@ -561,11 +563,12 @@ void GraphicOutputDialog::temperatureRange()
         m_app.params.changed = true;
     }
     m_rangeChanged = true;
-    if (m_settings.isotherms || m_settings.fill == FillMode::Temperatures) redraw();
+    redraw();
 }
 
 void GraphicOutputDialog::fluxRange()
 {
+    m_view->stop();
     DisplayRanges& r = m_app.store->ranges;
     const bool flat = isFlat(*m_app.store);
     DefaultsFormDialog d(flat ? QStringLiteral("Warmtestroomincrementen") : QStringLiteral("Fluxbereik"), this);
@@ -576,7 +579,7 @@ void GraphicOutputDialog::fluxRange()
     const QString unit = flat ? QStringLiteral(" [W]") : QStringLiteral(" [W/m²]");
     const int first = d.addField(QStringLiteral("&Eerste increment") + unit, r.qin1, 1e-9, 1e9);
     d.addField(QStringLiteral("&Tweede increment\n(veelvoud van 1ste increment)") + unit, r.qin2, 1e-9, 1e9);
-    if (m_services.execDialog(d) != QDialog::Accepted) return;
+    if (m_services.execDialog(d) != QDialog::Accepted) return redraw();
     m_view->stop();
     if (!flat) {
         r.qmin = float(d.value(0));
@@ -590,13 +593,14 @@ void GraphicOutputDialog::fluxRange()
         p.qin1 = r.qin1, p.qin2 = r.qin2;
         m_app.params.changed = true;
     }
-    if (m_settings.fluxLines || m_settings.fill == FillMode::Fluxes) redraw();
+    redraw();
 }
 
 void GraphicOutputDialog::lineStyles()
 {
+    m_view->stop();
     LineStylesDialog d(m_app.store->lineStyles, this);
-    if (m_services.execDialog(d) != QDialog::Accepted) return;
+    if (m_services.execDialog(d) != QDialog::Accepted) return redraw();
     m_view->stop();
     m_app.store->lineStyles = d.styles();
     if (d.defaults()) {

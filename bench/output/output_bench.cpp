@@ -1,0 +1,233 @@
+// Speed of the output windows on the balcony of the solver benchmark at about 1.2 million nodes,
+// solved once at the start:
+//  1. opening the graphical output window to its first complete picture (target under 1 s), in
+//     the perspective and in a section with temperature bands and isotherms;
+//  2. one zoom step of the section redrawn (target under 300 ms);
+//  3. the text output window composing the nodes report (the longest report) while its thread
+//     stays responsive: the longest gap between the ticks of a 5 ms timer (target under 100 ms).
+// Medians of several runs. Exit status 1 when a target is missed.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "app/app_context.h"
+#include "app/graphic_output_dialog.h"
+#include "app/main_window.h"
+#include "app/message_box_sink.h"
+#include "app/output_windows.h"
+#include "app/text_output_dialog.h"
+#include "app/velda_application.h"
+#include "core/model/model_file.h"
+#include "core/model/model_store.h"
+#include "core/solver/results_file.h"
+#include "core/solver/solve_driver.h"
+
+using namespace velda;
+
+namespace {
+
+std::vector<double> planes(std::initializer_list<double> points, double h)
+{
+    std::vector<double> p(points), out{p.front()};
+    for (size_t i = 1; i < p.size(); ++i) {
+        const int n = std::max(1, int(std::ceil((p[i] - p[i - 1]) / h - 1e-9)));
+        for (int k = 1; k <= n; ++k) out.push_back(p[i - 1] + (p[i] - p[i - 1]) * k / n);
+    }
+    return out;
+}
+
+int planeIndex(const std::vector<double>& axis, double v)
+{
+    size_t best = 0;
+    for (size_t i = 1; i < axis.size(); ++i)
+        if (std::fabs(axis[i] - v) < std::fabs(axis[best] - v)) best = i;
+    return int(best);
+}
+
+/// The balcony of the solver benchmark (slab through an insulated cavity wall, steel bracket)
+/// at cell size h (mm), with display colours and names.
+void makeBalcony(ModelStore& s, double h)
+{
+    s.resetModel(ParameterSet{});
+    s.grun = 0.001f;
+    const std::vector<double> X = planes({-850, -800, -300, -50, 0, 100, 220, 370, 570}, h);
+    const std::vector<double> Y = planes({0, 950, 980, 1000, 1200, 1250, 2000}, h);
+    const std::vector<double> Z = planes({0, 200, 300, 600, 650, 1200}, h);
+    const std::vector<double>* axes[3] = {&X, &Y, &Z};
+    for (int a = 0; a < 3; ++a) {
+        s.axis(a).n = uint16_t(axes[a]->size() - 1);
+        for (size_t i = 0; i + 1 < axes[a]->size(); ++i) s.axis(a).w[i] = float((*axes[a])[i + 1] - (*axes[a])[i]);
+    }
+    auto colour = [&](int c, ColourType t, float lamb, float temp, float hglo, uint8_t r, uint8_t g, uint8_t b,
+                      const char* name) {
+        ColourEntry& e = s.colours[size_t(c)];
+        e.used = true;
+        e.type = t;
+        e.lamb = lamb;
+        e.temp = temp;
+        e.hglo = hglo;
+        e.setRgb(r, g, b);
+        e.name = name;
+    };
+    colour(1, ColourType::Boundary, 1, 20, 7.7f, 255, 160, 160, "Binnen");
+    colour(2, ColourType::Boundary, 1, 0, 25, 160, 200, 255, "Buiten");
+    colour(10, ColourType::Material, 2.3f, 0, 0, 150, 150, 150, "Gewapend beton");
+    colour(11, ColourType::Material, 0.75f, 0, 0, 190, 90, 60, "Baksteen");
+    colour(12, ColourType::Material, 0.035f, 0, 0, 255, 240, 120, "Minerale wol");
+    colour(13, ColourType::Material, 1.0f, 0, 0, 220, 220, 200, "Kalkzandsteen");
+    colour(14, ColourType::Material, 50, 0, 0, 60, 60, 90, "Staal");
+    auto block = [&](int c, double x1, double x2, double y1, double y2, double z1, double z2) {
+        s.blocks[s.blockCount++] =
+            Block{uint8_t(c), uint16_t(planeIndex(X, x1)), uint16_t(planeIndex(X, x2)), uint16_t(planeIndex(Y, y1)),
+                  uint16_t(planeIndex(Y, y2)), uint16_t(planeIndex(Z, z1)), uint16_t(planeIndex(Z, z2))};
+    };
+    s.blockCount = 0;
+    block(2, -850, 0, 950, 1250, 0, 650);
+    block(2, -50, 0, 0, 2000, 0, 1200);
+    block(1, 370, 570, 0, 2000, 0, 1200);
+    block(11, 0, 100, 0, 2000, 0, 1200);
+    block(12, 100, 220, 0, 2000, 0, 1200);
+    block(13, 220, 370, 0, 2000, 0, 1200);
+    block(10, 220, 570, 1000, 1200, 0, 1200);
+    block(10, -800, 220, 1000, 1200, 0, 600);
+    block(14, -300, 100, 980, 1000, 200, 300);
+    s.title = "Balkon, 1,2 miljoen knooppunten";
+    s.recomputeDerived();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void load()
+{
+    double l[3] = {0, 0, 0};
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf %lf %lf", &l[0], &l[1], &l[2]) != 3) l[0] = -1;
+        std::fclose(f);
+    }
+    std::printf("load average: %.2f %.2f %.2f\n", l[0], l[1], l[2]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication qapp(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("balcony12.vdt"));
+    {
+        ParameterSet params;
+        ModelStore s(params.capacities);
+        makeBalcony(s, std::cbrt(1.09e9 / 1.2e6));
+        QElapsedTimer t;
+        t.start();
+        const CalculationResult r = runCalculation(s);
+        if (r.outcome != Outcome::Success) {
+            std::printf("the calculation failed\n");
+            return 1;
+        }
+        std::printf("model: %d x %d x %d cells, %ld nodes, solved in %.1f s\n", s.nx(), s.ny(), s.nz(),
+                    long(s.field->size()), t.elapsed() / 1000.0);
+        NullMessageSink sink;
+        if (!writeModelFile(s, path.toStdString(), sink) || !writeResultsFile(s, path.toStdString(), sink)) {
+            std::printf("cannot write the model\n");
+            return 1;
+        }
+    }
+    VeldaApplication app(QStringLiteral(VELDA_PROGRAM_DIR));
+    if (!app.ready()) return 1;
+    app.sink().setRecording(true);
+    MainWindow& w = app.window();
+    w.resize(1280, 960);
+    w.show();
+    if (!w.openPath(path) || !app.context().store->fieldPresent) {
+        std::printf("cannot open the solved model\n");
+        return 1;
+    }
+    OutputWindows& out = w.outputWindows();
+    load();
+
+    // 1 and 2: the graphical window.
+    std::vector<double> perspective, section, zoom;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer t;
+        double opened = 0;
+        out.onGraphicalOutput = [&](GraphicOutputDialog& d) {
+            d.show();
+            d.redraw();
+            d.pictureView()->waitForPicture();
+            QCoreApplication::processEvents();
+            opened = t.nsecsElapsed() / 1e6;
+            d.action(GraphicOutputDialog::Proj3)->trigger();
+            d.action(GraphicOutputDialog::FillTemperatures)->trigger();
+            QElapsedTimer s;
+            s.start();
+            if (!d.action(GraphicOutputDialog::Isotherms)->isChecked()) d.action(GraphicOutputDialog::Isotherms)->trigger();
+            d.pictureView()->waitForPicture();
+            QCoreApplication::processEvents();
+            section.push_back(s.nsecsElapsed() / 1e6);
+            QElapsedTimer z;
+            z.start();
+            d.action(GraphicOutputDialog::ZoomOut)->trigger();
+            d.pictureView()->waitForPicture();
+            QCoreApplication::processEvents();
+            zoom.push_back(z.nsecsElapsed() / 1e6);
+            d.done(QDialog::Rejected);
+        };
+        // The window keeps its choices: each run opens in the perspective with the last fill.
+        out.graphicChoices().picture = PictureSettings{};
+        t.start();
+        w.action(CmdGraphicalOutput)->trigger();
+        perspective.push_back(opened);
+    }
+
+    // 3: the text window with the nodes report.
+    std::vector<double> composed, gaps;
+    size_t characters = 0;
+    for (int run = 0; run < runs; ++run) {
+        out.textChoices().kind = ReportKind::Nodes;
+        out.onTextOutput = [&](TextOutputDialog& d) {
+            d.show();
+            QElapsedTimer t, tick;
+            double longest = 0;
+            QTimer ticker;
+            ticker.setInterval(5);
+            QObject::connect(&ticker, &QTimer::timeout, [&] {
+                longest = std::max(longest, tick.nsecsElapsed() / 1e6);
+                tick.restart();
+            });
+            QEventLoop loop;
+            QObject::connect(&d, &TextOutputDialog::reportComplete, &loop, &QEventLoop::quit);
+            t.start();
+            tick.start();
+            ticker.start();
+            d.build();
+            loop.exec();
+            composed.push_back(t.nsecsElapsed() / 1e6);
+            gaps.push_back(longest);
+            characters = size_t(d.editor()->document()->characterCount());
+            d.done(QDialog::Rejected);
+        };
+        w.action(CmdTextOutput)->trigger();
+    }
+    load();
+
+    const double p = median(perspective), s = median(section), z = median(zoom), c = median(composed),
+                 g = median(gaps);
+    std::printf("graphical window, first picture (perspective): median %.0f ms of %d runs (target < 1000)\n", p, runs);
+    std::printf("section with temperature bands and isotherms:  median %.0f ms (target < 1000)\n", s);
+    std::printf("zoom step of the section:                      median %.0f ms (target < 300)\n", z);
+    std::printf("nodes report composed and shown:               median %.0f ms, %zu characters\n", c, characters);
+    std::printf("longest gap of the window's thread meanwhile:  median %.0f ms (target < 100)\n", g);
+    return p < 1000 && s < 1000 && z < 300 && g < 100 ? 0 : 1;
+}
