@@ -21,7 +21,7 @@ int runCheck(CliEnvironment& env, const std::vector<std::string>& args)
     std::ostream& out = env.out;
     std::string title = cp1252ToUtf8(store.title);
     for (size_t p; (p = title.find("\r\n")) != std::string::npos;) title.replace(p, 2, " / ");
-    out << "Titel: " << title << "\n";
+    out << "Titel: " << terminalText(title) << "\n";
     out << "Cellen: " << store.nx() << " x " << store.ny() << " x " << store.nz();
     if (store.nx() == 1 || store.ny() == 1 || store.nz() == 1) out << " (tweedimensionaal)";
     out << "\n";
@@ -37,7 +37,7 @@ int runCheck(CliEnvironment& env, const std::vector<std::string>& args)
     for (int n = 0; n < kColourCount; ++n) {
         const ColourEntry& c = store.colours[size_t(n)];
         if (!c.used) continue;
-        out << "  " << n << " " << colourTypeName(c.type) << " " << cp1252ToUtf8(c.name);
+        out << "  " << n << " " << colourTypeName(c.type) << " " << terminalText(cp1252ToUtf8(c.name));
         if (c.isMaterial()) out << " lambda=" << formatG(c.lamb);
         if (c.type == ColourType::Boundary) out << " t=" << formatG(c.temp);
         if (c.isEnvironment()) out << " h=" << formatG(c.hglo);

@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/model/colour_entry.h"
@@ -41,6 +42,11 @@ bool isPdfPath(const std::string& path);
 
 /// The Dutch name of a colour type, as the summaries print it.
 const char* colourTypeName(ColourType t);
+
+/// UTF-8 text from a model (a title, a name) made safe for a terminal: control characters
+/// (U+0000..U+001F, U+007F..U+009F) are written \xHH or \u00HH, so that a model cannot send escape
+/// sequences to the user's terminal. Everything else stays as it is.
+std::string terminalText(std::string_view utf8);
 
 /// True when `path` ends in `ext` (".vdt"), compared without regard to case.
 bool hasExtension(const std::string& path, const std::string& ext);

@@ -1,4 +1,6 @@
 // velda-cli: the batch tool of VELDA.
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -43,11 +45,32 @@ void printHelp(std::ostream& out)
            "2 for a wrong command line.\n";
 }
 
+/// Flushes standard output before exit: output that could not be written (a full disk, a closed
+/// pipe's reader gone) is a failure like any other, reported on stderr.
+int finish(int code)
+{
+    errno = 0;
+    std::cout.flush();
+    if (std::cout && std::fflush(stdout) == 0) return code;
+    const int error = errno;
+    std::cerr << formatMessage(MsgStandardOutputFailed, {error ? std::strerror(error) : "onbekende oorzaak"}) << "\n";
+    return code == 0 ? 1 : code;
+}
+
+int run(const std::vector<std::string>& allArgs);
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    return finish(run(std::vector<std::string>(argv + 1, argv + argc)));
+}
+
+namespace {
+
+int run(const std::vector<std::string>& allArgs)
+{
+    std::vector<std::string> args = allArgs;
     if (args.empty()) {
         std::cerr << "velda-cli: no command given\nTry 'velda-cli --help'.\n";
         return 2;
@@ -90,7 +113,9 @@ int main(int argc, char** argv)
         return 1;
     } catch (const std::exception& e) {
         // A fault of our own: still a message and an exit status rather than an abort.
-        std::cerr << "velda-cli " << command->name << ": interne fout: " << e.what() << "\n";
+        std::cerr << formatMessage(MsgInternalError, {e.what()}) << "\n";
         return 1;
     }
 }
+
+}  // namespace

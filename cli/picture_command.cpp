@@ -135,17 +135,18 @@ void refuseUnavailable(const PictureOptions& o, const ModelStore& store)
 {
     const bool section = o.projection != 0, field = store.fieldPresent, flat = isTwoDimensional(store);
     const FillMode f = o.settings.fill;
-    if (f == FillMode::Patterns && !section) throw RefusedError("--fill patterns is available in sections only (--projection 1..6)");
-    if (f == FillMode::BoundaryConditions && section) throw RefusedError("--fill boundary is available in the perspective only (--projection 0)");
-    if (f == FillMode::Temperatures && !field) throw RefusedError("--fill temperatures needs a temperature field: no results file fits the model");
+    auto refuse = [](int id, const char* option) { throw RefusedError(formatMessage(id, {option})); };
+    if (f == FillMode::Patterns && !section) refuse(MsgPictureSectionsOnly, "--fill patterns");
+    if (f == FillMode::BoundaryConditions && section) refuse(MsgPicturePerspectiveOnly, "--fill boundary");
+    if (f == FillMode::Temperatures && !field) refuse(MsgPictureNeedsField, "--fill temperatures");
     if (f == FillMode::Fluxes) {
-        if (!field) throw RefusedError("--fill fluxes needs a temperature field: no results file fits the model");
-        if (!flat && section) throw RefusedError("--fill fluxes of a three-dimensional model is available in the perspective only");
+        if (!field) refuse(MsgPictureNeedsField, "--fill fluxes");
+        if (!flat && section) refuse(MsgPicture3DPerspectiveOnly, "--fill fluxes");
     }
-    if (o.settings.isotherms && !field) throw RefusedError("--isotherms needs a temperature field: no results file fits the model");
+    if (o.settings.isotherms && !field) refuse(MsgPictureNeedsField, "--isotherms");
     if (o.settings.fluxLines) {
-        if (!field) throw RefusedError("--flux-lines needs a temperature field: no results file fits the model");
-        if (!flat && section) throw RefusedError("--flux-lines of a three-dimensional model are available in the perspective only");
+        if (!field) refuse(MsgPictureNeedsField, "--flux-lines");
+        if (!flat && section) refuse(MsgPicture3DPerspectiveOnly, "--flux-lines");
     }
 }
 
@@ -156,7 +157,7 @@ void applyCut(const CutBox& c, ModelStore& store)
     static const char* axis = "XYZ";
     for (int a = 0; a < 3; ++a)
         if (hi[a] < lo[a] + 1 || hi[a] > n[a])
-            throw RefusedError(std::string("--cut: on ") + axis[a] + " the planes must satisfy 0 <= min < max <= " + std::to_string(n[a]));
+            throw RefusedError(formatMessage(MsgCutOutOfRange, {std::string(1, axis[a]), int(n[a])}));
     store.cutBox = c;
 }
 
@@ -168,7 +169,7 @@ int runPicture(CliEnvironment& env, const std::vector<std::string>& args)
     auto owned = makeStore(env);
     ModelStore& store = *owned;
     loadModel(env, store, o.model);
-    if (!store.usable()) throw RefusedError("the model has no cells on some axis or a block outside its grid");
+    if (!store.usable()) throw RefusedError(formatMessage(MsgModelNotUsable));
     readResultsFile(store, o.model);
     if (!store.fieldPresent) ensureCellGrid(store);
     if (o.cut) applyCut(*o.cut, store);

@@ -71,9 +71,7 @@ int runReport(CliEnvironment& env, const std::vector<std::string>& args)
     loadModel(env, store, model);
     readResultsFile(store, model);
     if (!reportAvailable(*kind, store))
-        throw RefusedError(model + ": no calculation results (" + resultsFilePath(model) +
-                           " is missing or does not fit the model); the " + std::string(reportKindName(*kind)) +
-                           " report needs a solved model");
+        throw RefusedError(formatMessage(MsgReportNeedsResults, {model, resultsFilePath(model), reportKindName(*kind)}));
 
     RtfWriter writer;
     composeReport(*kind, store, decimals, writer);
@@ -105,8 +103,6 @@ int runReport(CliEnvironment& env, const std::vector<std::string>& args)
         return 0;
     }
     env.out.write(bytes.data(), std::streamsize(bytes.size()));
-    env.out.flush();
-    if (!env.out) throw RefusedError("velda-cli report: writing the report to the standard output failed");
     return 0;
 }
 

@@ -160,14 +160,14 @@ void printText(std::ostream& out, const ModelStore& s, const CalculationResult& 
     if (list.count > 0) {
         out << "Resultaten:\n";
         for (int n = 0; n < list.count; ++n)
-            out << "  " << resultLabel(list[n].id, s.report.naue) << (list[n].defined ? formatG(list[n].value) : "-")
-                << "\n";
+            out << "  " << terminalText(resultLabel(list[n].id, s.report.naue))
+                << (list[n].defined ? formatG(list[n].value) : "-") << "\n";
     }
     out << "Kleuren:\n";
     for (int n = 0; n < kColourCount; ++n) {
         const ColourEntry& c = s.colours[size_t(n)];
         if (!c.used) continue;
-        out << "  " << n << " " << colourTypeName(c.type) << " " << cp1252ToUtf8(c.name) << ": ";
+        out << "  " << n << " " << colourTypeName(c.type) << " " << terminalText(cp1252ToUtf8(c.name)) << ": ";
         if (hasExtremes(c))
             out << "tmin " << formatG(c.tmin) << " °C bij (" << c.tminAt[0] << ", " << c.tminAt[1] << ", "
                 << c.tminAt[2] << "), tmax " << formatG(c.tmax) << " °C bij (" << c.tmaxAt[0] << ", " << c.tmaxAt[1]

@@ -103,6 +103,48 @@ TEST(Cli, ConvertRoundTripsAndRefusesWithoutWriting)
     EXPECT_NE(r.err.find("mislukt"), std::string::npos);
 }
 
+// Whatever a model's texts hold, the summaries cannot send control sequences to the terminal.
+TEST(Cli, ControlCharactersOfTitlesAndNamesArePrintedEscaped)
+{
+    TempFolder dir;
+    writeFile(dir.path("m.json"), R"({"titl": "Kop\u001b]0;pwned\u0007\nregel 2\tsluit", "xwid": [1, 1, 1],
+        "ywid": [1], "zwid": [1], "colours": [{"colr": 1, "lamb": 1, "name": "\u001b[2J\u0081\u007fé€"},
+        {"colr": 2, "type": 1, "temp": 0, "hglo": 25}, {"colr": 3, "type": 1, "temp": 20, "hglo": 8}],
+        "blocks": [{"colr": 2, "x": [0, 1], "y": [0, 1], "z": [0, 1]}, {"colr": 1, "x": [1, 2], "y": [0, 1], "z": [0, 1]},
+        {"colr": 3, "x": [2, 3], "y": [0, 1], "z": [0, 1]}], "report": {"rptq": 1, "naue": "U\u001b[31m"}})");
+    ASSERT_EQ(runCli({"convert", dir.path("m.json"), dir.path("m.vdt")}).exitCode, 0);
+    CliRun r = runCli({"check", dir.path("m.vdt")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Titel: Kop\\x1B]0;pwned\\x07 / regel 2\\x09sluit\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  1 materiaal \\x1B[2J\\u0081\\x7Fé€ lambda=1\n"), std::string::npos) << r.out;
+    r = runCli({"solve", dir.path("m.vdt"), "--no-save", "--all-quantities"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("  1 materiaal \\x1B[2J\\u0081\\x7Fé€: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  U\\x1B[31m  [W/(m².K)]  "), std::string::npos) << r.out;
+    for (const std::string& out : {runCli({"check", dir.path("m.vdt")}).out, r.out})
+        for (char c : out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+}
+
+// Output that cannot be written is a failure: exit status 1 and a message on stderr.
+TEST(Cli, AFullStandardOutputIsAnError)
+{
+    TempFolder dir;
+    writeFile(dir.path("m.vdt"), readFile(kExample));
+    const std::vector<std::vector<std::string>> commands = {
+        {"check", kExample},
+        {"solve", dir.path("m.vdt"), "--json", "--no-save"},
+        {"solve", dir.path("m.vdt"), "--no-save"},
+        {"report", kExample, "--kind", "input", "--text"},
+        {"--help"},
+        {"--version"},
+    };
+    for (const auto& args : commands) {
+        const CliRun r = runCli(args, "/dev/full");
+        EXPECT_EQ(r.exitCode, 1) << args[0];
+        EXPECT_EQ(r.err.rfind("Schrijven naar de standaarduitvoer mislukt\n(", 0), 0u) << r.err;
+    }
+}
+
 TEST(Cli, ConvertGivesAFreshColourItsPaletteColour)
 {
     // The eighth colour line of the shipped palette is colour 7.

@@ -21,7 +21,7 @@ std::string slurp(int fd)
 }
 }  // namespace
 
-CliRun runCli(const std::vector<std::string>& args)
+CliRun runCli(const std::vector<std::string>& args, const std::string& stdoutFile)
 {
     const std::string exe = std::string(VELDA_PROGRAM_DIR) + "/velda-cli";
     std::filesystem::path errPath = std::filesystem::temp_directory_path() /
@@ -32,7 +32,7 @@ CliRun runCli(const std::vector<std::string>& args)
     if (pid == 0) {
         const int devnull = ::open("/dev/null", O_RDONLY);
         ::dup2(devnull, 0);
-        ::dup2(outPipe[1], 1);
+        ::dup2(stdoutFile.empty() ? outPipe[1] : ::open(stdoutFile.c_str(), O_WRONLY), 1);
         const int errFd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(errFd, 2);
         ::close(outPipe[0]);

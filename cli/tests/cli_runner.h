@@ -11,8 +11,9 @@ struct CliRun {
     std::string err;
 };
 
-/// Runs the built velda-cli with `args` (no shell involved); stdin is empty.
-CliRun runCli(const std::vector<std::string>& args);
+/// Runs the built velda-cli with `args` (no shell involved); stdin is empty. With `stdoutFile`,
+/// standard output goes to that file (e.g. /dev/full) instead of `CliRun::out`.
+CliRun runCli(const std::vector<std::string>& args, const std::string& stdoutFile = {});
 
 /// A fresh temporary folder for one test, removed by the destructor.
 class TempFolder {

@@ -129,9 +129,9 @@ TEST(CliReport, RefusesReportsWithoutAFittingResultsFile)
         for (const char* kind : {"results", "analysis", "nodes"}) {
             r = runCli({"report", dir.path("m.vdt"), "--kind", kind, "-o", dir.path("out.rtf")});
             EXPECT_EQ(r.exitCode, 1) << kind;
-            EXPECT_NE(r.err.find("no calculation results (" + dir.path("m.sol") + " is missing or does not fit"),
-                      std::string::npos)
-                << r.err;
+            EXPECT_EQ(r.err, dir.path("m.vdt") + ": geen rekenresultaten (" + dir.path("m.sol") +
+                                 " ontbreekt of past niet bij het model);\nhet rapport " + kind +
+                                 " vraagt een doorgerekend model\n");
             EXPECT_TRUE(r.out.empty());
             EXPECT_FALSE(std::filesystem::exists(dir.path("out.rtf")));
         }

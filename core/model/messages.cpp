@@ -8,7 +8,8 @@
 namespace velda {
 
 namespace {
-constexpr std::array<std::pair<int, std::string_view>, 20> kMessages{{
+// A plain array, so that a new message is one line more and nothing else changes.
+constexpr std::pair<int, std::string_view> kMessages[] = {
     {MsgMaterialDatabaseNotFound, "Material database not found.\nProgram exiting."},
     {MsgBitmapTooLarge, "Maken van bitmap mislukt.\nBitmap te groot."},
     {MsgOutOfMemory, "Onvoldoende geheugen"},
@@ -36,7 +37,17 @@ constexpr std::array<std::pair<int, std::string_view>, 20> kMessages{{
      "Bestand %s, lijn %d: %d cellen op een as, meer dan de %d die mcrd in Kerno.prm toestaat."},
     {MsgBlocksBeyondCapacity,
      "Bestand %s, lijn %d: %d blokken, meer dan de %d die mblk in Kerno.prm toestaat."},
-}};
+    {MsgStandardOutputFailed, "Schrijven naar de standaarduitvoer mislukt\n(%s)"},
+    {MsgReportNeedsResults,
+     "%s: geen rekenresultaten (%s ontbreekt of past niet bij het model);\nhet rapport %s vraagt een doorgerekend model"},
+    {MsgPictureSectionsOnly, "%s kan alleen in een doorsnede (--projection 1..6)"},
+    {MsgPicturePerspectiveOnly, "%s kan alleen in het perspectief (--projection 0)"},
+    {MsgPictureNeedsField, "%s vraagt een temperatuurveld: er is geen resultatenbestand dat bij het model past"},
+    {MsgPicture3DPerspectiveOnly, "%s van een driedimensionaal model kan alleen in het perspectief (--projection 0)"},
+    {MsgCutOutOfRange, "--cut: op de %s-as moeten de vlakken voldoen aan 0 <= min < max <= %d"},
+    {MsgModelNotUsable, "Het model heeft een as zonder cellen of een blok buiten het rooster."},
+    {MsgInternalError, "Interne fout: %s"},
+};
 }  // namespace
 
 std::string_view messageText(int id)

@@ -29,6 +29,16 @@ enum MessageId : int {
     MsgReadFileFailed = 1006,
     MsgCellsBeyondCapacity = 1007,
     MsgBlocksBeyondCapacity = 1008,
+    // Refusals of velda-cli.
+    MsgStandardOutputFailed = 1101,
+    MsgReportNeedsResults = 1102,
+    MsgPictureSectionsOnly = 1103,
+    MsgPicturePerspectiveOnly = 1104,
+    MsgPictureNeedsField = 1105,
+    MsgPicture3DPerspectiveOnly = 1106,
+    MsgCutOutOfRange = 1107,
+    MsgModelNotUsable = 1108,
+    MsgInternalError = 1109,
 };
 
 /// The text of a message number (UTF-8, with printf placeholders); empty for an unknown number.
