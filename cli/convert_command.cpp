@@ -27,11 +27,16 @@ int runConvert(CliEnvironment& env, const std::vector<std::string>& args)
     if (fromModel) {
         loadModel(env, store, in);
         if (!writeFileAtomically(out, modelToJson(store), &error))
-            throw RefusedError(formatMessage(MsgOpenFileFailed, {out}) + " (" + error + ")");
+            throw RefusedError(formatMessage(MsgSaveFileFailed, {out, error}));
         return 0;
     }
     std::string json;
-    if (!readFileBytes(in, json)) throw RefusedError(formatMessage(MsgOpenFileFailed, {in}));
+    FileReadError readError;
+    if (!readFileBytes(in, json, &readError)) {
+        const std::string why = fileErrorReason(readError.errnoValue);
+        throw RefusedError(readError.opened ? formatMessage(MsgReadFileFailed, {in, why})
+                                            : formatMessage(MsgOpenFileFailed, {in}) + "\n(" + why + ")");
+    }
     try {
         modelFromJson(store, env.params, json);
     } catch (const ModelJsonError& e) {

@@ -1,12 +1,12 @@
 // velda-cli: the batch tool of VELDA.
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_command.h"
+#include "core/model/atomic_file.h"
 #include "core/model/messages.h"
 #include "core/model/parameter_file.h"
 #include "core/model/program_folder.h"
@@ -53,7 +53,7 @@ int finish(int code)
     std::cout.flush();
     if (std::cout && std::fflush(stdout) == 0) return code;
     const int error = errno;
-    std::cerr << formatMessage(MsgStandardOutputFailed, {error ? std::strerror(error) : "onbekende oorzaak"}) << "\n";
+    std::cerr << formatMessage(MsgStandardOutputFailed, {error ? fileErrorReason(error) : "onbekende oorzaak"}) << "\n";
     return code == 0 ? 1 : code;
 }
 

@@ -99,7 +99,7 @@ int runReport(CliEnvironment& env, const std::vector<std::string>& args)
     if (!output.empty()) {
         std::string error;
         if (!writeFileAtomically(output, bytes, &error))
-            throw RefusedError(formatMessage(MsgOpenFileFailed, {output}) + " (" + error + ")");
+            throw RefusedError(formatMessage(MsgSaveFileFailed, {output, error}));
         return 0;
     }
     env.out.write(bytes.data(), std::streamsize(bytes.size()));

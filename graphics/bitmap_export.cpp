@@ -75,7 +75,7 @@ ExportResult exportPicture(const std::string& path, const PictureSources& source
     }
     if (!written) {
         result.status = ExportResult::WriteFailed;
-        result.message = "Cannot write " + path + ": " + error;
+        result.message = formatMessage(MsgSaveFileFailed, {path, error});
     }
     return result;
 }

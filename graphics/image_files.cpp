@@ -83,7 +83,7 @@ bool writeBmp8(const std::string& path, const QuantisedImage& image, std::string
 {
     const std::string bytes = encodeBmp8(image);
     if (bytes.empty()) {
-        if (error) *error = "image too large for a BMP file";
+        if (error) *error = "het beeld is te groot voor een BMP-bestand";
         return false;
     }
     return writeFileAtomically(path, bytes, error);
@@ -132,7 +132,7 @@ bool writePng24(const std::string& path, const CaptureImage& capture, std::strin
 {
     const std::string bytes = encodePng24(capture);
     if (bytes.empty()) {
-        if (error) *error = "the PNG image could not be made";
+        if (error) *error = "het PNG-beeld kon niet worden gemaakt";
         return false;
     }
     return writeFileAtomically(path, bytes, error);

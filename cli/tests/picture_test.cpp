@@ -39,8 +39,7 @@ TEST(CliPicture, RefusalsAreDutchAndWriteNothing)
     // A picture that cannot be written names the file and the reason.
     const CliRun r = runCli({"picture", model, "-o", dir.path("no/such/p.png"), "--size", "40x40"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err.find("Cannot"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(dir.path("no/such/p.png")), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "Opslaan bestand " + dir.path("no/such/p.png") + " mislukt\n(de map of het bestand bestaat niet)\n");
 }
 
 }  // namespace

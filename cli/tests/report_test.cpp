@@ -145,7 +145,7 @@ TEST(CliReport, AFileThatCannotBeWrittenIsReported)
     const std::string target = dir.path("missing/report.rtf");
     CliRun r = runCli({"report", kData + "balcony.vdt", "--kind", "input", "-o", target});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err.rfind("Openen bestand " + target + " mislukt (", 0), 0u) << r.err;
+    EXPECT_EQ(r.err, "Opslaan bestand " + target + " mislukt\n(de map of het bestand bestaat niet)\n");
     EXPECT_TRUE(r.out.empty());
     r = runCli({"report", kData + "balcony.vdt", "--kind", "input", "-o", dir.path("")});
     EXPECT_EQ(r.exitCode, 1);
