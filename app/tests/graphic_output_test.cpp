@@ -445,6 +445,49 @@ private slots:
         }
     }
 
+    void greyPrinterGetsTheGreyScale()
+    {
+        QVERIFY(m_window->openPath(m_model));
+        auto& services = m_window->outputWindows().services();
+        const QString printed = m_dir.filePath(QStringLiteral("grey.pdf"));
+        services.printAnswer = [&](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(printed);
+            p.setColorMode(QPrinter::GrayScale);
+            return true;
+        };
+        withWindow([](G& d) {
+            trigger(d, G::Proj3);
+            trigger(d, G::FillTemperatures);
+            trigger(d, G::Print);
+            // The window's own picture keeps its colours.
+            const QImage shown = d.pictureView()->picture();
+            bool coloured = false;
+            for (int y = 0; y < shown.height() && !coloured; y += 4)
+                for (int x = 0; x < shown.width() && !coloured; x += 4) {
+                    const QColor c = shown.pixelColor(x, y);
+                    coloured = std::abs(c.red() - c.blue()) > 100;
+                }
+            QVERIFY(coloured);
+        });
+        services.printAnswer = nullptr;
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"),
+                                             QStringLiteral("-singlefile"), printed, printed});
+        QVERIFY(p.waitForFinished(60000));
+        const QImage page(printed + QStringLiteral(".png"));
+        QVERIFY(!page.isNull());
+        int dark = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                QVERIFY2(std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) < 24,
+                         qPrintable(QStringLiteral("colour at %1,%2").arg(x).arg(y)));
+                dark += c.value() < 128;
+            }
+        QVERIFY(dark > 20);  // the bands are there, in grey
+    }
+
 private:
     /// The balcony without its results file.
     QString writeUnsolved()

@@ -1,7 +1,7 @@
 // Speed of the output windows on the balcony of the solver benchmark at about 1.2 million nodes,
 // solved once at the start:
 //  1. opening the graphical output window to its first complete picture (target under 1 s), in
-//     the perspective and in a section with temperature bands and isotherms;
+//     the perspective; then a section and the perspective with temperature bands and isotherms;
 //  2. one zoom step of the section redrawn (target under 300 ms);
 //  3. the text output window composing the nodes report (the longest report) while its thread
 //     stays responsive: the longest gap between the ticks of a 5 ms timer (target under 100 ms).
@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,7 @@
 #include "app/velda_application.h"
 #include "core/model/model_file.h"
 #include "core/model/model_store.h"
+#include "core/model/temperature_field.h"
 #include "core/solver/results_file.h"
 #include "core/solver/solve_driver.h"
 
@@ -158,7 +160,7 @@ int main(int argc, char** argv)
     load();
 
     // 1 and 2: the graphical window.
-    std::vector<double> perspective, section, zoom;
+    std::vector<double> perspective, section, zoom, banded;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
         double opened = 0;
@@ -182,6 +184,12 @@ int main(int argc, char** argv)
             d.pictureView()->waitForPicture();
             QCoreApplication::processEvents();
             zoom.push_back(z.nsecsElapsed() / 1e6);
+            QElapsedTimer b;
+            b.start();
+            d.action(GraphicOutputDialog::Proj0)->trigger();  // the bands and isotherms stay on
+            d.pictureView()->waitForPicture();
+            QCoreApplication::processEvents();
+            banded.push_back(b.nsecsElapsed() / 1e6);
             d.done(QDialog::Rejected);
         };
         // The window keeps its choices: each run opens in the perspective with the last fill.
@@ -226,8 +234,9 @@ int main(int argc, char** argv)
                  g = median(gaps);
     std::printf("graphical window, first picture (perspective): median %.0f ms of %d runs (target < 1000)\n", p, runs);
     std::printf("section with temperature bands and isotherms:  median %.0f ms (target < 1000)\n", s);
+    std::printf("perspective with temperature bands, isotherms: median %.0f ms (target < 1000)\n", median(banded));
     std::printf("zoom step of the section:                      median %.0f ms (target < 300)\n", z);
     std::printf("nodes report composed and shown:               median %.0f ms, %zu characters\n", c, characters);
     std::printf("longest gap of the window's thread meanwhile:  median %.0f ms (target < 100)\n", g);
-    return p < 1000 && s < 1000 && z < 300 && g < 100 ? 0 : 1;
+    return p < 1000 && s < 1000 && median(banded) < 1000 && z < 300 && g < 100 ? 0 : 1;
 }
