@@ -13,9 +13,14 @@ namespace velda {
 OutputWindows::OutputWindows(AppContext& app, VeldaDocument& document, QMainWindow& mainWindow)
     : QObject(&mainWindow), m_app(app), m_main(mainWindow), m_services{app, document, {}, {}, {}, {}}
 {
-    // The save dialogs start in the folder of the model last opened.
-    connect(&document, &VeldaDocument::opened, this,
-            [this, &document] { m_services.lastFolder = QFileInfo(document.path()).absolutePath(); });
+    // The save dialogs start in the folder of the model last opened or saved under a new name.
+    auto follow = [this, &document] {
+        if (document.path().isEmpty() || document.path() == m_documentPath) return;
+        m_documentPath = document.path();
+        m_services.lastFolder = QFileInfo(m_documentPath).absolutePath();
+    };
+    connect(&document, &VeldaDocument::opened, this, follow);
+    connect(&document, &VeldaDocument::titlesChanged, this, follow);
 }
 
 OutputWindows::~OutputWindows() = default;

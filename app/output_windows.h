@@ -40,6 +40,7 @@ private:
     OutputWindowServices m_services;
     GraphicOutputChoices m_graphic;
     TextOutputChoices m_text;
+    QString m_documentPath;  ///< the document path the remembered folder last followed
 };
 
 }  // namespace velda

@@ -21,13 +21,13 @@ constexpr CliCommand kCommands[] = {
     {"convert", "IN OUT", "convert a model between .vdt and .json (by the extensions)", runConvert},
     {"solve", "MODEL.vdt [--json] [--all-quantities] [--no-save] [--quiet]",
      "calculate the temperature field, print the results and save them beside the model", runSolve},
-    {"report", "MODEL.vdt --kind KIND [-o OUT.rtf] [--text] [--dect N] [--decq N]",
-     "write a report (KIND input, results, analysis or nodes) as Rich Text or --text", runReport},
+    {"report", "MODEL.vdt --kind KIND [-o OUT.rtf|OUT.pdf] [--text] [--dect N] [--decq N]",
+     "write a report (KIND input, results, analysis or nodes) as Rich Text, --text or a PDF", runReport},
     {"picture",
-     "MODEL.vdt -o OUT.png|OUT.bmp [--projection 0..6] [--fill materials|patterns|boundary|temperatures|fluxes|none] "
+     "MODEL.vdt -o OUT.png|OUT.bmp|OUT.pdf [--projection 0..6] [--fill materials|patterns|boundary|temperatures|fluxes|none] "
      "[--isotherms] [--flux-lines] [--raster] [--no-object-lines] [--no-legend] [--size WxH] [--font-size PT] "
      "[--cut xmin,xmax,ymin,ymax,zmin,zmax] [--azimuth DEG] [--altitude DEG]",
-     "draw the perspective or a section as PNG or BMP", runPicture},
+     "draw the perspective or a section as PNG, BMP or a PDF page", runPicture},
 };
 
 void printHelp(std::ostream& out)
