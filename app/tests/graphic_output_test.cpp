@@ -227,10 +227,53 @@ private slots:
             v->waitForPicture();
             QVERIFY(d.section().current.umin > before.umin);
             QCOMPARE(d.section().previous, before);
-            // The numbers dialog sets the window as typed.
             trigger(d, G::ZoomTotal);
             QCOMPARE(d.section().current, total);
         });
+    }
+
+    void numbersDialogsAndFlatModelRanges()
+    {
+        QVERIFY(m_window->openPath(m_flat));
+        ModelStore& s = *m_app->context().store;
+        auto& services = m_window->outputWindows().services();
+        withWindow([&](G& d) {
+            QCOMPARE(d.action(G::FluxRange)->text(), QStringLiteral("&Warmtestroomincrementen..."));
+            QCOMPARE(d.action(G::Numbers)->text(), QStringLiteral("&Getallen..."));
+            // In a flat model the heat-flow lines are offered in the sections too.
+            trigger(d, G::Proj5);
+            QVERIFY(d.action(G::FluxLines)->isEnabled());
+            QVERIFY(d.action(G::FillFluxes)->isEnabled());
+            // The section's numbers are the window as typed; the previous window stays.
+            const ViewWindow before = d.section().previous;
+            int fields = 0;
+            services.dialogAnswer = [&](QDialog& dlg) {
+                auto& f = static_cast<NumberFormDialog&>(dlg);
+                fields = int(dlg.findChildren<QLineEdit*>().size());
+                f.field(0)->setText(QStringLiteral("-100"));
+                f.field(1)->setText(QStringLiteral("300"));
+                f.field(2)->setText(QStringLiteral("-250"));
+                f.field(3)->setText(QStringLiteral("50"));
+                f.accept();
+            };
+            trigger(d, G::Numbers);
+            QCOMPARE(fields, 4);
+            QCOMPARE(d.section().current, (ViewWindow{-100, 300, -250, 50}));
+            QCOMPARE(d.section().previous, before);
+            // The heat-flow increments: two fields, qin1 and qin2.
+            services.dialogAnswer = [&](QDialog& dlg) {
+                auto& f = static_cast<NumberFormDialog&>(dlg);
+                fields = int(dlg.findChildren<QLineEdit*>().size());
+                f.field(0)->setText(QStringLiteral("0.5"));
+                f.field(1)->setText(QStringLiteral("2.5"));
+                f.accept();
+            };
+            trigger(d, G::FluxRange);
+            services.dialogAnswer = nullptr;
+            QCOMPARE(fields, 2);
+        });
+        QCOMPARE(s.ranges.qin1, 0.5f);
+        QCOMPARE(s.ranges.qin2, 2.5f);
     }
 
     void perspectiveNavigationActsOnTheThreeDView()
