@@ -4,6 +4,10 @@
 #include <QPrinter>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <cstring>
+#include <cerrno>
+
+#include "core/model/messages.h"
 
 namespace velda {
 
@@ -13,7 +17,9 @@ bool printToFileAtomically(QPrinter& printer, const QString& path,
     const QFileInfo target(path);
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     if (!temp.open()) {
-        if (error) *error = QStringLiteral("Openen bestand %1 mislukt").arg(path);
+        if (error)
+            *error = QString::fromStdString(
+                formatMessage(MsgSaveFileFailed, {path.toStdString(), temp.errorString().toStdString()}));
         return false;
     }
     temp.close();
@@ -22,8 +28,10 @@ bool printToFileAtomically(QPrinter& printer, const QString& path,
     printer.setOutputFileName(path);
     if (!drawn) return false;  // the temporary file goes with `temp`
     // rename replaces the old file in one step.
+    QFile::setPermissions(temp.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        if (error) *error = QStringLiteral("Schrijven van %1 mislukt").arg(path);
+        if (error)
+            *error = QString::fromStdString(formatMessage(MsgSaveFileFailed, {path.toStdString(), std::strerror(errno)}));
         return false;
     }
     temp.setAutoRemove(false);

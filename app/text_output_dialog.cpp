@@ -300,7 +300,7 @@ void TextOutputDialog::saveAs()
     std::string error;
     const bool ok = writer.writeFile(QFile::encodeName(*path).toStdString(), &error);
     QApplication::restoreOverrideCursor();
-    if (!ok) m_services.app.sink->show(formatMessage(MsgOpenFileFailed, {path->toStdString()}) + " (" + error + ")");
+    if (!ok) m_services.app.sink->show(formatMessage(MsgSaveFileFailed, {path->toStdString(), error}));
 }
 
 bool TextOutputDialog::printOn(QPagedPaintDevice& device, QString* error)

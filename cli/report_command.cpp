@@ -92,7 +92,7 @@ int runReport(CliEnvironment& env, const std::vector<std::string>& args)
         if (!ok) throw RefusedError(error.toStdString());
         return 0;
 #else
-        throw RefusedError("this velda-cli is built without Qt and cannot write PDF");
+        throw RefusedError("deze velda-cli is gebouwd zonder Qt en kan geen PDF schrijven");
 #endif
     }
     const std::string bytes = text ? cp1252ToUtf8(writer.plainText()) : writer.documentText(true);

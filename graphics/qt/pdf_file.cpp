@@ -5,14 +5,23 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include "core/model/messages.h"
+
 namespace velda {
+
+namespace {
+QString saveFailed(const QString& path, const QString& why)
+{
+    return QString::fromStdString(formatMessage(MsgSaveFileFailed, {path.toStdString(), why.toStdString()}));
+}
+}  // namespace
 
 bool writePdfAtomically(const QString& path, const QString& title,
                         const std::function<bool(QPagedPaintDevice&, QString* error)>& draw, QString* error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = QStringLiteral("Openen bestand %1 mislukt (%2)").arg(path, file.errorString());
+        if (error) *error = saveFailed(path, file.errorString());
         return false;
     }
     bool drawn;
@@ -30,7 +39,7 @@ bool writePdfAtomically(const QString& path, const QString& title,
         return false;
     }
     if (!file.commit()) {
-        if (error) *error = QStringLiteral("Schrijven van %1 mislukt (%2)").arg(path, file.errorString());
+        if (error) *error = saveFailed(path, file.errorString());
         return false;
     }
     return true;

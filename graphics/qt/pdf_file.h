@@ -8,7 +8,8 @@
 namespace velda {
 
 /// A4 portrait at 600 dots per inch, titled `title`; `draw` paints the pages (newPage between
-/// them) and returns false on failure, with `error` saying why.
+/// them) and returns false on failure, with `error` saying why. A file that cannot be written
+/// gives message 1004 ("Opslaan bestand %s mislukt") with the reason in `error`.
 bool writePdfAtomically(const QString& path, const QString& title,
                         const std::function<bool(QPagedPaintDevice&, QString* error)>& draw, QString* error);
 
