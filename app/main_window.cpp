@@ -21,6 +21,7 @@
 #include <QToolBar>
 
 #include "app/app_context.h"
+#include "app/colour_commands.h"
 #include "app/document_table_host.h"
 #include "app/drag_mode_dialog.h"
 #include "app/number_form_dialog.h"
@@ -32,6 +33,7 @@
 #include "core/solver/solve_driver.h"
 #include "core/solver/thread_choice.h"
 #include "views/scene/graph_view.h"
+#include "views/tables/table_view.h"
 
 /// The icons live in the static GUI library: register them before the first use.
 static void initIconResources() { Q_INIT_RESOURCE(icons); }
@@ -97,6 +99,8 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
     m_mdi->viewport()->installEventFilter(this);
     setWindowIcon(QIcon(QStringLiteral(":/icons/velda.svg")));
     createActions();
+    m_colourCommands = new ColourCommands(*this, app);
+    m_services->colourDialogs = &m_colourCommands->dialogs();
     createMenus();
     createToolBar();
     createStatusBar();
@@ -465,10 +469,16 @@ QMdiSubWindow* MainWindow::showView(ViewKind kind)
     connect(frame, &QObject::destroyed, this, [this, kind] { frameClosed(kind); });
     if (auto* g = qobject_cast<GraphView*>(view)) {
         g->colourTableOpen = [this] { return bool(m_frames[size_t(ViewKind::Colours)]); };
+        g->selectColourInTable = [this](int colour) { m_colourCommands->selectColour(colour); };
         g->isActiveView = [this, frame] { return m_mdi->activeSubWindow() == frame; };
         connect(g, &GraphView::viewChanged, this, &MainWindow::updateCommands);
         connect(g, &GraphView::statusTextChanged, this, &MainWindow::refreshStatus);
     }
+    if (auto* t = qobject_cast<TableView*>(view))
+        connect(t, &TableView::stateChanged, this, [this] {
+            refreshStatus();
+            updateCommands();
+        });
     frame->show();
     arrangeChildren();
     m_mdi->setActiveSubWindow(frame);
@@ -603,7 +613,7 @@ void MainWindow::updateCommands()
     const CutBox whole{0, s.nx(), 0, s.ny(), 0, s.nz()};
     set(CmdNoCut, open && !(s.cutBox == whole), open && s.cutBox == whole);
     set(CmdZoomNumbers, view);
-    for (Command c : {CmdLoadMaterial, CmdCopyRow, CmdPasteRow}) set(c, false);
+    m_colourCommands->update();
     set(CmdGraphicalOutput, view);
     set(CmdTextOutput, open);
 }
@@ -674,6 +684,7 @@ void MainWindow::editTitle()
 
 void MainWindow::bringIntoView(const HistoryEdit& edit)
 {
+    m_colourCommands->bringIntoView(edit);
     // A title change shows the restored title in its dialog; the tables bring their own edits
     // into view when they exist.
     if (edit.kind == HistoryTitle) editTitle();

@@ -24,6 +24,7 @@ class QToolBar;
 namespace velda {
 
 struct AppContext;
+class ColourCommands;
 class DocumentTableHost;
 class GraphView;
 class OutputWindows;
@@ -58,6 +59,7 @@ public:
     QLabel* statusPane() const;
     StatusPanes& statusPanes() const { return *m_panes; }
     RecentFiles& recentFiles() { return m_recent; }
+    ColourCommands& colourCommands() { return *m_colourCommands; }
     OutputWindows& outputWindows() { return *m_output; }
 
     /// Opens a model as the command line, the desktop and the recent files do: asks about unsaved
@@ -124,6 +126,7 @@ private:
     AppContext& m_app;
     std::unique_ptr<VeldaDocument> m_doc;
     DocumentTableHost* m_tableHost = nullptr;
+    ColourCommands* m_colourCommands = nullptr;
     std::unique_ptr<ViewServices> m_services;
     QMdiArea* m_mdi = nullptr;
     std::array<QPointer<QMdiSubWindow>, kViewKindCount> m_frames{};

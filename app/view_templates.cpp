@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "views/scene/graph_view.h"
+#include "views/tables/colour_view.h"
 
 namespace velda {
 
@@ -14,6 +15,11 @@ const std::vector<ViewTemplate>& documentTemplates()
                                   parent);
          },
          [](QWidget* view, ViewServices&) { return static_cast<GraphView*>(view)->statusText(); }, false},
+        {ViewKind::Colours, QStringLiteral("Kleuren"),
+         [](ViewServices& s, QWidget* parent) -> QWidget* {
+             return new ColourView(*s.tables, s.app.patterns, *s.colourDialogs, parent);
+         },
+         [](QWidget* view, ViewServices&) { return static_cast<ColourView*>(view)->statusText(); }},
     };
     return templates;
 }

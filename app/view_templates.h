@@ -11,6 +11,7 @@
 namespace velda {
 
 struct AppContext;
+struct ColourDialogs;
 class TableHost;
 class VeldaDocument;
 
@@ -19,6 +20,8 @@ struct ViewServices {
     VeldaDocument& document;
     /// What the table views use of the document and the 3D view.
     TableHost* tables = nullptr;
+    /// The dialogs of the colours table.
+    ColourDialogs* colourDialogs = nullptr;
 };
 
 struct ViewTemplate {

@@ -69,6 +69,9 @@ private slots:
         frame->close();
         QVERIFY(m_window->frame(ViewKind::Graph));
         // With only the 3D view open it fills the client area.
+        QVERIFY(m_window->frame(ViewKind::Colours));
+        m_window->frame(ViewKind::Colours)->close();
+        QTRY_VERIFY(!m_window->frame(ViewKind::Colours));
         QCOMPARE(frame->geometry(), QRect(QPoint(0, 0), m_window->mdiArea()->viewport()->size()));
         m_window->fileClose();
         QVERIFY(!m_window->frame(ViewKind::Graph));

@@ -193,6 +193,9 @@ private slots:
         QVERIFY(m_window->windowState() & Qt::WindowMaximized);
         m_window->showNormal();
 
+        // The 3D view alone.
+        m_window->frame(ViewKind::Colours)->close();
+        QTRY_VERIFY(!m_window->frame(ViewKind::Colours));
         QMdiSubWindow* frame = m_window->frame(ViewKind::Graph);
         QWidget* client = m_window->mdiArea()->viewport();
         auto fills = [&] { return frame->geometry() == QRect(QPoint(0, 0), client->size()); };

@@ -81,7 +81,9 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         });
         editor = combo;
     } else {
-        editor = new GridCellEditor(c ? c->kind : GridInputKind::Text, parent);
+        auto* line = new GridCellEditor(c ? c->kind : GridInputKind::Text, parent);
+        if (c) line->setAlignment(Qt::Alignment(c->format & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+        editor = line;
     }
     editor->setFont(m_grid.font());
     editor->installEventFilter(const_cast<GridDelegate*>(this));

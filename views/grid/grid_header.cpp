@@ -41,7 +41,7 @@ void GridHeader::paintFixedCell(QPainter& p, QWidget& on, const QRect& rect, con
     QFont f = cell.font ? *cell.font : on.font();
     f.setWeight(bold ? QFont::DemiBold : QFont::Normal);
     p.setFont(f);
-    p.setPen(cell.textColour.isValid() ? cell.textColour : on.palette().color(QPalette::WindowText));
+    p.setPen(cell.textColour.isValid() ? cell.textColour : on.palette().color(QPalette::Active, QPalette::WindowText));
     const int align = (cell.format & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
     p.drawText(rect.adjusted(4, 1, -4, -1), align, cell.text);
     p.restore();

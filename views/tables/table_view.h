@@ -25,8 +25,8 @@ class TableView : public QWidget {
 public:
     TableView(TableHost& host, int gridId, TableFocus focus, QWidget* parent = nullptr);
 
-    GridCtrl& grid() { return *m_grid; }
-    TableHost& host() { return m_host; }
+    GridCtrl& grid() const { return *m_grid; }
+    TableHost& host() const { return m_host; }
     TableFocus tableFocus() const { return m_focus; }
 
     /// Creates the grid's shape, fills it, fits it to its contents and sets the initial focus
@@ -41,6 +41,10 @@ public:
     /// sets modified and clears the field, zeroes the result summary, releases the cell grid,
     /// node grid and field, turns a temperature display back to materials and rebuilds the 3D view.
     void afterChange(int undoKind, int a, int b);
+
+signals:
+    /// The current cell moved or an edit changed the model: status texts and commands follow.
+    void stateChanged();
 
 protected:
     virtual void setUpGrid() = 0;
