@@ -46,5 +46,6 @@ int runConvert(CliEnvironment& env, const std::vector<std::string>& args);
 int runSolve(CliEnvironment& env, const std::vector<std::string>& args);
 int runReport(CliEnvironment& env, const std::vector<std::string>& args);
 int runPicture(CliEnvironment& env, const std::vector<std::string>& args);
+int runValidate(CliEnvironment& env, const std::vector<std::string>& args);
 
 }  // namespace velda::cli

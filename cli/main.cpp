@@ -28,6 +28,10 @@ constexpr CliCommand kCommands[] = {
      "[--isotherms] [--flux-lines] [--raster] [--no-object-lines] [--no-legend] [--size WxH] [--font-size PT] "
      "[--cut xmin,xmax,ymin,ymax,zmin,zmax] [--azimuth DEG] [--altitude DEG]",
      "draw the perspective or a section as PNG, BMP or a PDF page", runPicture},
+    {"validate", "[--case 1|2|3|4] [--levels K] [--json] [-o DIR]",
+     "solve the EN ISO 10211 reference cases on K refined grids (default 3) and compare them with the standard; "
+     "-o writes the finest models and a Markdown report",
+     runValidate},
 };
 
 void printHelp(std::ostream& out)
