@@ -178,10 +178,14 @@ void ColourView::onEndEdit(int row, int column, const QString& text, int key)
 void ColourView::onFocusCell(int row, int)
 {
     GraphView* g = host().graphView();
-    if (g && g->tableFocus() == TableFocus::Colours && row != m_lastRow) {
+    if (g && row != m_lastRow) {
+        // The outline follows the row also while another table has the 3D view's attention (a
+        // pick in the 3D view selects the row before it turns to the colours).
         g->setSelectedColour(colourOfRow(row));
-        g->update();
-        if (!grid().tableView()->hasFocus()) grid().setFocus();
+        if (g->tableFocus() == TableFocus::Colours) {
+            g->update();
+            if (!grid().tableView()->hasFocus()) grid().setFocus();
+        }
     }
     m_lastRow = row;
 }
