@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "app/app_context.h"
 #include "app/graphic_output_dialog.h"
@@ -19,6 +22,7 @@
 #include "app/output_windows.h"
 #include "app/velda_application.h"
 #include "core/model/model_store.h"
+#include "graphics/pattern_source.h"
 #include "gui_test_support.h"
 #include "views/scene/graph_view.h"
 
@@ -26,6 +30,21 @@ using namespace velda;
 using G = GraphicOutputDialog;
 
 namespace {
+
+/// Patterns that hold the drawing pass at its first pattern fill until released, so that a test
+/// can press Escape while a picture is being drawn.
+class HeldPatterns final : public PatternSource {
+public:
+    mutable std::atomic<bool> entered{false};
+    std::atomic<bool> released{false};
+    bool brush(int, PatternBrush& out) const override
+    {
+        entered = true;
+        while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        out = PatternBrush{};
+        return true;
+    }
+};
 
 /// Runs velda-cli with `args`; its exit code.
 int runCli(const QStringList& args, QString* err = nullptr)
@@ -348,6 +367,39 @@ private slots:
             QTest::keyClick(v, Qt::Key_Escape);
             QVERIFY(!d.isVisible());
         });
+    }
+
+    void escapeAbandonsAPictureBeingDrawn()
+    {
+        QVERIFY(m_window->openPath(m_model));
+        AppContext& app = m_app->context();
+        HeldPatterns held;
+        PictureSources sources(*app.store, *app.faces, app.scale, &held);
+        PictureView view;
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        PictureView::Request r;
+        r.sources = &sources;
+        r.settings.fill = FillMode::Patterns;
+        r.section.setProjection(Projection::SectionYmin, r.settings.fill, *app.store);
+        view.redraw(r);
+        QTRY_VERIFY(held.entered);
+        QVERIFY(view.drawing());
+        std::thread release([&held] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            held.released = true;
+        });
+        QVERIFY(view.abandon());
+        release.join();
+        // The pass stopped at its next poll: the picture is shown as far as it got.
+        QVERIFY(!view.drawing());
+        QVERIFY(!view.pictureComplete());
+        QVERIFY(!view.picture().isNull());
+        // The next picture is complete again.
+        view.redraw(r);
+        view.waitForPicture();
+        QVERIFY(view.pictureComplete());
     }
 
     void cutObjectAndLineStyles()
