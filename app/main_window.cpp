@@ -24,6 +24,7 @@
 #include "app/colour_commands.h"
 #include "app/document_table_host.h"
 #include "app/drag_mode_dialog.h"
+#include "app/geometry_tables.h"
 #include "app/number_form_dialog.h"
 #include "app/open_model_dialog.h"
 #include "app/output_windows.h"
@@ -270,11 +271,8 @@ void MainWindow::createActions()
                &MainWindow::temperatureRange);
     graphCommand(CmdHideOutline, "Verberg &Omtrek Selectie\tCtrl+H", K(Qt::CTRL | Qt::Key_H), "hide-outline", nullptr,
                  [](GraphView& g) { g.setOutlineHidden(!g.outlineHidden()); })->setCheckable(true);
-    graphCommand(CmdNoCut, "&Niet Snijden", {}, "no-cut", nullptr, [this](GraphView& g) {
-        m_app.store->resetCutBox();
-        m_app.store->recomputeCoordinatesAndExtents();
-        g.rebuild();
-    })->setCheckable(true);
+    graphCommand(CmdNoCut, "&Niet Snijden", {}, "no-cut", nullptr, [this](GraphView&) { resetCutBoxCommand(*this); })
+        ->setCheckable(true);
     addCommand(CmdZoomNumbers, QStringLiteral("Zoom&getallen..."), {}, nullptr, nullptr, &MainWindow::zoomNumbers);
 
     // Commands of the colours table and of the output windows, which come with those windows.
@@ -467,6 +465,7 @@ QMdiSubWindow* MainWindow::showView(ViewKind kind)
     m_mdi->addSubWindow(frame);
     m_frames[size_t(kind)] = frame;
     connect(frame, &QObject::destroyed, this, [this, kind] { frameClosed(kind); });
+    connectGeometryTable(*this, view);
     if (auto* g = qobject_cast<GraphView*>(view)) {
         g->colourTableOpen = [this] { return bool(m_frames[size_t(ViewKind::Colours)]); };
         g->selectColourInTable = [this](int colour) { m_colourCommands->selectColour(colour); };
@@ -489,6 +488,7 @@ void MainWindow::frameClosed(ViewKind kind)
 {
     m_frames[size_t(kind)] = nullptr;
     if (m_closing) return;
+    withGraph([kind](GraphView& g) { geometryTableClosed(g, kind); });
     arrangeChildren();
     updateCommands();
     refreshStatus();
@@ -688,6 +688,7 @@ void MainWindow::bringIntoView(const HistoryEdit& edit)
     // A title change shows the restored title in its dialog; the tables bring their own edits
     // into view when they exist.
     if (edit.kind == HistoryTitle) editTitle();
+    bringGeometryEditIntoView(*this, edit);
 }
 
 void MainWindow::editDragMode()

@@ -72,6 +72,9 @@ public:
     void arrangeChildren(bool restore = true);
     /// Brings every command's enabled and checked state up to date.
     void updateCommands();
+    /// Writes the active view's text into status pane 0.
+    void refreshStatus();
+    AppContext& appContext() { return m_app; }
 
     /// Tests replace the questions and the file dialogs.
     std::function<std::optional<QString>(const QString&)> savePathAnswer;
@@ -112,7 +115,6 @@ private:
     QAction* addCommand(Command id, const QString& text, const QKeySequence& key, const char* icon,
                         const char* themeIcon, void (MainWindow::*slot)());
     void refreshTitles();
-    void refreshStatus();
     void refreshRecentMenu();
     void documentOpened();
     void documentClosed();

@@ -1,6 +1,9 @@
 #include "app/view_templates.h"
 
+#include <algorithm>
+
 #include "app/app_context.h"
+#include "app/geometry_tables.h"
 #include "views/scene/graph_view.h"
 #include "views/tables/colour_view.h"
 
@@ -8,7 +11,8 @@ namespace velda {
 
 const std::vector<ViewTemplate>& documentTemplates()
 {
-    static const std::vector<ViewTemplate> templates = {
+    static const std::vector<ViewTemplate> templates = [] {
+        std::vector<ViewTemplate> t = {
         {ViewKind::Graph, QStringLiteral("Afbeelding"),
          [](ViewServices& s, QWidget* parent) -> QWidget* {
              return new GraphView(SceneContext{*s.app.store, *s.app.faces, s.app.scale, s.app.params, *s.app.sink},
@@ -20,7 +24,11 @@ const std::vector<ViewTemplate>& documentTemplates()
              return new ColourView(*s.tables, s.app.patterns, *s.colourDialogs, parent);
          },
          [](QWidget* view, ViewServices&) { return static_cast<ColourView*>(view)->statusText(); }},
-    };
+        };
+        for (ViewTemplate& g : geometryTableTemplates()) t.push_back(std::move(g));
+        std::stable_sort(t.begin(), t.end(), [](const ViewTemplate& a, const ViewTemplate& b) { return a.kind < b.kind; });
+        return t;
+    }();
     return templates;
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+// The dimensions table ("Afmetingen (cm)"): the widths of the dimension intervals of each axis,
+// which the user edits; a new width scales the cells of its interval.
+#include "views/tables/dimensions_table_model.h"
+#include "views/scene/scene_overlay.h"
+#include "views/tables/table_view.h"
+
+namespace velda {
+
+class DimensionsTableView : public TableView {
+    Q_OBJECT
+public:
+    explicit DimensionsTableView(TableHost& host, QWidget* parent = nullptr);
+
+    const DimensionsTableModel& model() const { return m_model; }
+    /// Undo and redo: the recorded cell, its row limited to the column's interval count.
+    void selectRecordedCell(int row, int column);
+    /// What the 3D view highlights for the current cell.
+    TableHighlight highlight() const;
+
+signals:
+    /// A width was stored (after the after-change steps and the results).
+    void widthChanged();
+
+protected:
+    void setUpGrid() override;
+    void fill() override;
+    QPoint initialFocus() const override { return {DimensionsTableModel::kInitialRow, DimensionsTableModel::kInitialColumn}; }
+    PlaneRange focusRange() const override;
+    void onBeginEdit(int row, int column, int action) override;
+    void onEndEdit(int row, int column, const QString& text, int key) override;
+    void onFocusCell(int row, int column) override;
+    void tellGraphView() override;
+
+private:
+    void refreshCell(int row, int column);
+
+    const ModelStore& m_store;
+    DimensionsTableModel m_model;
+    int m_row = DimensionsTableModel::kInitialRow, m_column = DimensionsTableModel::kInitialColumn;
+};
+
+}  // namespace velda
