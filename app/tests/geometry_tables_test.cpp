@@ -1,0 +1,267 @@
+// The geometry and results tables in the program: the first views of a model, editing widths and
+// the cut box through the grid as a user types, refused input, undo and redo bringing the edit
+// back into view, the commands that swap the geometry tables, the status texts and what the 3D
+// view highlights. One end-to-end run on the floor junction example.
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QtTest>
+
+#include "app/app_context.h"
+#include "app/main_window.h"
+#include "app/message_box_sink.h"
+#include "app/velda_application.h"
+#include "core/model/model_store.h"
+#include "gui_test_support.h"
+#include "views/scene/graph_view.h"
+#include "views/tables/cut_object_table_view.h"
+#include "views/tables/dimensions_table_view.h"
+#include "views/tables/plane_table_view.h"
+#include "views/tables/results_table_view.h"
+
+using namespace velda;
+
+namespace {
+
+/// Opens the cell's editor with its whole text, replaces it and ends the edit with Enter.
+void typeInto(GridCtrl& grid, int row, int column, const QString& text)
+{
+    QVERIFY(grid.setFocusCell(row, column));
+    grid.tableView()->setFocus();
+    QTest::keyClick(grid.tableView(), Qt::Key_Return);
+    auto* editor = qobject_cast<QLineEdit*>(grid.editor());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY(!grid.isEditing());
+}
+
+template <class View>
+View* viewOf(MainWindow& w, ViewKind kind)
+{
+    QMdiSubWindow* f = w.frame(kind);
+    return f ? qobject_cast<View*>(f->widget()) : nullptr;
+}
+
+}  // namespace
+
+class GeometryTablesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        guitest::isolateSettings();
+        QVERIFY(m_dir.isValid());
+    }
+
+    void init()
+    {
+        m_app = std::make_unique<VeldaApplication>(guitest::programFolder());
+        QVERIFY(m_app->ready());
+        m_app->sink().setRecording(true);
+        m_window = &m_app->window();
+        m_window->resize(1200, 800);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->saveChangesAnswer = [](const QString&) { return DocumentUi::SaveChoice::Discard; };
+        QVERIFY(m_window->openPath(guitest::copyInto(m_dir, QStringLiteral("examples/floor_junction.vdt"))));
+        m_store = m_app->context().store.get();
+    }
+
+    void cleanup()
+    {
+        m_window = nullptr;
+        m_app.reset();
+    }
+
+    void aModelOpensWithTheDimensionsAndResultsTables()
+    {
+        QMdiSubWindow* dims = m_window->frame(ViewKind::Dimensions);
+        QVERIFY(dims);
+        QCOMPARE(dims->windowTitle(), QStringLiteral("Afmetingen (cm)"));
+        QCOMPARE(m_window->frame(ViewKind::Results)->windowTitle(), QStringLiteral("Rekenresultaten"));
+        auto* d = viewOf<DimensionsTableView>(*m_window, ViewKind::Dimensions);
+        // X has six intervals (outside air, outer leaf, cavity, insulation, inner leaf, inside).
+        QCOMPARE(d->grid().rowCount(), 6 + 2);
+        QCOMPARE(d->grid().text(0, 0), QStringLiteral("          X"));
+        QCOMPARE(d->grid().text(4, 0), QStringLiteral("100.000"));
+        QCOMPARE(d->grid().text(7, 0), QStringLiteral("1640.000"));
+        QCOMPARE(d->grid().focusRow(), 1);
+        QCOMPARE(d->grid().focusColumn(), 0);
+        auto* r = viewOf<ResultsTableView>(*m_window, ViewKind::Results);
+        QCOMPARE(r->grid().rowCount(), m_app->context().results.count);
+        QCOMPARE(r->grid().focusRow(), 0);
+        QCOMPARE(r->grid().focusColumn(), 1);
+    }
+
+    void wideningTheInsulationChangesPsiAndUndoBringsItBack()
+    {
+        auto* d = viewOf<DimensionsTableView>(*m_window, ViewKind::Dimensions);
+        auto* r = viewOf<ResultsTableView>(*m_window, ViewKind::Results);
+        m_window->action(CmdSolve)->trigger();
+        QVERIFY(m_store->fieldPresent);
+        const int psiRow = rowOfKind(ResultPsi);
+        QVERIFY(psiRow >= 0);
+        const QString psi = r->grid().text(psiRow, 1);
+        QVERIFY(psi != QStringLiteral("-     "));
+
+        typeInto(d->grid(), 4, 0, QStringLiteral("200"));
+        QCOMPARE(m_store->axis(0).length(), 1740.0f);
+        QCOMPARE(d->grid().text(4, 0), QStringLiteral("200.000"));
+        QCOMPARE(d->grid().text(7, 0), QStringLiteral("1740.000"));
+        QVERIFY(!m_store->fieldPresent);
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("VELDA - floor_junction.vdt *"));
+        QCOMPARE(r->grid().text(psiRow, 1), QStringLiteral("-     "));
+
+        // Undo: the width and psi are back, and the edited cell is selected.
+        d->grid().setFocusCell(1, 1);
+        m_window->action(CmdUndo)->trigger();
+        d = viewOf<DimensionsTableView>(*m_window, ViewKind::Dimensions);
+        QCOMPARE(m_store->axis(0).length(), 1640.0f);
+        QCOMPARE(d->grid().text(4, 0), QStringLiteral("100.000"));
+        QCOMPARE(d->grid().focusRow(), 4);
+        QCOMPARE(d->grid().focusColumn(), 0);
+        QCOMPARE(r->grid().text(psiRow, 1), psi);
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("VELDA - floor_junction.vdt"));
+
+        // Redo, and a calculation of the wider insulation gives another psi.
+        m_window->action(CmdRedo)->trigger();
+        QCOMPARE(d->grid().text(4, 0), QStringLiteral("200.000"));
+        m_window->action(CmdSolve)->trigger();
+        const int after = rowOfKind(ResultPsi);
+        QVERIFY(after >= 0);
+        QVERIFY(r->grid().text(after, 1) != QStringLiteral("-     "));
+        QVERIFY2(r->grid().text(after, 1) != psi, qPrintable(psi));
+    }
+
+    void refusedWidthsShowTheStoredValueAgain()
+    {
+        auto* d = viewOf<DimensionsTableView>(*m_window, ViewKind::Dimensions);
+        typeInto(d->grid(), 4, 0, QStringLiteral("0"));
+        QCOMPARE(d->grid().text(4, 0), QStringLiteral("100.000"));
+        typeInto(d->grid(), 4, 0, QStringLiteral("."));
+        QCOMPARE(d->grid().text(4, 0), QStringLiteral("100.000"));
+        // A minus is not even typed.
+        typeInto(d->grid(), 4, 0, QStringLiteral("-5"));
+        QCOMPARE(d->grid().text(4, 0), QStringLiteral("5.000"));
+        QCOMPARE(m_store->axis(0).length(), 1545.0f);
+        // Delete empties the cell: refused as well. Only the one accepted edit can be undone.
+        d->grid().setFocusCell(4, 0);
+        QTest::keyClick(d->grid().tableView(), Qt::Key_Delete);
+        QCOMPARE(d->grid().text(4, 0), QStringLiteral("5.000"));
+        m_window->action(CmdUndo)->trigger();
+        QVERIFY(!m_window->action(CmdUndo)->isEnabled());
+        QCOMPARE(m_store->axis(0).length(), 1640.0f);
+        // Read-only rows open no editor.
+        d->grid().setFocusCell(7, 0);
+        QTest::keyClick(d->grid().tableView(), Qt::Key_Return);
+        QVERIFY(!d->grid().isEditing());
+    }
+
+    void cutBoxEditsAreUndoneAndNietSnijdenResetsThem()
+    {
+        m_window->action(CmdShowClip)->trigger();
+        auto* c = viewOf<CutObjectTableView>(*m_window, ViewKind::Clip);
+        QVERIFY(c);
+        QCOMPARE(c->grid().text(3, 2), QStringLiteral("32"));
+        QVERIFY(!m_window->action(CmdNoCut)->isEnabled());
+        typeInto(c->grid(), 2, 2, QStringLiteral("10"));
+        QCOMPARE(m_store->cutBox.ymax, 10);
+        // The model is not modified by a cut.
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("VELDA - floor_junction.vdt"));
+        QVERIFY(m_window->action(CmdNoCut)->isEnabled());
+        typeInto(c->grid(), 1, 2, QStringLiteral("12"));  // past the upper bound: it follows
+        QCOMPARE(m_store->cutBox.ymin, 12);
+        QCOMPARE(c->grid().text(2, 2), QStringLiteral("13"));
+        typeInto(c->grid(), 2, 1, QStringLiteral("18"));  // beyond the 17 X cells: refused
+        QCOMPARE(c->grid().text(2, 1), QStringLiteral("17"));
+
+        m_window->action(CmdNoCut)->trigger();
+        QCOMPARE(m_store->cutBox, (CutBox{0, 17, 0, 32, 0, 1}));
+        QCOMPARE(c->grid().text(2, 2), QStringLiteral("32"));
+        QVERIFY(!m_window->action(CmdNoCut)->isEnabled());
+        // Undo steps back over Niet Snijden, then over the edits, selecting their cells.
+        m_window->action(CmdUndo)->trigger();
+        QCOMPARE(m_store->cutBox.ymin, 12);
+        m_window->action(CmdUndo)->trigger();
+        QCOMPARE(m_store->cutBox.ymin, 0);
+        QCOMPARE(m_store->cutBox.ymax, 10);
+        QCOMPARE(c->grid().text(1, 2), QStringLiteral("0"));
+        QCOMPARE(c->grid().focusRow(), 1);
+        QCOMPARE(c->grid().focusColumn(), 2);
+    }
+
+    void geometryTablesTakeTurnsAndShowTheUnit()
+    {
+        m_window->action(CmdShowRaster)->trigger();
+        QTRY_VERIFY(!m_window->frame(ViewKind::Dimensions));
+        auto* raster = viewOf<PlaneTableView>(*m_window, ViewKind::Raster);
+        QVERIFY(raster);
+        QCOMPARE(raster->grid().rowCount(), 32 + 2);
+        QCOMPARE(raster->grid().text(33, 0), QStringLiteral("Som"));
+        QCOMPARE(m_window->statusPane()->text(), QStringLiteral("Eenheid = 0.001 m"));
+        m_window->action(CmdShowCoordinates)->trigger();
+        QTRY_VERIFY(!m_window->frame(ViewKind::Raster));
+        auto* coords = viewOf<PlaneTableView>(*m_window, ViewKind::Coordinates);
+        QCOMPARE(coords->grid().text(33, 0), QStringLiteral("32"));
+        QCOMPARE(coords->grid().text(33, 2), QStringLiteral("3170.000"));
+        QCOMPARE(coords->grid().text(19, 1), QString());
+        m_window->action(CmdShowDimensions)->trigger();
+        QTRY_VERIFY(!m_window->frame(ViewKind::Coordinates));
+        QVERIFY(m_window->frame(ViewKind::Dimensions));
+    }
+
+    void tablesTellTheThreeDViewWhatToHighlight()
+    {
+        GraphView* g = m_window->graphView();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        auto* d = viewOf<DimensionsTableView>(*m_window, ViewKind::Dimensions);
+        m_window->mdiArea()->setActiveSubWindow(m_window->frame(ViewKind::Dimensions));
+        d->grid().tableView()->setFocus();
+        QTRY_COMPARE(int(g->tableFocus()), int(TableFocus::Dimensions));
+        d->grid().setFocusCell(4, 0);
+        // The insulation: X planes from the start of the fourth interval to the fifth.
+        const PlaneRange r = g->highlight().range;
+        QCOMPARE(r.axis, 0);
+        QCOMPARE(r.lo, d->model().intervals().lowerPlane(0, 3));
+        QCOMPARE(r.hi, d->model().intervals().lowerPlane(0, 4));
+        QCOMPARE(g->highlight().boundaries[0].size(), size_t(7));
+
+        auto* results = viewOf<ResultsTableView>(*m_window, ViewKind::Results);
+        m_window->mdiArea()->setActiveSubWindow(m_window->frame(ViewKind::Results));
+        results->grid().tableView()->setFocus();
+        QTRY_COMPARE(int(g->tableFocus()), int(TableFocus::Results));
+        const int lRow = rowOfKind(ResultLength1);
+        results->grid().setFocusCell(lRow, 1);
+        QCOMPARE(g->highlight().resultKind, int(ResultLength1));
+        QCOMPARE(m_window->statusPane()->text(), QStringLiteral("Lengte van flankerend element [m]"));
+        results->grid().setFocusCell(rowOfKind(ResultPsi), 1);
+        QCOMPARE(m_window->statusPane()->text(),
+                 QStringLiteral("Lineaire warmtedoorgangscoëfficiënt [W/(m.K)] = Q2D / (ti-te) - U1*l1 - U2*l2"));
+        // Closing the table takes its highlight away.
+        m_window->frame(ViewKind::Results)->close();
+        QTRY_VERIFY(!m_window->frame(ViewKind::Results));
+        QCOMPARE(int(g->tableFocus()), int(TableFocus::None));
+    }
+
+private:
+    int rowOfKind(int kind) const
+    {
+        const ResultList& l = m_app->context().results;
+        for (int i = 0; i < l.count; ++i)
+            if (l[i].id == kind) return i;
+        return -1;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<VeldaApplication> m_app;
+    MainWindow* m_window = nullptr;
+    ModelStore* m_store = nullptr;
+};
+
+QTEST_MAIN(GeometryTablesTest)
+#include "geometry_tables_test.moc"
