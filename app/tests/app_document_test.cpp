@@ -70,8 +70,10 @@ private slots:
         QVERIFY(m_window->frame(ViewKind::Graph));
         // With only the 3D view open it fills the client area.
         QVERIFY(m_window->frame(ViewKind::Colours));
-        m_window->frame(ViewKind::Colours)->close();
-        QTRY_VERIFY(!m_window->frame(ViewKind::Colours));
+        for (ViewKind k : {ViewKind::Dimensions, ViewKind::Colours, ViewKind::Results})
+            if (QMdiSubWindow* t = m_window->frame(k)) t->close();
+        QTRY_VERIFY(!m_window->frame(ViewKind::Dimensions) && !m_window->frame(ViewKind::Colours) &&
+                    !m_window->frame(ViewKind::Results));
         QCOMPARE(frame->geometry(), QRect(QPoint(0, 0), m_window->mdiArea()->viewport()->size()));
         m_window->fileClose();
         QVERIFY(!m_window->frame(ViewKind::Graph));
