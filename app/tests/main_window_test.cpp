@@ -192,14 +192,11 @@ private slots:
         QCOMPARE(m_window->winId(), before);
         QVERIFY(m_window->windowState() & Qt::WindowMaximized);
         m_window->showNormal();
-        // The tables a model opens with go, so that the 3D view fills the window.
+        // The tables a model opens with go: the 3D view alone fills the window.
         for (ViewKind k : {ViewKind::Dimensions, ViewKind::Colours, ViewKind::Results})
             if (QMdiSubWindow* t = m_window->frame(k)) t->close();
-        QTRY_VERIFY(!m_window->frame(ViewKind::Dimensions) && !m_window->frame(ViewKind::Results));
-
-        // The 3D view alone.
-        m_window->frame(ViewKind::Colours)->close();
-        QTRY_VERIFY(!m_window->frame(ViewKind::Colours));
+        QTRY_VERIFY(!m_window->frame(ViewKind::Dimensions) && !m_window->frame(ViewKind::Colours) &&
+                    !m_window->frame(ViewKind::Results));
         QMdiSubWindow* frame = m_window->frame(ViewKind::Graph);
         QWidget* client = m_window->mdiArea()->viewport();
         auto fills = [&] { return frame->geometry() == QRect(QPoint(0, 0), client->size()); };
