@@ -253,7 +253,9 @@ int SurfaceCouplings::at(int i, int j, int k, SurfaceCoupling out[12]) const
                 int c[3] = {i, j, k}, d[3] = {i, j, k};
                 c[a1] = 2 * u + 1 - p[a1];
                 d[a2] = 2 * v + 1 - p[a2];
-                out[count++] = SurfaceCoupling{uint8_t(env), K, g, nodes.at(c[0], c[1], c[2]), nodes.at(d[0], d[1], d[2])};
+                const int32_t nodeC = nodes.at(c[0], c[1], c[2]), nodeD = nodes.at(d[0], d[1], d[2]);
+                if (nodeC < 0 || nodeD < 0) continue;  // corners of a conducting cell: always nodes
+                out[count++] = SurfaceCoupling{uint8_t(env), K, g, nodeC, nodeD};
             }
     }
     return count;
