@@ -48,6 +48,7 @@ CaseResult runGridStudy(const ValidationCase& c, int levels, const ParallelSetti
     for (int level = 0; level < levels; ++level) {
         auto store = std::make_shared<ModelStore>(validationCapacities());
         c.build(*store, level);
+        result.settings = store->settings;
         LevelRun run;
         run.level = level + 1;
         run.cells = {store->nx(), store->ny(), store->nz()};

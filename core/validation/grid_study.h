@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/model_settings.h"
 #include "core/solver/parallel.h"
 #include "core/validation/validation_case.h"
 
@@ -48,6 +49,7 @@ struct CaseResult {
     std::string title;
     std::vector<LevelRun> levels;
     std::vector<QuantityResult> quantities;
+    CalculationSettings settings;  ///< the stop criteria of the case's models
     bool pass = false;  ///< every quantity within its tolerance on the finest level, which converged
     std::shared_ptr<ModelStore> finest;  ///< the solved model of the finest level
 };

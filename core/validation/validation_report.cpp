@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "core/model/number_format.h"
+
 namespace velda {
 
 namespace {
@@ -72,6 +74,12 @@ std::string gridLine(const LevelRun& l)
     return s;
 }
 
+std::string criteriaLine(const CalculationSettings& s)
+{
+    return "stopcriteria: max dT " + formatG(s.mxdt) + " °C, obj.div. " + formatG(s.mxod) + " %, knoopdiv. " +
+           formatG(s.mxnd) + " %, ten hoogste " + std::to_string(s.iter) + " iteraties";
+}
+
 /// The rows of a case's table, a header first.
 std::vector<std::vector<std::string>> tableRows(const CaseResult& c)
 {
@@ -135,6 +143,7 @@ std::string validationText(const ValidationRun& run)
     std::string out = headerLines(run, "");
     for (const CaseResult& c : run.cases) {
         out += "\nGeval " + std::to_string(c.number) + ": " + c.title + "\n";
+        out += "  " + criteriaLine(c.settings) + "\n";
         for (const LevelRun& l : c.levels) out += "  " + gridLine(l) + "\n";
         const auto rows = tableRows(c);
         std::vector<size_t> width(rows[0].size(), 0);
@@ -158,6 +167,7 @@ std::string validationMarkdown(const ValidationRun& run)
     for (const CaseResult& c : run.cases) {
         out += "\n## Geval " + std::to_string(c.number) + (c.pass ? ": voldoet" : ": voldoet niet") + "\n\n" +
                c.title + "\n\n";
+        out += "- " + criteriaLine(c.settings) + "\n";
         for (const LevelRun& l : c.levels) out += "- " + gridLine(l) + "\n";
         out += "\n";
         const auto rows = tableRows(c);
@@ -200,6 +210,9 @@ std::string validationJson(const ValidationRun& run)
                               {"seconds", l.seconds},
                               {"failure", l.failure.empty() ? json(nullptr) : json(l.failure)}});
         jc["grids"] = levels;
+        jc["criteria"] = {{"mxdt", shortestDouble(c.settings.mxdt)}, {"mxod", shortestDouble(c.settings.mxod)},
+                          {"mxnd", shortestDouble(c.settings.mxnd)},
+                          {"iter", c.settings.iter}};
         json qs = json::array();
         for (const QuantityResult& q : c.quantities) {
             json values = json::array();
