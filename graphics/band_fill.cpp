@@ -6,6 +6,7 @@
 #include "core/model/colour_palette.h"
 #include "core/model/model_store.h"
 #include "graphics/face_quads.h"
+#include "graphics/level_step.h"
 #include "graphics/span_renderer.h"
 
 namespace velda {
@@ -80,9 +81,11 @@ void cutQuadIntoBands(const double (&f)[4], const ScreenPoint (&p)[4], const Dis
             return;
         }
         const double U = (std::floor(hi / tin1) + 0.5) * tin1;
-        for (double L = std::floor(lo / tin1) * tin1; L <= U; L += tin1) {
-            cutBand(f, p, L, L + tin1, e, bandColour(L, tin1, r.tin2), sink);
-            if (L + tin1 == L) break;
+        const double first = std::floor(lo / tin1) * tin1, step = levelStep(first, U, tin1);
+        int n = 0;
+        for (double L = first; L <= U && n <= kMaxLevelsPerQuad; L += step, ++n) {
+            cutBand(f, p, L, L + step, e, bandColour(L, tin1, r.tin2), sink);
+            if (L + step == L) break;
         }
         return;
     }
@@ -95,10 +98,11 @@ void cutQuadIntoBands(const double (&f)[4], const ScreenPoint (&p)[4], const Dis
     if (U > r.tmax) U -= tin1, above = true;
     if (below) cutBand(f, p, -1e38, L, e, kGrey, sink);
     const double span = double(r.tmax) - r.tmin;
-    while (L <= U) {
-        cutBand(f, p, L, L + tin1, e, scale.scaleColour((L - r.tmin) / span), sink);
-        if (L + tin1 == L) break;
-        L += tin1;
+    const double step = levelStep(L, U, tin1);
+    for (int n = 0; L <= U && n <= kMaxLevelsPerQuad; ++n) {
+        cutBand(f, p, L, L + step, e, scale.scaleColour((L - r.tmin) / span), sink);
+        if (L + step == L) break;
+        L += step;
     }
     if (above) cutBand(f, p, L, 1e38, e, kGrey, sink);
 }

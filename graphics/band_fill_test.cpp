@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/model/colour_palette.h"
+#include "graphics/level_step.h"
 #include "graphics/picture_fixture.h"
 
 namespace velda {
@@ -106,6 +107,27 @@ TEST(BandFill, HeatFlowStripsUseBandColours)
     EXPECT_EQ(colours(cut(f, r, true, true)), expected);
     const double undefined[4] = {1e37, 1e37, 1e37, 1e37};
     EXPECT_EQ(colours(cut(undefined, r, true, true)), std::vector<Colour>{kScaleOutsideColour});
+}
+
+TEST(BandFill, BandsAreBoundedByTheirCount)
+{
+    DisplayRanges r{};
+    r.tmin = -1e6f;
+    r.tmax = 1e6f;
+    r.tin1 = 1e-3f;
+    const double wide[4] = {-1e6, 1e6, 1e6, -1e6};
+    const double huge[4] = {0, 1e30, 1e30, 0};
+    const struct {
+        const char* name;
+        const double (&f)[4];
+        bool flux, heatFlow;
+    } cases[] = {{"temperatures", wide, false, false}, {"heat flows", huge, true, true}};
+    for (const auto& c : cases) {
+        const auto bands = cut(c.f, r, c.flux, c.heatFlow);
+        EXPECT_GT(bands.size(), 0u) << c.name;
+        // Each band of a quad gives a few triangles.
+        EXPECT_LE(bands.size(), size_t(8 * (kMaxLevelsPerQuad + 3))) << c.name;
+    }
 }
 
 }  // namespace

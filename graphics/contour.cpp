@@ -8,6 +8,7 @@
 #include "core/model/node_grid.h"
 #include "core/model/temperature_field.h"
 #include "graphics/face_quads.h"
+#include "graphics/level_step.h"
 #include "graphics/stream_function.h"
 
 namespace velda {
@@ -100,7 +101,9 @@ void contourQuad(const double (&f)[4], const ScreenPoint (&p)[4], const DisplayR
     if (!fluxMode && L < r.tmin) L += tin1;
     const double U = (std::floor(hi / tin1) + 0.5) * tin1;
     if (L > U) return;
-    for (float level = float(L); level <= U; level += float(tin1)) {
+    const double step = levelStep(L, U, tin1);
+    int drawn = 0;
+    for (float level = float(L); level <= U && drawn <= kMaxLevelsPerQuad; level += float(step), ++drawn) {
         const double ratio = std::fmod(std::fabs(level / tin2), 1.0);
         const bool second = ratio < 0.0001 || ratio > 0.9999;
         const Pen pen{styles.colour[second ? LineStyleSet::Isotherm2 : LineStyleSet::Isotherm1],
@@ -121,7 +124,7 @@ void contourQuad(const double (&f)[4], const ScreenPoint (&p)[4], const DisplayR
             if (crossings++ % 2 == 0) first = point;
             else sink(first, point, pen);
         }
-        if (level + float(tin1) == level) break;  // the increment is lost in single precision
+        if (level + float(step) == level) break;  // the increment is lost in single precision
     }
 }
 

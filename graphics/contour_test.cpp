@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "graphics/level_step.h"
 #include "graphics/picture_fixture.h"
 
 namespace velda {
@@ -103,6 +104,33 @@ TEST(ContourQuad, NegativeLevelsAndUndefinedFluxes)
     EXPECT_EQ(segs[1].pen.colour, 1u);
     const double undefined[4] = {1e37, 1e37, 1e37, 1e37};
     EXPECT_TRUE(contour(undefined, r, styles(), true).empty());
+}
+
+TEST(ContourQuad, LevelsAreBoundedByTheirCount)
+{
+    // Huge values (a damaged field, tiny cells) or a tiny increment: at most kMaxLevelsPerQuad
+    // levels, at a whole multiple of the increment, and the call returns at once.
+    struct Case {
+        const char* name;
+        double f[4];
+        float tmin, tmax, tin1;
+        bool flux;
+    };
+    const Case cases[] = {
+        {"flux of 1e30", {0, 1e30, 1e30, 0}, 0, 20, 1, true},
+        {"flux of 1e12", {0, 1e12, 2e12, 0}, 0, 20, 1, true},
+        {"increment 1e-30", {0.5, 3.2, 7.9, 4.0}, 0, 20, 1e-30f, false},
+        {"increment 1e-6 over a wide range", {-1e6, 1e6, 1e6, -1e6}, -1e6f, 1e6f, 1e-6f, false},
+    };
+    for (const Case& c : cases) {
+        DisplayRanges r{};
+        r.tmin = c.tmin, r.tmax = c.tmax, r.tin1 = c.tin1;
+        const auto segs = contour(c.f, r, styles(), c.flux);
+        EXPECT_GT(segs.size(), 0u) << c.name;
+        EXPECT_LE(segs.size(), size_t(2 * (kMaxLevelsPerQuad + 1))) << c.name;
+    }
+    EXPECT_EQ(levelStep(0, 5000, 1), 5);
+    EXPECT_EQ(levelStep(0, 20, 1), 1);
 }
 
 TEST(SurfaceFlux, MaterialAgainstABoundary)

@@ -5,7 +5,7 @@
 namespace velda {
 
 /// The decimals dialog accepts 0..9 for each.
-constexpr int kMaxReportDecimals = 9;
+constexpr int kMaxReportDecimals = kMaxDecimals;
 
 struct ReportDecimals {
     int dect = 2;  ///< decimals of temperatures

@@ -33,6 +33,10 @@ void setFloat(float& field, double v, float fallback, bool (*valid)(double))
 }
 
 bool atLeastOne(int64_t v) { return v >= 1; }
+bool lineWidth(int64_t v) { return v >= 1 && v <= kMaxLineWidth; }
+bool firstIncrementWidth(int64_t v) { return v >= 0 && v <= kMaxLineWidth; }  // 0: no lines
+bool decimals(int64_t v) { return v >= 0 && v <= kMaxDecimals; }
+bool faceCapacity(int64_t v) { return v >= 1 && v <= kMaxFaces; }
 bool notNegativeInt(int64_t v) { return v >= 0; }
 bool isFlag(int64_t v) { return v == 0 || v == 1; }
 bool isColour(int64_t v) { return v >= 0 && v <= 0xFFFFFF; }
@@ -82,7 +86,8 @@ void applyParameterText(ParameterSet& p, std::string_view bytes)
                 p.lines.colour[i] = uint32_t(c);
                 done = true;
             } else if (name == widthKeys[i]) {
-                setInt32(p.lines.width[i], v, d.lines.width[i], atLeastOne);
+                const bool firstIncrement = i == LineStyleSet::Isotherm1 || i == LineStyleSet::Flux1;
+                setInt32(p.lines.width[i], v, d.lines.width[i], firstIncrement ? firstIncrementWidth : lineWidth);
                 done = true;
             }
         }
@@ -106,13 +111,13 @@ void applyParameterText(ParameterSet& p, std::string_view bytes)
         else if (name == "qmax") setFloat(r.qmax, v, d.ranges.qmax, anyReal);
         else if (name == "qin1") setFloat(r.qin1, v, d.ranges.qin1, anyReal);
         else if (name == "qin2") setFloat(r.qin2, v, d.ranges.qin2, anyReal);
-        else if (name == "dect") setInt32(p.dect, v, d.dect, notNegativeInt);
-        else if (name == "decq") setInt32(p.decq, v, d.decq, notNegativeInt);
+        else if (name == "dect") setInt32(p.dect, v, d.dect, decimals);
+        else if (name == "decq") setInt32(p.decq, v, d.decq, decimals);
         else if (name == "drag") setInt32(p.drag, v, d.drag, isFlag);
         else if (name == "thrd") setInt32(p.thrd, v, d.thrd, notNegativeInt);
         else if (name == "mcrd") capacity16(p.capacities.mcrd, d.capacities.mcrd);
         else if (name == "mblk") capacity16(p.capacities.mblk, d.capacities.mblk);
-        else if (name == "mfac") setInt32(p.capacities.mfac, v, d.capacities.mfac, atLeastOne);
+        else if (name == "mfac") setInt32(p.capacities.mfac, v, d.capacities.mfac, faceCapacity);
         // linr, hrbl, vwfc, rays, lang and decv are recognised and ignored.
     }
 }

@@ -9,9 +9,11 @@ namespace velda {
 
 /// Applies the lines of a parameter file to `params`: later lines override earlier ones, lines
 /// that do not parse and unknown keys are skipped. A value that makes no sense (a capacity or
-/// iteration count below 1, a grid unit ≤ 0, a negative stop criterion or number of decimals,
-/// a flag other than 0 or 1) gives its field the built-in default, so that a bad file cannot
-/// break every model.
+/// iteration count below 1, more faces than kMaxFaces, a grid unit ≤ 0, a negative stop
+/// criterion, decimals outside 0..kMaxDecimals, a line width outside 1..kMaxLineWidth (0 allowed
+/// for the first increments), a flag other than 0 or 1, a real beyond float range) gives its
+/// field the built-in default, so that a bad file cannot break every model or make a report or
+/// picture without end.
 void applyParameterText(ParameterSet& params, std::string_view bytes);
 
 /// Reads a parameter file over `params`; false (and `params` unchanged) when it cannot be opened.

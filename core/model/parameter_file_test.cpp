@@ -41,6 +41,41 @@ TEST(ParameterFile, SenselessValuesFallBackToTheBuiltInDefaults)
     EXPECT_EQ(p.lines, d.lines);
 }
 
+TEST(ParameterFile, ValuesAreKeptWithinWhatTheProgramCanUse)
+{
+    // Each line alone on the built-in defaults; the field's value afterwards.
+    struct Case {
+        const char* line;
+        double (*field)(const ParameterSet&);
+        double expected;
+    };
+    const Case cases[] = {
+        {"lwt1=0", [](const ParameterSet& p) { return double(p.lines.width[LineStyleSet::Isotherm1]); }, 0},
+        {"lwq1=0", [](const ParameterSet& p) { return double(p.lines.width[LineStyleSet::Flux1]); }, 0},
+        {"lwt2=0", [](const ParameterSet& p) { return double(p.lines.width[LineStyleSet::Isotherm2]); }, 1},
+        {"lwq1=1000", [](const ParameterSet& p) { return double(p.lines.width[LineStyleSet::Flux1]); }, 1000},
+        {"lwgr=1001", [](const ParameterSet& p) { return double(p.lines.width[LineStyleSet::Raster]); }, 1},
+        {"lwt1=1e9", [](const ParameterSet& p) { return double(p.lines.width[LineStyleSet::Isotherm1]); }, 1},
+        {"dect=9", [](const ParameterSet& p) { return double(p.dect); }, 9},
+        {"dect=1000000000", [](const ParameterSet& p) { return double(p.dect); }, 2},
+        {"decq=10", [](const ParameterSet& p) { return double(p.decq); }, 2},
+        {"mfac=10000000", [](const ParameterSet& p) { return double(p.capacities.mfac); }, 10000000},
+        {"mfac=2000000000", [](const ParameterSet& p) { return double(p.capacities.mfac); }, 10000},
+        {"tin1=1e39", [](const ParameterSet& p) { return double(p.ranges.tin1); }, 1},
+        {"grun=1e300", [](const ParameterSet& p) { return double(p.grun); }, 1},
+        {"qmax=inf", [](const ParameterSet& p) { return double(p.ranges.qmax); }, 50},
+    };
+    for (const Case& c : cases) {
+        ParameterSet p;
+        applyParameterText(p, std::string(c.line) + "\r\n");
+        EXPECT_EQ(c.field(p), c.expected) << c.line;
+        // What is read is written back and read again the same.
+        ParameterSet r;
+        applyParameterText(r, parameterFileText(p));
+        EXPECT_TRUE(r.sameFields(p)) << c.line;
+    }
+}
+
 TEST(ParameterFile, WriterGivesThirtyFiveLinesThatReadBack)
 {
     ParameterSet p;

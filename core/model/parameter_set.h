@@ -14,6 +14,11 @@ struct Capacities {
     bool operator==(const Capacities&) const = default;
 };
 
+/// Limits of the parameter values that the program's dialogs also keep to.
+constexpr int kMaxDecimals = 9;        ///< decimals of temperatures and heat flows in reports
+constexpr int kMaxLineWidth = 1000;    ///< pixels of a line of the graphical output
+constexpr int32_t kMaxFaces = 10000000;  ///< faces of the visible-face list, allocated at start-up
+
 struct ParameterSet {
     Capacities capacities;
     float grun = 1.0f;  ///< grid unit of a reset model, metres per model unit
