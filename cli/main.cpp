@@ -1,5 +1,6 @@
 // velda-cli: the batch tool of VELDA.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -67,6 +68,9 @@ int run(const std::vector<std::string>& allArgs);
 
 int main(int argc, char** argv)
 {
+    // A file size limit (ulimit -f) makes writes fail with EFBIG, reported like any write error,
+    // instead of ending the program on the spot.
+    std::signal(SIGXFSZ, SIG_IGN);
     return finish(run(std::vector<std::string>(argv + 1, argv + argc)));
 }
 
