@@ -224,7 +224,9 @@ bool readResults(ModelStore& store, NextChunk nextChunk)
             }
             case 'r': {
                 double v[5];
-                if (scanReals(rest, v, 5) != 5 || v[1] != nc || !(v[2] >= 0 && fitsFloat(v[2])) ||
+                // N, Nc, largest change, object and node divergence; N counts Nc and the zones.
+                if (scanReals(rest, v, 5) != 5 || v[1] != nc || !(v[0] >= nc && v[0] <= 2147483647.0) ||
+                    v[0] != std::trunc(v[0]) || !(v[2] >= 0 && fitsFloat(v[2])) ||
                     !(v[3] >= 0 && v[3] <= 200) || !(v[4] >= 0 && v[4] <= 200))
                     return fail();
                 measures = FieldMeasures{float(v[2]), float(v[3]), float(v[4])};

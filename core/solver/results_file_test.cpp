@@ -239,6 +239,8 @@ TEST(ResultsFile, ValuesNoSolutionCanHoldAreRefused)
         {"a heat flow beyond float", withRecord(good, "Q 1 ", "Q 1 1e39 0")},
         {"a heat flow of inf", withRecord(good, "Q 1 ", "Q 1 0 inf")},
         {"a largest change of 1e300", withRecord(good, "R ", "R " + n + " " + nc + " 1e300 0 0")},
+        {"a variable count of 1e300", withRecord(good, "R ", "R 1e300 " + nc + " 0 0 0")},
+        {"fewer variables than corner nodes", withRecord(good, "R ", "R 3 " + nc + " 0 0 0")},
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.text.rfind("<no", 0), 0u) << c.name;
