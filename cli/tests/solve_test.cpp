@@ -150,6 +150,24 @@ TEST(CliSolve, ResultsBelowZeroAreKept)
     EXPECT_LE(nlohmann::json::parse(again.out)["iterations"].get<int>(), 10);
 }
 
+TEST(CliSolve, AModelThatOpensCanBeSavedAfterSolving)
+{
+    // A colour name with a CR byte, which a model file line holds.
+    TempFolder dir;
+    std::string json = readFile(kExampleJson);
+    const size_t at = json.find("\"name\": \"Gewapend beton\"");
+    ASSERT_NE(at, std::string::npos);
+    json.replace(at, 24, "\"name\": \"Gewapend\\rbeton\"");
+    writeFile(dir.path("m.json"), json);
+    ASSERT_EQ(runCli({"convert", dir.path("m.json"), dir.path("m.vdt")}).exitCode, 0);
+    CliRun r = runCli({"solve", dir.path("m.vdt"), "--quiet"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(exists(dir.path("m.sol")));
+    EXPECT_EQ(runCli({"check", dir.path("m.vdt")}).exitCode, 0);
+    ASSERT_EQ(runCli({"convert", dir.path("m.vdt"), dir.path("back.json")}).exitCode, 0);
+    EXPECT_NE(readFile(dir.path("back.json")).find("\"name\": \"Gewapend\\rbeton\""), std::string::npos);
+}
+
 TEST(CliSolve, AFileSizeLimitIsAReportedWriteFailure)
 {
     TempFolder dir;
