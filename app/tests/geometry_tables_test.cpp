@@ -148,6 +148,12 @@ private slots:
         typeInto(d->grid(), 4, 0, QStringLiteral("-5"));
         QCOMPARE(d->grid().text(4, 0), QStringLiteral("5.000"));
         QCOMPARE(m_store->axis(0).length(), 1545.0f);
+        // The same width again, or an edit ended with Escape, records nothing.
+        typeInto(d->grid(), 4, 0, QStringLiteral("5"));
+        d->grid().setFocusCell(4, 0);
+        QTest::keyClick(d->grid().tableView(), Qt::Key_Return);
+        QTest::keyClick(d->grid().editor(), Qt::Key_Escape);
+        QCOMPARE(d->grid().text(4, 0), QStringLiteral("5.000"));
         // Delete empties the cell: refused as well. Only the one accepted edit can be undone.
         d->grid().setFocusCell(4, 0);
         QTest::keyClick(d->grid().tableView(), Qt::Key_Delete);

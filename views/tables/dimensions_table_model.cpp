@@ -47,6 +47,8 @@ bool DimensionsTableModel::commitEdit(ModelStore& store, int row, int column, co
     std::string_view rest(text);
     const std::optional<double> v = scanReal(rest);
     if (!v) return false;
+    // The same width again (an edit left unchanged) changes nothing and must not clear the results.
+    if (float(*v) == m_intervals.width(column, row - 1)) return false;
     return m_intervals.setWidth(store, column, row - 1, *v);
 }
 

@@ -30,7 +30,8 @@ public:
     /// The text an editor starts with: the exact width in "%g" form; nothing for a read-only cell.
     std::optional<std::string> editText(const ModelStore& store, int row, int column) const;
     /// Stores a width typed into (row, column). False, with nothing changed, when the cell is not
-    /// an interval, the text is not a number above 0, or the scaled cells would not fit.
+    /// an interval, the text is not a number above 0 or is the width it has, or the scaled cells
+    /// would not fit.
     bool commitEdit(ModelStore& store, int row, int column, const std::string& text);
 
     /// The row an undo or redo selects in a column: at most the column's interval count.
