@@ -91,6 +91,13 @@ private slots:
         QCOMPARE(d->grid().text(7, 0), QStringLiteral("1640.000"));
         QCOMPARE(d->grid().focusRow(), 1);
         QCOMPARE(d->grid().focusColumn(), 0);
+        // The 3D view at the left over the colours table, the tables at the right.
+        const QSize client = m_window->mdiArea()->viewport()->size();
+        const int W = client.width(), H = client.height();
+        QCOMPARE(m_window->frame(ViewKind::Graph)->geometry(), QRect(0, 0, int(0.7 * W), int(0.75 * H)));
+        QCOMPARE(dims->geometry(), QRect(int(0.7 * W), 0, W - int(0.7 * W), int(0.5 * H)));
+        QCOMPARE(m_window->frame(ViewKind::Results)->geometry(),
+                 QRect(int(0.7 * W), int(0.5 * H), W - int(0.7 * W), H - int(0.5 * H)));
         auto* r = viewOf<ResultsTableView>(*m_window, ViewKind::Results);
         QCOMPARE(r->grid().rowCount(), m_app->context().results.count);
         QCOMPARE(r->grid().focusRow(), 0);
@@ -127,9 +134,16 @@ private slots:
         QCOMPARE(r->grid().text(psiRow, 1), psi);
         QCOMPARE(m_window->windowTitle(), QStringLiteral("VELDA - floor_junction.vdt"));
 
-        // Redo, and a calculation of the wider insulation gives another psi.
+        // Redo with the raster table in its place: the dimensions table comes back with the cell.
+        m_window->action(CmdShowRaster)->trigger();
+        QTRY_VERIFY(!m_window->frame(ViewKind::Dimensions));
         m_window->action(CmdRedo)->trigger();
+        QTRY_VERIFY(!m_window->frame(ViewKind::Raster));
+        d = viewOf<DimensionsTableView>(*m_window, ViewKind::Dimensions);
+        QVERIFY(d);
         QCOMPARE(d->grid().text(4, 0), QStringLiteral("200.000"));
+        QCOMPARE(d->grid().focusRow(), 4);
+        // A calculation of the wider insulation gives another psi.
         m_window->action(CmdSolve)->trigger();
         const int after = rowOfKind(ResultPsi);
         QVERIFY(after >= 0);
