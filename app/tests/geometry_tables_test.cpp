@@ -17,6 +17,7 @@
 #include "gui_test_support.h"
 #include "views/scene/graph_view.h"
 #include "views/tables/cut_object_table_view.h"
+#include "views/tables/colour_view.h"
 #include "views/tables/dimensions_table_view.h"
 #include "views/tables/plane_table_view.h"
 #include "views/tables/results_table_view.h"
@@ -179,6 +180,27 @@ private slots:
         d->grid().setFocusCell(7, 0);
         QTest::keyClick(d->grid().tableView(), Qt::Key_Return);
         QVERIFY(!d->grid().isEditing());
+    }
+
+    void aWiderCavityTakesItsRuleConductivityAlsoOnRedo()
+    {
+        // The air cavity (colour 14) by cavity rule 1: heat flow along X, its width along Y.
+        m_store->colours[14].rule = 1;
+        const float entered = m_store->colours[14].lamb;
+        auto* d = viewOf<DimensionsTableView>(*m_window, ViewKind::Dimensions);
+        auto* colours = viewOf<ColourView>(*m_window, ViewKind::Colours);
+        QVERIFY(colours);
+        typeInto(d->grid(), 3, 0, QStringLiteral("80"));
+        const float ruled = m_store->colours[14].lamb;
+        QVERIFY(ruled != entered);
+        const int row = m_store->usedColourRow(14);
+        QCOMPARE(colours->grid().text(row, 4), QString::asprintf("%.3f", ruled));
+        m_window->action(CmdUndo)->trigger();
+        QCOMPARE(m_store->colours[14].lamb, entered);
+        m_window->action(CmdRedo)->trigger();
+        QCOMPARE(m_store->axis(0).length(), 1680.0f);
+        QCOMPARE(m_store->colours[14].lamb, ruled);
+        QCOMPARE(colours->grid().text(row, 4), QString::asprintf("%.3f", ruled));
     }
 
     void cutBoxEditsAreUndoneAndNietSnijdenResetsThem()
