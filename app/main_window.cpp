@@ -84,6 +84,27 @@ protected:
     }
 };
 
+/// Hands the store to a calculation for as long as it lives.
+class StoreHandover {
+public:
+    StoreHandover(QMdiArea& area, GraphView* graph) : m_area(area), m_graph(graph)
+    {
+        if (m_graph) m_graph->setStoreBusy(true);
+        m_area.setUpdatesEnabled(false);
+    }
+    ~StoreHandover()
+    {
+        m_area.setUpdatesEnabled(true);
+        if (m_graph) m_graph->setStoreBusy(false);
+    }
+    StoreHandover(const StoreHandover&) = delete;
+    StoreHandover& operator=(const StoreHandover&) = delete;
+
+private:
+    QMdiArea& m_area;
+    QPointer<GraphView> m_graph;
+};
+
 }  // namespace
 
 MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), m_app(app)
@@ -469,7 +490,8 @@ QMdiSubWindow* MainWindow::showView(ViewKind kind)
     if (auto* g = qobject_cast<GraphView*>(view)) {
         g->colourTableOpen = [this] { return bool(m_frames[size_t(ViewKind::Colours)]); };
         g->selectColourInTable = [this](int colour) { m_colourCommands->selectColour(colour); };
-        g->isActiveView = [this, frame] { return m_mdi->activeSubWindow() == frame; };
+        // The current child stays current while another program has the focus.
+        g->isActiveView = [this, frame] { return m_mdi->currentSubWindow() == frame; };
         connect(g, &GraphView::viewChanged, this, &MainWindow::updateCommands);
         connect(g, &GraphView::statusTextChanged, this, &MainWindow::refreshStatus);
     }
@@ -758,7 +780,12 @@ CalculationResult MainWindow::runCalculation()
                           },
                           this);
     if (onCalculationWindow) onCalculationWindow(d);
-    d.exec();
+    {
+        // The calculation runs on a worker thread and owns the store until it ends: the 3D view
+        // draws its snapshot, and the other child windows are not repainted meanwhile.
+        StoreHandover handover(*m_mdi, graphView());
+        d.exec();
+    }
     return d.result();
 }
 

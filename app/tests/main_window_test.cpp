@@ -136,6 +136,37 @@ private slots:
         QVERIFY(m_window->statusPanes().calculationPane()->text().isEmpty());
     }
 
+    void viewsLeaveTheStoreToTheCalculation()
+    {
+        QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("busy.vdt")), 40, 20, 10)));
+        ModelStore& s = *m_app->context().store;
+        s.settings.iter = 200;
+        s.settings.mxdt = s.settings.mxod = s.settings.mxnd = 0;
+        GraphView* g = m_window->graphView();
+        bool busy = false, updates = true, drawn = false;
+        m_window->onCalculationWindow = [&](SolveProgressDialog& d) {
+            QObject::connect(&d, &SolveProgressDialog::progressShown, &d, [&] {
+                if (busy) return;
+                busy = g->storeBusy();
+                updates = m_window->mdiArea()->updatesEnabled();
+                // A paint now (the window exposed) draws the snapshot without touching the store.
+                const QImage picture = g->grabFramebuffer();
+                drawn = picture.pixelColor(picture.width() / 2, picture.height() / 2) != QColor(Qt::white);
+            });
+            QObject::connect(&d, &SolveProgressDialog::calculationEnded, &d, [&d] {
+                if (d.closeButton()->isVisible()) d.closeButton()->click();
+            });
+        };
+        m_window->action(CmdSolve)->trigger();
+        QVERIFY(busy);
+        QVERIFY(!updates);
+        QVERIFY(drawn);
+        QVERIFY(!g->storeBusy());
+        QVERIFY(m_window->mdiArea()->updatesEnabled());
+        // The rebuilds asked for meanwhile have run: the view shows the new temperatures.
+        QCOMPARE(int(g->displayMode()), int(DisplayMode::Temperatures));
+    }
+
     void statusTipsLeaveThePanesInPlace()
     {
         QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("tips.vdt")), 6, 3, 2)));
@@ -339,8 +370,13 @@ private slots:
         QVERIFY(g->isActiveView);
         QVERIFY(g->isActiveView());
         const QPoint centre(g->width() / 2, g->height() / 2);
+        // Another program has the focus: the 3D view is still the window's active child, and reads.
+        QApplication::setActiveWindow(nullptr);
+        QVERIFY(!m_window->isActiveWindow());
+        QVERIFY(g->isActiveView());
         QTest::mouseMove(g, centre);
         QTRY_VERIFY(g->statusText().endsWith(QStringLiteral("°C")));
+        QApplication::setActiveWindow(m_window);
         // Another child window active: the 3D view does not read.
         auto* other = m_window->mdiArea()->addSubWindow(new QLabel(QStringLiteral("ander")));
         other->show();

@@ -171,8 +171,31 @@ void GraphView::setViewNumbers(float azimuth, float altitude, float viewAngle, c
     changed();
 }
 
+void GraphView::setStoreBusy(bool busy)
+{
+    if (busy == m_busy) return;
+    if (busy) {
+        m_busyLists.clear();
+        for (const ColourEntry& c : m_ctx.store.colours)
+            if (c.displayList != 0) m_busyLists.push_back(c.displayList);
+        m_busyExtents = m_ctx.store.extents;
+        m_busy = true;
+        return;
+    }
+    m_busy = false;
+    m_busyLists.clear();
+    if (m_rebuildPending) {
+        m_rebuildPending = false;
+        rebuild();
+    }
+}
+
 void GraphView::rebuild()
 {
+    if (m_busy) {
+        m_rebuildPending = true;
+        return;
+    }
     WaitCursor wait;
     if (!m_ctx.faces.build(m_ctx.store)) m_ctx.sink.show(formatMessage(MsgTooManyFaces));
     if (m_selectedColour >= 0) {
@@ -196,6 +219,10 @@ void GraphView::deleteLists()
 
 void GraphView::rebuildLists()
 {
+    if (m_busy) {
+        m_rebuildPending = true;
+        return;
+    }
     if (!m_hasContext) {
         m_listsValid = false;
         return;
@@ -249,6 +276,18 @@ void GraphView::paintGL()
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
         p.drawText(0, 15, QString::fromLatin1(kInvalidContextText));
+        return;
+    }
+    if (m_busy) {
+        // The store belongs to the calculation: draw the lists as they were, without overlays.
+        const qreal dpr = devicePixelRatioF();
+        glViewport(0, 0, GLsizei(width() * dpr), GLsizei(height() * dpr));
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (m_listsValid && m_busyExtents.halfDiagonal > 0) {
+            setSceneCamera(m_camera.frame(m_busyExtents));
+            for (unsigned list : m_busyLists) glCallList(list);
+        }
+        ++m_frames;
         return;
     }
     if (!m_listsValid) {

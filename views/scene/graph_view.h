@@ -5,7 +5,9 @@
 #include <QPoint>
 #include <QString>
 #include <functional>
+#include <vector>
 
+#include "core/model/model_store.h"
 #include "graphics/face_list.h"
 #include "graphics/view_state.h"
 #include "views/scene/scene_context.h"
@@ -53,6 +55,12 @@ public:
     /// The numbers of the zoom numbers dialog are stored; the camera aims at the centre exactly
     /// when the angle is 60 and the target is the centre.
     void setViewNumbers(float azimuth, float altitude, float viewAngle, const float (&target)[3]);
+
+    /// While a calculation runs on another thread the view does not read the store: it draws
+    /// what it had (its display lists and the object's extents as they were), and rebuilds asked
+    /// for meanwhile wait until the store is free again.
+    void setStoreBusy(bool busy);
+    bool storeBusy() const { return m_busy; }
 
     /// Rebuilds the face list and the display lists, then repaints.
     void rebuild();
@@ -110,6 +118,10 @@ private:
     bool m_outlineHidden = false;
     bool m_hasContext = false;
     bool m_listsValid = false;
+    bool m_busy = false;
+    bool m_rebuildPending = false;
+    std::vector<unsigned> m_busyLists;  ///< the display lists drawn while the store is busy
+    Extents m_busyExtents;
     QString m_contextError;
     QString m_statusText;
     long m_frames = 0;
