@@ -1,12 +1,13 @@
 # VELDA: the set-up commands of the README, plus the pieces they are made of.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CLI         = $(BUILD)/bin/velda-cli
 EXAMPLE     = examples/balcony.vdt
 DEMO_OUT    = $(BUILD)/demo
 
-.PHONY: all deps build build-asan demo run check test test-asan fuzz bench clean
+.PHONY: all deps build build-asan build-tsan demo run check test test-asan test-tsan fuzz bench clean
 
 all: build
 
@@ -26,6 +27,22 @@ $(ASAN_BUILD)/build.ninja:
 build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# ThreadSanitizer: only the solver tests and the document tests, where the calculation's worker
+# thread meets the document and the views. Archer makes OpenMP's synchronisation visible; the
+# libraries that are not instrumented (Qt, Xlib, Mesa) are not watched, and the lock-order
+# detector is off because Mesa holds more locks at once than its table takes.
+$(TSAN_BUILD)/build.ninja:
+	CXX=clang++ cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDA_TSAN=ON
+
+build-tsan: deps $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target velda_solver_tests app_document_test main_window_test
+
+test-tsan: build-tsan
+	cd $(TSAN_BUILD) && \
+	  TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan.supp halt_on_error=1 ignore_noninstrumented_modules=1 detect_deadlocks=0" \
+	  OMP_TOOL_LIBRARIES=$$(ls /usr/lib/llvm-*/lib/libarcher.so | head -1) \
+	  ctest --output-on-failure -j $(JOBS) -L 'solver|document'
+
 demo: build
 	scripts/demo.sh $(CLI) $(EXAMPLE) $(DEMO_OUT)
 
@@ -41,11 +58,11 @@ test-asan: build-asan
 fuzz: build-asan
 	scripts/run-fuzzers.sh $(ASAN_BUILD)
 
-check: test fuzz test-asan
+check: test fuzz test-tsan test-asan
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDA_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-bench

@@ -90,10 +90,16 @@ SolveProgressDialog::SolveProgressDialog(const ModelStore& store, const QString&
     m_close->hide();
     grid->addWidget(m_close, 10, 4);
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
-    // The activity bar moves with the polls, also while set-up reports nothing else.
+    // The window collects from the worker on a timer: the activity bar moves with the polls,
+    // new values are shown and the end is noticed. The worker hands over through the mutex and
+    // the atomics only; it never touches a Qt object.
     m_barTimer = new QTimer(this);
     m_barTimer->setInterval(40);
-    connect(m_barTimer, &QTimer::timeout, this, [this] { m_bar->setValue(int(m_polls.load() % 401)); });
+    connect(m_barTimer, &QTimer::timeout, this, [this] {
+        m_bar->setValue(int(m_polls.load() % 401));
+        if (m_pending.exchange(false)) showProgress();
+        if (m_done.load(std::memory_order_acquire)) finish();
+    });
 }
 
 SolveProgressDialog::~SolveProgressDialog()
@@ -133,7 +139,7 @@ void SolveProgressDialog::showEvent(QShowEvent* e)
             r.interrupted = true;
         }
         m_result = std::move(r);
-        QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
+        m_done.store(true, std::memory_order_release);
     });
 }
 
@@ -195,7 +201,7 @@ void SolveProgressDialog::post(const ProgressValues& v, int what)
         m_what |= what;
     }
     // One pending showing at a time: the window shows the latest values, not every iteration.
-    if (!m_pending.exchange(true)) QMetaObject::invokeMethod(this, [this] { showProgress(); }, Qt::QueuedConnection);
+    m_pending.store(true);
 }
 
 void SolveProgressDialog::started(const ProgressValues& v) { post(v, Started); }
@@ -211,7 +217,6 @@ bool SolveProgressDialog::interruptRequested()
 
 void SolveProgressDialog::showProgress()
 {
-    m_pending = false;
     ProgressValues v;
     int what;
     {

@@ -77,7 +77,8 @@ private:
     bool m_started = false;
     bool m_running = false;
     std::atomic<bool> m_escape{false};
-    std::atomic<bool> m_pending{false};
+    std::atomic<bool> m_pending{false};  ///< new values wait to be shown
+    std::atomic<bool> m_done{false};     ///< the worker has stored its result
     std::atomic<long> m_polls{0};
 
     std::mutex m_mutex;
