@@ -228,7 +228,7 @@ int runPicture(CliEnvironment& env, const std::vector<std::string>& args)
         if (!ok) throw RefusedError(error.toStdString());
         return 0;
 #else
-        throw RefusedError("deze velda-cli is gebouwd zonder Qt en kan geen PDF schrijven");
+        throw RefusedError(formatMessage(MsgPdfNeedsQt));
 #endif
     }
     const ExportResult result = exportPicture(o.output, sources, settings, section, camera, o.size, text);

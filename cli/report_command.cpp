@@ -92,7 +92,7 @@ int runReport(CliEnvironment& env, const std::vector<std::string>& args)
         if (!ok) throw RefusedError(error.toStdString());
         return 0;
 #else
-        throw RefusedError("deze velda-cli is gebouwd zonder Qt en kan geen PDF schrijven");
+        throw RefusedError(formatMessage(MsgPdfNeedsQt));
 #endif
     }
     const std::string bytes = text ? cp1252ToUtf8(writer.plainText()) : writer.documentText(true);

@@ -47,6 +47,7 @@ constexpr std::pair<int, std::string_view> kMessages[] = {
     {MsgCutOutOfRange, "--cut: op de %s-as moeten de vlakken voldoen aan 0 <= min < max <= %d"},
     {MsgModelNotUsable, "Het model heeft een as zonder cellen of een blok buiten het rooster."},
     {MsgInternalError, "Interne fout: %s"},
+    {MsgPdfNeedsQt, "Deze velda-cli is gebouwd zonder Qt en kan geen PDF schrijven."},
 };
 }  // namespace
 

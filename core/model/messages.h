@@ -39,6 +39,7 @@ enum MessageId : int {
     MsgCutOutOfRange = 1107,
     MsgModelNotUsable = 1108,
     MsgInternalError = 1109,
+    MsgPdfNeedsQt = 1110,
 };
 
 /// The text of a message number (UTF-8, with printf placeholders); empty for an unknown number.
