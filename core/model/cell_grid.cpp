@@ -11,20 +11,26 @@ CellGrid::CellGrid(int nx, int ny, int nz)
 {
 }
 
-CellGrid paintCellGrid(const ModelStore& store)
+CellGrid paintCellWindow(const ModelStore& store, const int (&lo)[3], const int (&hi)[3])
 {
-    const int nx = store.nx(), ny = store.ny(), nz = store.nz();
-    CellGrid grid(nx, ny, nz);
+    CellGrid grid(std::max(hi[0] - lo[0], 0), std::max(hi[1] - lo[1], 0), std::max(hi[2] - lo[2], 0));
     for (const Block* b = store.blockBegin(); b != store.blockEnd(); ++b) {
-        const int x2 = std::min<int>(b->x2, nx), y2 = std::min<int>(b->y2, ny), z2 = std::min<int>(b->z2, nz);
-        for (int k = b->z1; k < z2; ++k)
-            for (int j = b->y1; j < y2; ++j) {
-                if (b->x1 >= x2) continue;
-                int16_t* row = grid.data() + grid.index(b->x1, j, k);
-                std::fill(row, row + (x2 - b->x1), int16_t(b->colour));
+        const int x1 = std::max<int>(b->x1, lo[0]), x2 = std::min<int>(b->x2, hi[0]);
+        const int y1 = std::max<int>(b->y1, lo[1]), y2 = std::min<int>(b->y2, hi[1]);
+        const int z1 = std::max<int>(b->z1, lo[2]), z2 = std::min<int>(b->z2, hi[2]);
+        if (x1 >= x2) continue;
+        for (int k = z1; k < z2; ++k)
+            for (int j = y1; j < y2; ++j) {
+                int16_t* row = grid.data() + grid.index(x1 - lo[0], j - lo[1], k - lo[2]);
+                std::fill(row, row + (x2 - x1), int16_t(b->colour));
             }
     }
     return grid;
+}
+
+CellGrid paintCellGrid(const ModelStore& store)
+{
+    return paintCellWindow(store, {0, 0, 0}, {store.nx(), store.ny(), store.nz()});
 }
 
 const CellGrid& ensureCellGrid(ModelStore& store)

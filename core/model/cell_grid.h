@@ -34,6 +34,11 @@ private:
 /// coordinates beyond the axes are clipped to the grid.
 CellGrid paintCellGrid(const ModelStore& store);
 
+/// Paints only the cells lo[a] <= index < hi[a] (cell indices, within the grid) into a grid of
+/// that box's size, whose cell (0, 0, 0) is the model's cell lo: a few cells of a large model
+/// without the memory of all of them.
+CellGrid paintCellWindow(const ModelStore& store, const int (&lo)[3], const int (&hi)[3]);
+
 /// Paints the store's cell grid when it has none (throws std::bad_alloc when memory runs out).
 const CellGrid& ensureCellGrid(ModelStore& store);
 

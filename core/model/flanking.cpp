@@ -1,5 +1,6 @@
 #include "core/model/flanking.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/model/cell_grid.h"
@@ -29,19 +30,30 @@ namespace {
 
 enum class WalkState { Start, First, Layers, Last };
 
-/// The transmittance along one U line, or 0 when the line does not qualify.
-double lineTransmittance(const ModelStore& store, const CellGrid& grid, const FlankingElement& f)
+/// The cells of the model through a painted grid whose cell (0, 0, 0) is the model's cell `origin`;
+/// −1 outside it.
+struct CellLookup {
+    const CellGrid& grid;
+    int origin[3];
+    int16_t at(int i, int j, int k) const { return grid.at(i - origin[0], j - origin[1], k - origin[2]); }
+};
+
+/// The axis of a U line of the right form, or −1.
+int lineAxis(const FlankingElement& f)
 {
     const auto& l = f.uline;
-    int axis;
-    if (l[0] < l[1] && l[2] == l[3] && l[4] == l[5])
-        axis = AxisX;
-    else if (l[0] == l[1] && l[2] < l[3] && l[4] == l[5])
-        axis = AxisY;
-    else if (l[0] == l[1] && l[2] == l[3] && l[4] < l[5])
-        axis = AxisZ;
-    else
-        return 0;
+    if (l[0] < l[1] && l[2] == l[3] && l[4] == l[5]) return AxisX;
+    if (l[0] == l[1] && l[2] < l[3] && l[4] == l[5]) return AxisY;
+    if (l[0] == l[1] && l[2] == l[3] && l[4] < l[5]) return AxisZ;
+    return -1;
+}
+
+/// The transmittance along one U line, or 0 when the line does not qualify.
+double lineTransmittance(const ModelStore& store, const CellLookup& grid, const FlankingElement& f)
+{
+    const auto& l = f.uline;
+    const int axis = lineAxis(f);
+    if (axis < 0) return 0;
     const int x = l[0], y = l[2], z = l[4];
     const int from = l[2 * axis] - 1, to = l[2 * axis + 1];
 
@@ -137,15 +149,31 @@ double lineTransmittance(const ModelStore& store, const CellGrid& grid, const Fl
 
 void computeFlankingTransmittances(ModelStore& store)
 {
-    const CellGrid* grid = nullptr;
-    try {
-        grid = &ensureCellGrid(store);
-    } catch (const std::bad_alloc&) {
-        grid = nullptr;
-    }
     for (FlankingElement& f : store.flanking) {
         f.U = 0;
-        if (grid && f.ulineDefined()) f.U = lineTransmittance(store, *grid, f);
+        const int axis = lineAxis(f);
+        if (axis < 0) continue;
+        if (store.cellGrid) {
+            f.U = lineTransmittance(store, CellLookup{*store.cellGrid, {0, 0, 0}}, f);
+            continue;
+        }
+        // Without a painted grid, paint only the cells around the line: reading a large model
+        // must not cost the memory of all its cells.
+        const auto& l = f.uline;
+        const int n[3] = {store.nx(), store.ny(), store.nz()};
+        int lo[3], hi[3];
+        for (int a = 0; a < 3; ++a) {
+            // Along the line the walk's positions, across it the cells on both sides of its edge.
+            const int first = l[2 * a] - 1, last = a == axis ? l[2 * a + 1] : l[2 * a];
+            lo[a] = std::clamp(first, 0, n[a]);
+            hi[a] = std::clamp(last + 1, lo[a], n[a]);
+        }
+        try {
+            const CellGrid window = paintCellWindow(store, lo, hi);
+            f.U = lineTransmittance(store, CellLookup{window, {lo[0], lo[1], lo[2]}}, f);
+        } catch (const std::bad_alloc&) {
+            f.U = 0;
+        }
     }
 }
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/model/cell_grid.h"
+#include "core/model/line_reader.h"
+#include "core/model/model_file.h"
 #include "core/model/test_support.h"
 
 namespace velda {
@@ -109,6 +113,65 @@ TEST_F(FlankingLine, ALineEndingAtTheLastPlaneSkipsThePositionBeyond)
     EXPECT_NEAR(u(), 0.18622, 5e-6);
     s.blockCount = 4;  // no outside environment: the walk ends among the layers
     EXPECT_EQ(u(), 0.0);
+}
+
+// Reading a model computes U from the cells around each line only: a model of 1000³ cells, as
+// the default capacities allow, reads without painting its 2 GB cell grid.
+TEST(FlankingCells, ALargeModelIsReadWithoutPaintingItsCellGrid)
+{
+    ModelStore s;
+    s.resetModel(ParameterSet{});
+    const std::vector<float> widths(1000, 1);
+    test::setWidths(s, widths, widths, widths);
+    s.grun = 0.1f;
+    test::useColour(s, 1, 0, 0, 0, ColourType::Boundary, "binnen").hglo = 8;
+    test::useColour(s, 2, 0, 0, 0, ColourType::Boundary, "buiten").hglo = 25;
+    test::useColour(s, 3, 0, 0, 0, ColourType::Material, "beton").lamb = 2;
+    s.blocks[0] = Block{1, 0, 1, 0, 1000, 0, 1000};
+    s.blocks[1] = Block{3, 1, 999, 0, 1000, 0, 1000};
+    s.blocks[2] = Block{2, 999, 1000, 0, 1000, 0, 1000};
+    s.blockCount = 3;
+    s.flanking[1].uline = {1, 999, 500, 500, 0, 0};  // along X on the edge of the grid at z = 0
+    s.recomputeDerived();
+    EXPECT_FALSE(s.cellGrid);
+    EXPECT_NEAR(s.flanking[1].U, 1 / (1 / 8.0 + 99.8 / 2 + 1 / 25.0), 1e-6);
+}
+
+// Whatever the line, the cells around it give the U that the whole painted grid gives.
+TEST(FlankingCells, TheCellsAroundALineGiveTheUOfTheWholeGrid)
+{
+    // The balcony example: a slab through an insulated cavity wall, 25 x 24 x 12 cells.
+    std::string bytes;
+    ASSERT_TRUE(readFileBytes(std::string(VELDA_SOURCE_DIR) + "/examples/balcony.vdt", bytes));
+    ModelStore s, painted;
+    test::RecordingSink sink;
+    ASSERT_TRUE(readModelText(s, ParameterSet{}, bytes, "balcony.vdt", false, sink));
+    ASSERT_TRUE(readModelText(painted, ParameterSet{}, bytes, "balcony.vdt", false, sink));
+    painted.cellGrid = std::make_unique<CellGrid>(paintCellGrid(painted));
+    int lines = 0, nonZero = 0;
+    const int n[3] = {s.nx(), s.ny(), s.nz()};
+    for (int axis = 0; axis < 3; ++axis) {
+        const int b = (axis + 1) % 3, c = (axis + 2) % 3;
+        for (int from : {0, 1, n[axis] / 2})
+            for (int to = from + 1; to <= n[axis]; ++to)
+                for (int pb = 0; pb <= n[b]; ++pb)
+                    for (int pc = 0; pc <= n[c]; ++pc) {
+                        std::array<uint16_t, 6> l{};
+                        l[size_t(2 * axis)] = uint16_t(from), l[size_t(2 * axis + 1)] = uint16_t(to);
+                        l[size_t(2 * b)] = l[size_t(2 * b + 1)] = uint16_t(pb);
+                        l[size_t(2 * c)] = l[size_t(2 * c + 1)] = uint16_t(pc);
+                        s.flanking[0].uline = painted.flanking[0].uline = l;
+                        computeFlankingTransmittances(s);
+                        computeFlankingTransmittances(painted);
+                        ASSERT_EQ(s.flanking[0].U, painted.flanking[0].U)
+                            << axis << ": " << from << ".." << to << " at " << pb << ", " << pc;
+                        ++lines;
+                        nonZero += s.flanking[0].U > 0;
+                    }
+    }
+    EXPECT_FALSE(s.cellGrid);
+    EXPECT_GT(lines, 100);
+    EXPECT_GT(nonZero, 0);  // the comparison covers lines that qualify
 }
 
 }  // namespace
