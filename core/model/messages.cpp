@@ -48,6 +48,7 @@ constexpr std::pair<int, std::string_view> kMessages[] = {
     {MsgModelNotUsable, "Het model heeft een as zonder cellen of een blok buiten het rooster."},
     {MsgInternalError, "Interne fout: %s"},
     {MsgPdfNeedsQt, "Deze velda-cli is gebouwd zonder Qt en kan geen PDF schrijven."},
+    {MsgMemoryEstimate, "De berekening vraagt ongeveer %s geheugen; er is %s beschikbaar."},
 };
 }  // namespace
 

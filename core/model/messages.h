@@ -40,6 +40,7 @@ enum MessageId : int {
     MsgModelNotUsable = 1108,
     MsgInternalError = 1109,
     MsgPdfNeedsQt = 1110,
+    MsgMemoryEstimate = 1111,
 };
 
 /// The text of a message number (UTF-8, with printf placeholders); empty for an unknown number.

@@ -15,6 +15,7 @@
 #include "core/solver/discretisation.h"
 #include "core/solver/heat_flows.h"
 #include "core/solver/interruption.h"
+#include "core/solver/memory_estimate.h"
 #include "core/solver/parallel.h"
 #include "core/solver/results_file.h"
 #include "core/solver/solve_progress.h"
@@ -54,6 +55,11 @@ void checkDefinite(const ModelStore& store, const std::array<bool, 256>& painted
     }
 }
 
+void refuseBeyondMemory(uint64_t needed, std::optional<uint64_t> available)
+{
+    if (const auto message = memoryRefusal(needed, available)) throw CalculationFailure(Outcome::OutOfMemory, *message);
+}
+
 }  // namespace
 
 int cycleCount(const ModelStore& store)
@@ -82,6 +88,11 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
         store.releaseSolverArrays();
         store.fieldPresent = false;
         auto t = Clock::now();
+        // Too large a model is refused before its arrays are made: first from its grids and the
+        // nodes its blocks promise, then, once the nodes are counted, from all its arrays.
+        const std::optional<uint64_t> memory = options.availableMemory ? options.availableMemory : availableMemory();
+        const uint64_t grids = gridBytes(store.nx(), store.ny(), store.nz());
+        refuseBeyondMemory(grids + calculationBytes(nodeCountLowerBound(store), false, false), memory);
         store.cellGrid = std::make_unique<CellGrid>(paintCellGrid(store));
         const std::array<bool, 256> painted = paintedColours(*store.cellGrid);
         checkDefinite(store, painted);
@@ -93,6 +104,7 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
         store.zoneCount = 0;
         if (zoned) validateZones(store, *store.cellGrid, poll);
         const int32_t n = nc + store.zoneCount;
+        refuseBeyondMemory(grids + calculationBytes(n, store.zoneCount > 0, result.cyclesAllowed > 1), memory);
         result.corners = nc;
         result.variables = n;
         shown.variables = n;

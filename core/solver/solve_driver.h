@@ -4,6 +4,7 @@
 // caller's thread and keeps all its state in the store and in its own work arrays.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/solver/calculation_outcome.h"
@@ -23,6 +24,9 @@ struct CalculationOptions {
     /// The threads of the calculation's loops and sweeps (`calculationParallelism` chooses them
     /// for the program and velda-cli); one thread by default.
     ParallelSettings parallel;
+    /// The memory the calculation may use, in bytes; empty: what the system has available
+    /// (`availableMemory`). A calculation estimated to need more is refused with outcome 1.
+    std::optional<uint64_t> availableMemory;
 };
 
 /// Wall-clock seconds of the phases of a calculation.

@@ -12,6 +12,7 @@
 #include "core/solver/discretisation.h"
 #include "core/solver/heat_flows.h"
 #include "core/solver/interruption.h"
+#include "core/solver/memory_estimate.h"
 #include "core/solver/parallel.h"
 #include "core/solver/pcg_solver.h"
 #include "core/solver/solve_progress.h"
@@ -174,6 +175,35 @@ TEST(SolveDriver, NegativeConductivityOrCoefficientIsRefused)
         EXPECT_FALSE(s.field);
         EXPECT_FALSE(s.fieldPresent);
         EXPECT_EQ(s.summary.heat, 0);
+    }
+}
+
+// A calculation that would not fit in memory is refused before its arrays are made, with the
+// estimate in the message; one that just fits runs.
+TEST(SolveDriver, ACalculationBeyondTheAvailableMemoryIsRefused)
+{
+    ModelStore s;
+    test::makeLayeredWall(s, {{5, 1.0f, 100, 4}}, 8, 25, 3, 2);
+    CalculationOptions o;
+    o.useStoredSolution = false;
+    const CalculationResult fits = runCalculation(s, nullptr, nullptr, o);
+    ASSERT_TRUE(fits.succeeded());
+    EXPECT_LE(nodeCountLowerBound(s), fits.variables);
+    const uint64_t grids = gridBytes(s.nx(), s.ny(), s.nz());
+    const uint64_t need = grids + calculationBytes(fits.variables, false, false);
+    o.availableMemory = need;
+    EXPECT_TRUE(runCalculation(s, nullptr, nullptr, o).succeeded());
+    for (const uint64_t available : {need - 1, grids - 1}) {
+        o.availableMemory = available;
+        s.summary.heat = 7;
+        const CalculationResult r = runCalculation(s, nullptr, nullptr, o);
+        EXPECT_EQ(r.outcome, Outcome::OutOfMemory);
+        EXPECT_EQ(r.message, "Onvoldoende geheugen\nDe berekening vraagt ongeveer 1 MB geheugen; er is 1 MB beschikbaar.");
+        EXPECT_FALSE(s.fieldPresent);
+        EXPECT_EQ(s.summary.heat, 0);
+        if (available < grids) {
+            EXPECT_FALSE(s.cellGrid);  // refused before painting
+        }
     }
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+// Whether a calculation fits in memory: an estimate of its work arrays from the node count, held
+// against the memory that the system has available, so that a model too large is refused with a
+// message before the kernel ends the process without one.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velda {
+
+class ModelStore;
+
+/// Bytes of the cell grid (2 per cell) and the node grid (4 per grid point) of a model of
+/// nx x ny x nz cells.
+uint64_t gridBytes(int nx, int ny, int nz);
+
+/// Bytes that a calculation of `nodes` unknowns takes on top of its grids: the matrix, the
+/// factor and the vectors of the iteration, the temperature field, and with several cycles the
+/// previous cycle's field.
+uint64_t calculationBytes(int64_t nodes, bool zones, bool cycles);
+
+/// A lower bound of the node count from the blocks alone, before anything is painted: the
+/// corners of the largest material block that no later block overlaps.
+int64_t nodeCountLowerBound(const ModelStore& store);
+
+/// The memory the system has available for this process in bytes: MemAvailable of
+/// /proc/meminfo, and no more than the limit of the process's control group; empty when unknown.
+std::optional<uint64_t> availableMemory();
+
+/// MemAvailable in bytes from the text of /proc/meminfo; empty when it is missing.
+std::optional<uint64_t> parseMemAvailable(std::string_view meminfo);
+
+/// The message "Onvoldoende geheugen" with the estimate, when `needed` bytes exceed `available`;
+/// empty when they fit or when the available memory is unknown.
+std::optional<std::string> memoryRefusal(uint64_t needed, std::optional<uint64_t> available);
+
+/// A byte count for people: "148 GB", "2.1 GB", "640 MB".
+std::string byteCountText(uint64_t bytes);
+
+}  // namespace velda

@@ -1,0 +1,78 @@
+#include "core/solver/memory_estimate.h"
+
+#include <gtest/gtest.h>
+
+#include "core/model/model_store.h"
+#include "core/solver/solver_test_support.h"
+
+namespace velda {
+namespace {
+
+TEST(MemoryEstimate, MemAvailableFromMeminfo)
+{
+    const std::pair<std::string, std::optional<uint64_t>> cases[] = {
+        {"MemTotal:       24576000 kB\nMemFree:         1000 kB\nMemAvailable:   20000000 kB\nBuffers: 1 kB\n",
+         uint64_t(20000000) * 1024},
+        {"MemAvailable: 7 kB", uint64_t(7 * 1024)},
+        {"MemTotal: 24576000 kB\nMemFree: 1000 kB\n", std::nullopt},  // a kernel without the field
+        {"MemAvailable: many kB\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, bytes] : cases) EXPECT_EQ(parseMemAvailable(text), bytes) << text;
+    // This machine says how much it has.
+    EXPECT_GT(availableMemory().value_or(1), 0u);
+}
+
+TEST(MemoryEstimate, GridsAndWorkArrays)
+{
+    EXPECT_EQ(gridBytes(2, 3, 4), 2u * 24 + 4u * 60);
+    EXPECT_EQ(calculationBytes(1000, false, false), 148000u);
+    EXPECT_EQ(calculationBytes(1000, true, true), 172000u);
+    // 1000³ cells as the default capacities allow: about 6 GB of grids and 148 GB of work.
+    EXPECT_EQ(gridBytes(1000, 1000, 1000), 2000000000ull + 4ull * 1003003001ull);
+    EXPECT_EQ(calculationBytes(int64_t(1001) * 1001 * 1001, false, false), 148ull * 1003003001ull);
+}
+
+TEST(MemoryEstimate, NodeCountLowerBoundFromTheBlocks)
+{
+    ModelStore s;
+    s.resetModel(ParameterSet{});
+    test::setWidths(s, test::uniform(10, 1), test::uniform(10, 1), test::uniform(10, 1));
+    test::material(s, 5, 1);
+    test::material(s, 6, 0);  // a material conducts nothing, but has nodes all the same
+    test::environment(s, 1, 20, 8);
+    struct Case {
+        std::vector<Block> blocks;
+        int64_t bound;
+    };
+    const Case cases[] = {
+        {{{5, 0, 2, 0, 3, 0, 4}}, 3 * 4 * 5},
+        {{{5, 0, 2, 0, 3, 0, 4}, {1, 1, 2, 0, 1, 0, 1}}, 0},            // a later block overlaps it
+        {{{5, 0, 2, 0, 3, 0, 4}, {1, 2, 3, 0, 3, 0, 4}}, 3 * 4 * 5},    // one that only touches it
+        {{{6, 0, 10, 0, 10, 0, 10}, {1, 0, 1, 0, 1, 0, 1}, {5, 4, 6, 0, 1, 0, 1}}, 3 * 2 * 2},
+        {{{1, 0, 10, 0, 10, 0, 10}}, 0},                                // no material
+        {{{5, 8, 20, 0, 1, 0, 1}}, 3 * 2 * 2},                          // clipped to the grid
+        {{{5, 3, 3, 0, 1, 0, 1}}, 0},                                   // no cells
+    };
+    for (const Case& c : cases) {
+        s.blockCount = 0;
+        for (const Block& b : c.blocks) s.blocks[s.blockCount++] = b;
+        EXPECT_EQ(nodeCountLowerBound(s), c.bound) << c.blocks.size() << " blocks, first " << int(c.blocks[0].colour);
+    }
+}
+
+TEST(MemoryEstimate, RefusalSaysHowMuchIsNeededAndAvailable)
+{
+    const uint64_t need = gridBytes(1000, 1000, 1000) + calculationBytes(int64_t(1001) * 1001 * 1001, false, false);
+    EXPECT_EQ(memoryRefusal(need, uint64_t(16e9)),
+              "Onvoldoende geheugen\nDe berekening vraagt ongeveer 154 GB geheugen; er is 16 GB beschikbaar.");
+    EXPECT_EQ(memoryRefusal(uint64_t(2.5e9), uint64_t(900e6)),
+              "Onvoldoende geheugen\nDe berekening vraagt ongeveer 2.5 GB geheugen; er is 900 MB beschikbaar.");
+    EXPECT_EQ(memoryRefusal(100, 100), std::nullopt);
+    EXPECT_EQ(memoryRefusal(uint64_t(1e15), std::nullopt), std::nullopt);  // unknown: the calculation tries
+    EXPECT_EQ(byteCountText(0), "1 MB");
+    EXPECT_EQ(byteCountText(uint64_t(9.96e9)), "10.0 GB");
+}
+
+}  // namespace
+}  // namespace velda
