@@ -1,4 +1,9 @@
-"""Helpers shared by the example generators: grid planes, plane indices, cell widths, writing."""
+"""Helpers shared by the example generators: grid planes, plane indices, cell widths, writing.
+
+The examples are modelled with Z up, as the 3D view and the perspective draw them: heights go
+along Z, so floors and slabs lie in X and Y and walls stand along Z. A two-dimensional example
+is a vertical section in X and Z, one cell deep along Y.
+"""
 import json
 import math
 import pathlib
@@ -23,9 +28,13 @@ def widths(axis, digits=3):
     return [round(b - a, digits) for a, b in zip(axis, axis[1:])]
 
 
+UP = "Z"  # the axis the examples' heights run along
+
+
 def write_model(script, name, model):
-    """Writes `model` as NAME.json beside the generating script and says how big its grid is."""
+    """Writes `model` as NAME.json beside the generating script and says how big its grid is and
+    which axis is up."""
     path = pathlib.Path(script).with_name(name + ".json")
     path.write_text(json.dumps(model, indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
     cells = " x ".join(str(len(model[k])) for k in ("xwid", "ywid", "zwid"))
-    print(f"{path}: {cells} cells")
+    print(f"{path}: {cells} cells, {UP} up")

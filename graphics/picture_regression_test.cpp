@@ -89,15 +89,15 @@ TEST_P(PictureRegression, MatchesTheExpectedImage)
 INSTANTIATE_TEST_SUITE_P(
     Images, PictureRegression,
     testing::Values(
-        ImageCase{"junction_bands", "floor_junction", "--projection 6 --fill temperatures --isotherms --size 480x400 --font-size 8"},
-        ImageCase{"junction_patterns", "floor_junction", "--projection 6 --fill patterns --flux-lines --size 480x400 --font-size 8"},
-        ImageCase{"junction_heat_flows", "floor_junction", "--projection 6 --fill fluxes --flux-lines --raster --size 480x400 --font-size 8"},
+        ImageCase{"junction_bands", "floor_junction", "--projection 3 --fill temperatures --isotherms --size 480x400 --font-size 8"},
+        ImageCase{"junction_patterns", "floor_junction", "--projection 3 --fill patterns --flux-lines --size 480x400 --font-size 8"},
+        ImageCase{"junction_heat_flows", "floor_junction", "--projection 3 --fill fluxes --flux-lines --raster --size 480x400 --font-size 8"},
         ImageCase{"junction_perspective", "floor_junction", "--fill temperatures --isotherms --size 480x400 --font-size 8"},
         ImageCase{"balcony_materials", "balcony", "--size 480x400 --font-size 8"},
         ImageCase{"balcony_boundary", "balcony", "--fill boundary --azimuth 210 --altitude 20 --size 480x400 --font-size 8"},
         ImageCase{"balcony_temperatures", "balcony", "--fill temperatures --isotherms --size 480x400 --font-size 8"},
         ImageCase{"balcony_isofluxes", "balcony", "--fill fluxes --flux-lines --azimuth 120 --size 480x400 --font-size 8"},
-        ImageCase{"balcony_cut_section", "balcony", "--projection 5 --cut 0,25,0,24,6,12 --fill temperatures --isotherms --size 480x400 --font-size 8"}),
+        ImageCase{"balcony_cut_section", "balcony", "--projection 3 --cut 0,25,3,12,0,24 --fill temperatures --isotherms --size 480x400 --font-size 8"}),
     [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
 
 struct RefusalCase {

@@ -29,8 +29,9 @@ if has report; then
   done
 fi
 if has picture; then
-  # The Zmin face of the cut box runs through the balcony slab; the perspective is the 3D view's.
-  step picture "$work" -o "$out/$name-section.png" --projection 5 --fill temperatures --isotherms
+  # The Ymin face of the cut box is the symmetry plane through the balcony slab (Z is up); the
+  # perspective is the 3D view's.
+  step picture "$work" -o "$out/$name-section.png" --projection 3 --fill temperatures --isotherms
   step picture "$work" -o "$out/$name-perspective.png" --fill temperatures --isotherms
 fi
 echo

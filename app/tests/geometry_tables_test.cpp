@@ -208,32 +208,32 @@ private slots:
         m_window->action(CmdShowClip)->trigger();
         auto* c = viewOf<CutObjectTableView>(*m_window, ViewKind::Clip);
         QVERIFY(c);
-        QCOMPARE(c->grid().text(3, 2), QStringLiteral("32"));
+        QCOMPARE(c->grid().text(3, 3), QStringLiteral("32"));
         QVERIFY(!m_window->action(CmdNoCut)->isEnabled());
-        typeInto(c->grid(), 2, 2, QStringLiteral("10"));
-        QCOMPARE(m_store->cutBox.ymax, 10);
+        typeInto(c->grid(), 2, 3, QStringLiteral("10"));
+        QCOMPARE(m_store->cutBox.zmax, 10);
         // The model is not modified by a cut.
         QCOMPARE(m_window->windowTitle(), QStringLiteral("VELDA - floor_junction.vdt"));
         QVERIFY(m_window->action(CmdNoCut)->isEnabled());
-        typeInto(c->grid(), 1, 2, QStringLiteral("12"));  // past the upper bound: it follows
-        QCOMPARE(m_store->cutBox.ymin, 12);
-        QCOMPARE(c->grid().text(2, 2), QStringLiteral("13"));
+        typeInto(c->grid(), 1, 3, QStringLiteral("12"));  // past the upper bound: it follows
+        QCOMPARE(m_store->cutBox.zmin, 12);
+        QCOMPARE(c->grid().text(2, 3), QStringLiteral("13"));
         typeInto(c->grid(), 2, 1, QStringLiteral("18"));  // beyond the 17 X cells: refused
         QCOMPARE(c->grid().text(2, 1), QStringLiteral("17"));
 
         m_window->action(CmdNoCut)->trigger();
-        QCOMPARE(m_store->cutBox, (CutBox{0, 17, 0, 32, 0, 1}));
-        QCOMPARE(c->grid().text(2, 2), QStringLiteral("32"));
+        QCOMPARE(m_store->cutBox, (CutBox{0, 17, 0, 1, 0, 32}));
+        QCOMPARE(c->grid().text(2, 3), QStringLiteral("32"));
         QVERIFY(!m_window->action(CmdNoCut)->isEnabled());
         // Undo steps back over Niet Snijden, then over the edits, selecting their cells.
         m_window->action(CmdUndo)->trigger();
-        QCOMPARE(m_store->cutBox.ymin, 12);
+        QCOMPARE(m_store->cutBox.zmin, 12);
         m_window->action(CmdUndo)->trigger();
-        QCOMPARE(m_store->cutBox.ymin, 0);
-        QCOMPARE(m_store->cutBox.ymax, 10);
-        QCOMPARE(c->grid().text(1, 2), QStringLiteral("0"));
+        QCOMPARE(m_store->cutBox.zmin, 0);
+        QCOMPARE(m_store->cutBox.zmax, 10);
+        QCOMPARE(c->grid().text(1, 3), QStringLiteral("0"));
         QCOMPARE(c->grid().focusRow(), 1);
-        QCOMPARE(c->grid().focusColumn(), 2);
+        QCOMPARE(c->grid().focusColumn(), 3);
     }
 
     void geometryTablesTakeTurnsAndShowTheUnit()
@@ -249,7 +249,7 @@ private slots:
         QTRY_VERIFY(!m_window->frame(ViewKind::Raster));
         auto* coords = viewOf<PlaneTableView>(*m_window, ViewKind::Coordinates);
         QCOMPARE(coords->grid().text(33, 0), QStringLiteral("32"));
-        QCOMPARE(coords->grid().text(33, 2), QStringLiteral("3170.000"));
+        QCOMPARE(coords->grid().text(33, 3), QStringLiteral("3170.000"));
         QCOMPARE(coords->grid().text(19, 1), QString());
         m_window->action(CmdShowDimensions)->trigger();
         QTRY_VERIFY(!m_window->frame(ViewKind::Coordinates));

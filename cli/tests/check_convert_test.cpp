@@ -40,7 +40,7 @@ TEST(Cli, CheckSummarisesTheModel)
 {
     const CliRun r = runCli({"check", kExample});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("Cellen: 25 x 24 x 12\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Cellen: 25 x 12 x 24\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Blokken: 7\n"), std::string::npos);
     EXPECT_NE(r.out.find("Kleuren: 4 materiaal, 0 spouw, 2 randvoorwaarde, 0 zone\n"), std::string::npos);
     EXPECT_NE(r.out.find("A1=5.76 m2  U1=0.242866 W/m2K\n"), std::string::npos);

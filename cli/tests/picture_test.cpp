@@ -26,7 +26,7 @@ TEST(CliPicture, RefusalsAreDutchAndWriteNothing)
          "--fill temperatures vraagt een temperatuurveld: er is geen resultatenbestand dat bij het model past"},
         {{"--isotherms"}, "--isotherms vraagt een temperatuurveld: er is geen resultatenbestand dat bij het model past"},
         {{"--flux-lines"}, "--flux-lines vraagt een temperatuurveld: er is geen resultatenbestand dat bij het model past"},
-        {{"--cut", "0,25,3,3,0,12"}, "--cut: op de Y-as moeten de vlakken voldoen aan 0 <= min < max <= 24"},
+        {{"--cut", "0,25,3,3,0,24"}, "--cut: op de Y-as moeten de vlakken voldoen aan 0 <= min < max <= 12"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"picture", model, "-o", png};
