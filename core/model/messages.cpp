@@ -49,6 +49,21 @@ constexpr std::pair<int, std::string_view> kMessages[] = {
     {MsgInternalError, "Interne fout: %s"},
     {MsgPdfNeedsQt, "Deze velda-cli is gebouwd zonder Qt en kan geen PDF schrijven."},
     {MsgMemoryEstimate, "De berekening vraagt ongeveer %s geheugen; er is %s beschikbaar."},
+    {MsgNewModelBadUnit, "De roostereenheid moet een getal groter dan 0 zijn (meter per modeleenheid)."},
+    {MsgNewModelBadSize, "De afmeting in %s moet een getal groter dan 0 zijn."},
+    {MsgBlockOutsideGrid, "Het blok ligt buiten het rooster: %s = %d, maar de %s-as heeft de vlakken 0 tot %d."},
+    {MsgBlockReversed, "Het blok is omgekeerd: %s1 = %d ligt voorbij %s2 = %d."},
+    {MsgBlockNoThickness, "Het blok heeft geen dikte in %s: %s1 en %s2 zijn beide %d."},
+    {MsgPlaneOutsideObject, "De coördinaat %g ligt buiten het object: de %s-as loopt van 0 tot %g."},
+    {MsgPlaneExists, "Op de coördinaat %g ligt al vlak %d van de %s-as."},
+    {MsgPlaneOnBoundary, "Vlak %d is een buitenvlak van de %s-as en kan niet verwijderd worden."},
+    {MsgPlaneHoldsBlock, "Vlak %d van de %s-as kan niet verwijderd worden: blok %d begint of eindigt erop."},
+    {MsgPlaneHoldsFlanking,
+     "Vlak %d van de %s-as kan niet verwijderd worden: flankerend element %d begint of eindigt erop."},
+    {MsgDivideBadCount, "Het aantal cellen moet een geheel getal van 2 tot %d zijn."},
+    {MsgRefineBadFactor, "De verfijningsfactor moet een geheel getal van 2 tot %d zijn."},
+    {MsgAllColoursUsed, "Alle 256 kleuren zijn al in gebruik."},
+    {MsgBadColourNumber, "Kleurnummer %d bestaat niet: kies 0 tot 255."},
 };
 }  // namespace
 

@@ -41,6 +41,21 @@ enum MessageId : int {
     MsgInternalError = 1109,
     MsgPdfNeedsQt = 1110,
     MsgMemoryEstimate = 1111,
+    // Refusals of the model-building edits.
+    MsgNewModelBadUnit = 1201,
+    MsgNewModelBadSize = 1202,
+    MsgBlockOutsideGrid = 1203,
+    MsgBlockReversed = 1204,
+    MsgBlockNoThickness = 1205,
+    MsgPlaneOutsideObject = 1206,
+    MsgPlaneExists = 1207,
+    MsgPlaneOnBoundary = 1208,
+    MsgPlaneHoldsBlock = 1209,
+    MsgPlaneHoldsFlanking = 1210,
+    MsgDivideBadCount = 1211,
+    MsgRefineBadFactor = 1212,
+    MsgAllColoursUsed = 1213,
+    MsgBadColourNumber = 1214,
 };
 
 /// The text of a message number (UTF-8, with printf placeholders); empty for an unknown number.

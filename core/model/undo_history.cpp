@@ -21,6 +21,9 @@ HistoryState UndoHistory::captureState(const ModelStore& store, int32_t kind, in
         s.widths[a].assign(axis.w.begin(), axis.w.begin() + std::ptrdiff_t(n));
     }
     s.colours = store.colours;
+    const size_t nb = std::min<size_t>(store.blockCount, store.blocks.size());
+    s.blocks.assign(store.blocks.begin(), store.blocks.begin() + std::ptrdiff_t(nb));
+    s.flanking = store.flanking;
     s.cutBox = store.cutBox;
     s.title = store.title;
     s.summary = store.summary;
@@ -73,7 +76,8 @@ void UndoHistory::restoreCurrent(ModelStore& store) const
     const HistoryState& s = *m_current;
     bool countsChanged = false;
     for (size_t a = 0; a < 3; ++a) countsChanged |= store.axes[a].n != s.counts[a];
-    if (countsChanged) store.releaseSolverArrays();
+    const bool blocksChanged = !std::equal(s.blocks.begin(), s.blocks.end(), store.blockBegin(), store.blockEnd());
+    if (countsChanged || blocksChanged) store.releaseSolverArrays();
     store.grun = s.grun;
     for (size_t a = 0; a < 3; ++a) {
         Axis& axis = store.axes[a];
@@ -84,6 +88,10 @@ void UndoHistory::restoreCurrent(ModelStore& store) const
         axis.n = uint16_t(w.size());
     }
     store.colours = s.colours;
+    if (store.blocks.size() < s.blocks.size()) store.blocks.resize(s.blocks.size());
+    std::copy(s.blocks.begin(), s.blocks.end(), store.blocks.begin());
+    store.blockCount = uint16_t(s.blocks.size());
+    store.flanking = s.flanking;
     store.cutBox = s.cutBox;
     store.title = s.title;
     store.summary = s.summary;

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/model/block.h"
 #include "core/model/colour_entry.h"
 #include "core/model/cut_box.h"
+#include "core/model/flanking_element.h"
 #include "core/model/messages.h"
 #include "core/model/model_settings.h"
 
@@ -24,6 +26,8 @@ enum HistoryKind : int32_t {
     HistoryColours = 2,      ///< colours table: row holds the colour number
     HistoryCutBox = 3,       ///< cut-object table
     HistoryTitle = 4,        ///< title dialog
+    HistoryBlocks = 5,       ///< blocks table: row and column of the edited cell
+    HistoryGrid = 6,         ///< grid-plane edits: row holds the axis, column the plane
 };
 
 /// The editable part of the store after one edit.
@@ -34,6 +38,8 @@ struct HistoryState {
     std::array<uint16_t, 3> counts{};
     std::array<std::vector<float>, 3> widths;  ///< counts[a] widths of each axis, model units
     std::array<ColourEntry, kColourCount> colours;  ///< including their run-time fields
+    std::vector<Block> blocks;  ///< the model's blocks in list order
+    std::array<FlankingElement, kFlankingCount> flanking;  ///< their plane indices follow the grid
     CutBox cutBox;
     std::string title;
     ResultSummary summary;

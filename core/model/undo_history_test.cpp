@@ -5,7 +5,9 @@
 #include <new>
 #include <vector>
 
+#include "core/model/block_edits.h"
 #include "core/model/cell_grid.h"
+#include "core/model/grid_planes.h"
 #include "core/model/model_store.h"
 
 namespace velda {
@@ -70,6 +72,34 @@ TEST_F(UndoHistoryTest, UndoAndRedoOfOneEdit)
     EXPECT_FLOAT_EQ(store.colours[3].lamb, 2.0f);
     EXPECT_TRUE(store.modified);
     EXPECT_FALSE(history.redo(store));
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(UndoHistoryTest, GridAndBlockEditsComeBackWithTheirPlanes)
+{
+    ASSERT_TRUE(insertBlock(store, 0, Block{3, 1, 2, 0, 1, 0, 1}, sink));
+    store.flanking[0].area = {2, 2, 0, 1, 0, 1};
+    ASSERT_TRUE(history.recordState(store, HistoryBlocks, 1, 1, sink));
+    ASSERT_TRUE(insertPlane(store, AxisX, 0.25, sink));
+    ASSERT_TRUE(history.recordState(store, HistoryGrid, AxisX, 1, sink));
+    ASSERT_EQ(store.blocks[0], (Block{3, 2, 3, 0, 1, 0, 1}));
+    store.cellGrid = std::make_unique<CellGrid>(paintCellGrid(store));
+
+    EXPECT_EQ(history.undo(store), (HistoryEdit{HistoryGrid, AxisX, 1}));
+    EXPECT_EQ(store.nx(), 2);
+    EXPECT_EQ(store.blocks[0], (Block{3, 1, 2, 0, 1, 0, 1}));
+    EXPECT_EQ(store.flanking[0].area[0], 2);
+    EXPECT_EQ(store.cellGrid, nullptr);  // painted for another grid
+    EXPECT_EQ(history.undo(store), (HistoryEdit{HistoryBlocks, 1, 1}));
+    EXPECT_EQ(store.blockCount, 0);
+    EXPECT_FALSE(store.flanking[0].areaDefined());
+
+    history.redo(store);
+    history.redo(store);
+    EXPECT_EQ(store.nx(), 3);
+    EXPECT_EQ(store.blockCount, 1);
+    EXPECT_EQ(store.blocks[0], (Block{3, 2, 3, 0, 1, 0, 1}));
+    EXPECT_EQ(store.flanking[0].area[0], 3);
     EXPECT_TRUE(sink.messages.empty());
 }
 

@@ -1,0 +1,36 @@
+#include "core/model/new_model.h"
+
+#include <cmath>
+
+#include "core/model/model_store.h"
+#include "core/model/parameter_set.h"
+
+namespace velda {
+
+bool makeNewModel(ModelStore& store, const ParameterSet& params, const NewModelSize& size, MessageSink& sink)
+{
+    if (!(std::isfinite(size.grun) && size.grun > 0)) {
+        sink.show(formatMessage(MsgNewModelBadUnit));
+        return false;
+    }
+    static const char* const kAxis[3] = {"X", "Y", "Z"};
+    for (int a = 0; a < 3; ++a)
+        if (!(std::isfinite(size.length[a]) && size.length[a] > 0)) {
+            sink.show(formatMessage(MsgNewModelBadSize, {kAxis[a]}));
+            return false;
+        }
+    store.resetModel(params);
+    store.grun = size.grun;
+    for (int a = 0; a < 3; ++a) {
+        Axis& axis = store.axis(a);
+        axis.n = 1;
+        axis.w[0] = size.length[a];
+    }
+    store.documentPath.clear();
+    store.recomputeDerived();
+    store.modified = false;
+    store.fieldPresent = false;
+    return true;
+}
+
+}  // namespace velda
