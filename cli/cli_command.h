@@ -47,5 +47,6 @@ int runSolve(CliEnvironment& env, const std::vector<std::string>& args);
 int runReport(CliEnvironment& env, const std::vector<std::string>& args);
 int runPicture(CliEnvironment& env, const std::vector<std::string>& args);
 int runValidate(CliEnvironment& env, const std::vector<std::string>& args);
+int runRefine(CliEnvironment& env, const std::vector<std::string>& args);
 
 }  // namespace velda::cli

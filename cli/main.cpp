@@ -20,6 +20,8 @@ namespace {
 constexpr CliCommand kCommands[] = {
     {"check", "MODEL.vdt", "read a model as opening it would and print a summary", runCheck},
     {"convert", "IN OUT", "convert a model between .vdt and .json (by the extensions)", runConvert},
+    {"refine", "MODEL.vdt [--factor K] [--axes xyz] [-o OUT.vdt]",
+     "divide every cell into K equal cells (default 2; by default the axes with more than one cell)", runRefine},
     {"solve", "MODEL.vdt [--json] [--all-quantities] [--no-save] [--quiet]",
      "calculate the temperature field, print the results and save them beside the model", runSolve},
     {"report", "MODEL.vdt --kind KIND [-o OUT.rtf|OUT.pdf] [--text] [--dect N] [--decq N]",

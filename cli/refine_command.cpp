@@ -1,0 +1,81 @@
+// velda-cli refine: divides every cell of the grid into equal parts, keeping every block, the
+// flanking elements and the results' meaning in metres.
+#include <array>
+#include <optional>
+#include <ostream>
+
+#include "cli/cli_command.h"
+#include "cli/cli_support.h"
+#include "core/model/grid_planes.h"
+#include "core/model/model_file.h"
+#include "core/model/model_store.h"
+
+namespace velda::cli {
+
+namespace {
+int parseFactor(const std::string& text)
+{
+    size_t used = 0;
+    int value = 0;
+    try {
+        value = std::stoi(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size()) throw UsageError("--factor expects a whole number, not '" + text + "'");
+    return value;
+}
+
+std::array<bool, 3> parseAxes(const std::string& text)
+{
+    std::array<bool, 3> axes{};
+    for (char c : text) {
+        const int a = c == 'x' || c == 'X' ? 0 : c == 'y' || c == 'Y' ? 1 : c == 'z' || c == 'Z' ? 2 : -1;
+        if (a < 0) throw UsageError("--axes expects letters of x, y and z, not '" + text + "'");
+        axes[size_t(a)] = true;
+    }
+    if (text.empty()) throw UsageError("--axes expects letters of x, y and z");
+    return axes;
+}
+}  // namespace
+
+int runRefine(CliEnvironment& env, const std::vector<std::string>& args)
+{
+    std::string model, out;
+    int factor = 2;
+    std::optional<std::array<bool, 3>> axes;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError(a + " expects a value");
+            return args[++i];
+        };
+        if (a == "--factor")
+            factor = parseFactor(value());
+        else if (a == "--axes")
+            axes = parseAxes(value());
+        else if (a == "-o")
+            out = value();
+        else if (!a.empty() && a[0] == '-')
+            throw UsageError("unknown option '" + a + "'");
+        else if (model.empty())
+            model = a;
+        else
+            throw UsageError("expects one model file");
+    }
+    if (model.empty()) throw UsageError("expects one model file");
+    if (out.empty()) out = model;
+    if (!hasExtension(out, ".vdt")) throw UsageError("writes a model file (.vdt)");
+
+    auto owned = makeStore(env);
+    ModelStore& store = *owned;
+    loadModel(env, store, model);
+    if (!store.usable()) throw RefusedError(formatMessage(MsgModelNotUsable));
+    StreamMessageSink sink(env.err);
+    if (!refineGrid(store, factor, axes ? *axes : defaultRefineAxes(store), sink)) throw RefusedError("");
+    if (!writeModelFile(store, out, sink)) throw RefusedError("");
+    env.out << "Cellen: " << store.nx() << " x " << store.ny() << " x " << store.nz() << "\n";
+    return 0;
+}
+
+}  // namespace velda::cli
