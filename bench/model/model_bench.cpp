@@ -1,0 +1,108 @@
+// Model building on a 1 M-cell model (100 × 100 × 100 cells, 60 blocks, a flanking element):
+// inserting a grid plane, and refining every cell by 2 (to 8 M cells). Each edit is timed alone
+// and together with the rebuilt face list, the part of the 3D view's refresh that depends on the
+// model's size (display lists are then made from the faces). Target: each under 200 ms.
+//
+// Usage: velda_model_bench [--runs R]   (default 7; prints minimum, median and maximum)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/model/grid_planes.h"
+#include "core/model/messages.h"
+#include "core/model/model_store.h"
+#include "core/model/parameter_set.h"
+#include "graphics/face_list.h"
+
+using namespace velda;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::unique_ptr<ModelStore> makeModel()
+{
+    auto s = std::make_unique<ModelStore>(Capacities{1000, 100, 200000});
+    s->resetModel(ParameterSet{});
+    for (int a = 0; a < 3; ++a) {
+        s->axis(a).n = 100;
+        for (int i = 0; i < 100; ++i) s->axis(a).w[size_t(i)] = 10.0f + float(i % 7);
+    }
+    s->grun = 0.001f;
+    for (int c = 0; c < 8; ++c) {
+        s->colours[size_t(c)].used = true;
+        s->colours[size_t(c)].type = c == 0 ? ColourType::Boundary : ColourType::Material;
+    }
+    // Layers along X, then boxes scattered through them, then an environment on one face.
+    uint16_t n = 0;
+    for (uint16_t l = 0; l < 20; ++l)
+        s->blocks[n++] = Block{uint8_t(1 + l % 7), uint16_t(l * 5), uint16_t(l * 5 + 5), 0, 100, 0, 100};
+    for (uint16_t b = 0; b < 39; ++b) {
+        const uint16_t x = uint16_t((b * 37) % 90), y = uint16_t((b * 53) % 90), z = uint16_t((b * 71) % 90);
+        s->blocks[n++] = Block{uint8_t(1 + b % 7), x, uint16_t(x + 10), y, uint16_t(y + 10), z, uint16_t(z + 10)};
+    }
+    s->blocks[n++] = Block{0, 0, 1, 0, 100, 0, 100};
+    s->blockCount = n;
+    s->flanking[0].area = {0, 0, 0, 100, 0, 100};
+    s->recomputeDerived();
+    return s;
+}
+
+struct Figures {
+    std::vector<double> edit, withFaces;
+};
+
+void report(const char* name, std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    std::printf("%-34s min %7.2f  median %7.2f  max %7.2f ms\n", name, v.front(), v[v.size() / 2], v.back());
+}
+
+double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+/// Times `edit` on a fresh model per run, alone and followed by the face list.
+Figures timeEdit(int runs, const std::function<bool(ModelStore&)>& edit)
+{
+    Figures f;
+    NullMessageSink sink;
+    for (int r = 0; r < runs; ++r) {
+        auto s = makeModel();
+        FaceList faces(s->capacities().mfac);
+        const auto t0 = Clock::now();
+        if (!edit(*s)) {
+            std::fprintf(stderr, "edit refused\n");
+            std::exit(1);
+        }
+        const auto t1 = Clock::now();
+        if (!faces.build(*s)) {
+            std::fprintf(stderr, "face list too large\n");
+            std::exit(1);
+        }
+        const auto t2 = Clock::now();
+        f.edit.push_back(ms(t0, t1));
+        f.withFaces.push_back(ms(t0, t2));
+    }
+    return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int runs = 7;
+    for (int i = 1; i < argc; ++i)
+        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+    std::printf("1 M cells (100 x 100 x 100), 60 blocks, %d runs each\n", runs);
+    NullMessageSink sink;
+    const Figures insert = timeEdit(runs, [&](ModelStore& s) { return insertPlane(s, AxisX, 333.3, sink); });
+    const Figures refine = timeEdit(runs, [&](ModelStore& s) { return refineGrid(s, 2, {true, true, true}, sink); });
+    report("insert plane", insert.edit);
+    report("insert plane + face list", insert.withFaces);
+    report("refine by 2 (to 8 M cells)", refine.edit);
+    report("refine by 2 + face list", refine.withFaces);
+    return 0;
+}
