@@ -16,10 +16,10 @@ TEST(CliRefine, HalvesEveryCellAndKeepsTheModelInMetres)
     const std::string out = dir.path("fine.vdt");
     CliRun r = runCli({"refine", kExample, "--factor", "2", "-o", out});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "Cellen: 50 x 48 x 24\n");
+    EXPECT_EQ(r.out, "Cellen: 50 x 24 x 48\n");
     r = runCli({"check", out});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("Cellen: 50 x 48 x 24\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Cellen: 50 x 24 x 48\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Blokken: 7\n"), std::string::npos);
     // The flanking element's area and its one-dimensional U do not depend on the grid.
     EXPECT_NE(r.out.find("A1=5.76 m2  U1=0.242866 W/m2K\n"), std::string::npos) << r.out;
@@ -32,8 +32,8 @@ TEST(CliRefine, InPlaceAlongChosenAxes)
     writeFile(model, readFile(kExample));
     const CliRun r = runCli({"refine", model, "--factor", "3", "--axes", "x"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "Cellen: 75 x 24 x 12\n");
-    EXPECT_NE(runCli({"check", model}).out.find("Cellen: 75 x 24 x 12\n"), std::string::npos);
+    EXPECT_EQ(r.out, "Cellen: 75 x 12 x 24\n");
+    EXPECT_NE(runCli({"check", model}).out.find("Cellen: 75 x 12 x 24\n"), std::string::npos);
 }
 
 TEST(CliRefine, Refusals)
