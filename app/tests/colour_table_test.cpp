@@ -209,6 +209,9 @@ private slots:
         const size_t states = m_app->context().history.size();
         doubleClick(5, ColourSwatchColumn);
         QCOMPARE(m_app->context().history.size(), states);
+        // Choosing what the colour has already changes nothing either.
+        doubleClick(4, ColourPatternColumn);
+        QCOMPARE(m_app->context().history.size(), states);
         // Undo of the pattern, then of the colour, each selecting its cell.
         m_window->action(CmdUndo)->trigger();
         QCOMPARE(s.colours[11].patt, old.patt);

@@ -133,13 +133,13 @@ void ColourView::onBeginEdit(int row, int column, int)
     ColourEntry& c = host().store().colours[size_t(colour)];
     bool confirmed = false;
     if (column == ColourSwatchColumn && m_dialogs.chooseColour) {
-        if (const auto chosen = m_dialogs.chooseColour(fromPacked(c.crgb))) {
+        if (const auto chosen = m_dialogs.chooseColour(fromPacked(c.crgb)); chosen && *chosen != fromPacked(c.crgb)) {
             c.setRgb(uint8_t(chosen->red()), uint8_t(chosen->green()), uint8_t(chosen->blue()));
             confirmed = true;
         }
         writeCell(row, column);
     } else if (column == ColourPatternColumn && c.isMaterial() && m_dialogs.choosePattern) {
-        if (const int p = m_dialogs.choosePattern(m_patterns.validNumber(c.patt)); p > 0) {
+        if (const int p = m_dialogs.choosePattern(m_patterns.validNumber(c.patt)); p > 0 && p != c.patt) {
             c.patt = p;
             confirmed = true;
         }
