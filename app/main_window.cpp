@@ -22,6 +22,7 @@
 
 #include "app/app_context.h"
 #include "app/colour_commands.h"
+#include "app/model_build_commands.h"
 #include "app/document_table_host.h"
 #include "app/drag_mode_dialog.h"
 #include "app/geometry_tables.h"
@@ -122,6 +123,7 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
     setWindowIcon(QIcon(QStringLiteral(":/icons/velda.svg")));
     createActions();
     m_colourCommands = new ColourCommands(*this, app);
+    m_modelBuild = new ModelBuildCommands(*this, app);
     m_services->colourDialogs = &m_colourCommands->dialogs();
     createMenus();
     createToolBar();
@@ -192,6 +194,8 @@ QAction* MainWindow::addCommand(Command id, const QString& text, const QKeySeque
 void MainWindow::createActions()
 {
     using K = QKeySequence;
+    addCommand(CmdNew, QStringLiteral("&Nieuw...\tCtrl+N"), K(Qt::CTRL | Qt::Key_N), nullptr, "document-new", nullptr);
+    addCommand(CmdGridPlanes, QStringLiteral("&Rastervlakken..."), {}, nullptr, nullptr, nullptr);
     addCommand(CmdOpen, QStringLiteral("&Open...\tCtrl+O"), K(Qt::CTRL | Qt::Key_O), "open", "document-open",
                &MainWindow::fileOpen);
     addCommand(CmdClose, QStringLiteral("Sl&uiten"), {}, nullptr, nullptr, &MainWindow::fileClose);
@@ -353,7 +357,7 @@ void MainWindow::createMenus()
         }
     };
     m_fileMenu = menuBar()->addMenu(QStringLiteral("&Bestand"));
-    add(m_fileMenu, {CmdOpen, CmdClose, CmdSave, CmdSaveAs, 0, CmdOpenNext, CmdOpenPrevious, 0, CmdPrinterSetup});
+    add(m_fileMenu, {CmdNew, CmdOpen, CmdClose, CmdSave, CmdSaveAs, 0, CmdOpenNext, CmdOpenPrevious, 0, CmdPrinterSetup});
     m_recentSeparator = m_fileMenu->addSeparator();
     for (int i = 0; i < RecentFiles::kMaxEntries; ++i) {
         auto* a = m_fileMenu->addAction(QString());
@@ -371,7 +375,7 @@ void MainWindow::createMenus()
     m_exitSeparator = m_fileMenu->addSeparator();
     add(m_fileMenu, {CmdExit});
     add(menuBar()->addMenu(QStringLiteral("Be&werken")),
-        {CmdUndo, CmdRedo, 0, CmdTitle, 0, CmdLoadMaterial, CmdCopyRow, CmdPasteRow, 0, CmdDragMode});
+        {CmdUndo, CmdRedo, 0, CmdTitle, CmdGridPlanes, 0, CmdLoadMaterial, CmdCopyRow, CmdPasteRow, 0, CmdDragMode});
     add(menuBar()->addMenu(QStringLiteral("Beel&d")),
         {CmdToolbar, CmdStatusBar, 0, CmdShowGraph, CmdShowDimensions, CmdShowColours, CmdShowResults,
          CmdShowCoordinates, CmdShowRaster, CmdShowClip});
@@ -546,7 +550,7 @@ void MainWindow::closeAllFrames()
 
 void MainWindow::documentOpened()
 {
-    m_recent.add(m_doc->path());
+    if (!m_doc->path().isEmpty()) m_recent.add(m_doc->path());  // a new model has no file yet
     refreshRecentMenu();
     // The 3D view first, then the tables that a file opens with (when they exist).
     showView(ViewKind::Graph);
@@ -636,6 +640,7 @@ void MainWindow::updateCommands()
     set(CmdNoCut, open && !(s.cutBox == whole), open && s.cutBox == whole);
     set(CmdZoomNumbers, view);
     m_colourCommands->update();
+    m_modelBuild->update();
     set(CmdGraphicalOutput, view);
     set(CmdTextOutput, open);
 }

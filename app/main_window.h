@@ -25,6 +25,7 @@ namespace velda {
 
 struct AppContext;
 class ColourCommands;
+class ModelBuildCommands;
 class DocumentTableHost;
 class GraphView;
 class OutputWindows;
@@ -42,7 +43,7 @@ enum Command : int {
     CmdShowTemperatures = 32832, CmdTemperatureRange = 32837, CmdHideOutline = 32922, CmdNoCut = 32809,
     CmdZoomNumbers = 32915, CmdLoadMaterial = 32913, CmdCopyRow = 32978, CmdPasteRow = 32979,
     CmdGraphicalOutput = 32820, CmdTextOutput = 32821, CmdCascade = 57650, CmdTile = 57651, CmdDragMode = 32932,
-    CmdToolbar = 59392, CmdStatusBar = 59393,
+    CmdToolbar = 59392, CmdStatusBar = 59393, CmdNew = 57600, CmdGridPlanes = 33001,
 };
 
 class MainWindow : public QMainWindow, private DocumentUi {
@@ -52,6 +53,7 @@ public:
     ~MainWindow() override;
 
     VeldaDocument& document() { return *m_doc; }
+    ModelBuildCommands& modelBuildCommands() { return *m_modelBuild; }
     QAction* action(Command c) const { return m_actions.at(c); }
     GraphView* graphView() const;
     QMdiSubWindow* frame(ViewKind kind) const { return m_frames[size_t(kind)]; }
@@ -129,6 +131,7 @@ private:
     std::unique_ptr<VeldaDocument> m_doc;
     DocumentTableHost* m_tableHost = nullptr;
     ColourCommands* m_colourCommands = nullptr;
+    ModelBuildCommands* m_modelBuild = nullptr;
     std::unique_ptr<ViewServices> m_services;
     QMdiArea* m_mdi = nullptr;
     std::array<QPointer<QMdiSubWindow>, kViewKindCount> m_frames{};

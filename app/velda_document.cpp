@@ -30,6 +30,8 @@ QString VeldaDocument::documentTitle() const
 
 QString VeldaDocument::mainTitle() const
 {
+    if (m_open && path().isEmpty())
+        return QStringLiteral("VELDA - Naamloos") + (isModified() ? QStringLiteral(" *") : QString());
     if (!m_open || path().isEmpty()) return QStringLiteral("VELDA");
     return QStringLiteral("VELDA - ") + documentTitle() + (isModified() ? QStringLiteral(" *") : QString());
 }
@@ -88,6 +90,31 @@ bool VeldaDocument::openFile(const QString& filePath)
     emit opened();
     emit titlesChanged();
     return true;
+}
+
+bool VeldaDocument::newModel(const NewModelSize& size)
+{
+    if (m_open) return false;
+    ModelStore& s = *m_app.store;
+    if (!makeNewModel(s, m_app.params, size, *m_app.sink)) return false;
+    m_open = true;
+    setCalculationState({});
+    recomputeQuantities();
+    m_app.history.clearHistory();
+    m_app.history.recordState(s, HistoryBase, 0, 0, *m_app.sink);
+    emit opened();
+    emit titlesChanged();
+    return true;
+}
+
+void VeldaDocument::afterModelEdit(int kind, int row, int column)
+{
+    if (!m_open) return;
+    recordState(kind, row, column);
+    m_app.store->modified = false;  // let setModified see the change and refresh the titles
+    setModified(true);
+    recomputeQuantities();
+    emit modelChanged();
 }
 
 void VeldaDocument::closeModel()

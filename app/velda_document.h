@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/model/new_model.h"
 #include "core/model/undo_history.h"
 #include "core/solver/solve_driver.h"
 
@@ -48,6 +49,12 @@ public:
     bool confirmDiscard();
     /// Reads a model file as the open document (the open model must be closed first).
     bool openFile(const QString& path);
+    /// Makes a new untitled model of one cell per axis (the open model must be closed first);
+    /// refused sizes are shown and nothing opens.
+    bool newModel(const NewModelSize& size);
+    /// After an edit that building a model made in the store: records one undo state, marks the
+    /// document modified, recomputes the quantities and lets every view refresh.
+    void afterModelEdit(int kind, int row, int column);
     /// Closes the model: history, results and solver arrays go; the document path is emptied.
     void closeModel();
     /// With no model open, keeps `path` as the document path (the file Open Next and Open

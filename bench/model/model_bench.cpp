@@ -59,7 +59,7 @@ struct Figures {
 void report(const char* name, std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
-    std::printf("%-34s min %7.2f  median %7.2f  max %7.2f ms\n", name, v.front(), v[v.size() / 2], v.back());
+    std::printf("%-34s min %8.3f  median %8.3f  max %8.3f ms\n", name, v.front(), v[v.size() / 2], v.back());
 }
 
 double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }

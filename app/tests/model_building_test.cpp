@@ -1,0 +1,121 @@
+// Building a model in the program: "Nieuw", grid-plane edits with their refusals, undo and redo,
+// and saving the untitled model under a name.
+#include <QtTest>
+
+#include "app/app_context.h"
+#include "app/main_window.h"
+#include "app/message_box_sink.h"
+#include "app/model_build_commands.h"
+#include "app/velda_application.h"
+#include "core/model/block_edits.h"
+#include "gui_test_support.h"
+
+using namespace velda;
+
+class ModelBuildingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        guitest::isolateSettings();
+        QVERIFY(m_dir.isValid());
+    }
+
+    void init()
+    {
+        m_app = std::make_unique<VeldaApplication>(guitest::programFolder());
+        QVERIFY(m_app->ready());
+        m_app->sink().setRecording(true);
+        m_window = &m_app->window();
+        m_window->resize(900, 650);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->saveChangesAnswer = [](const QString&) { return DocumentUi::SaveChoice::Discard; };
+        m_window->modelBuildCommands().askNewModel = [] { return NewModelSize{0.001f, {1000, 500, 100}}; };
+    }
+
+    void cleanup()
+    {
+        m_window = nullptr;
+        m_app.reset();
+    }
+
+    void newModelIsUntitledWithOneCellPerAxis()
+    {
+        QVERIFY(!m_window->action(CmdGridPlanes)->isEnabled());
+        QCOMPARE(m_window->action(CmdNew)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+        m_window->action(CmdNew)->trigger();
+        const ModelStore& s = *m_app->context().store;
+        QVERIFY(m_window->document().isOpen());
+        QCOMPARE(int(s.nx()), 1);
+        QCOMPARE(s.extents.Y, 500.0f);
+        QCOMPARE(int(s.blockCount), 0);
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("VELDA - Naamloos"));
+        QVERIFY(m_window->graphView() != nullptr);
+        QVERIFY(m_window->action(CmdGridPlanes)->isEnabled());
+        QVERIFY(!m_window->action(CmdOpenNext)->isEnabled());
+        QVERIFY(m_app->sink().recorded.empty());
+    }
+
+    void planeEditsAreOneUndoStateEach()
+    {
+        m_window->action(CmdNew)->trigger();
+        ModelStore& s = *m_app->context().store;
+        ModelBuildCommands& c = m_window->modelBuildCommands();
+        auto answer = [&c](PlaneEdit e) { c.askPlaneEdit = [e] { return e; }; };
+        answer({PlaneEdit::Operation::Insert, AxisX, 400, 0, 0});
+        m_window->action(CmdGridPlanes)->trigger();
+        QCOMPARE(int(s.nx()), 2);
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("VELDA - Naamloos *"));
+        answer({PlaneEdit::Operation::Refine, AxisX, 0, 0, 2});
+        QVERIFY(c.editPlanes());
+        QCOMPARE(int(s.nx()), 4);
+        QCOMPARE(s.planeCoordinate(AxisX, 2), 400.0f);
+
+        // A refused edit says why, changes nothing and records nothing.
+        answer({PlaneEdit::Operation::Delete, AxisX, 0, 0, 0});
+        QVERIFY(!c.editPlanes());
+        QCOMPARE(m_app->sink().recorded,
+                 std::vector<std::string>{"Vlak 0 is een buitenvlak van de X-as en kan niet verwijderd worden."});
+        QCOMPARE(int(s.nx()), 4);
+
+        m_window->action(CmdUndo)->trigger();
+        QCOMPARE(int(s.nx()), 2);
+        m_window->action(CmdUndo)->trigger();
+        QCOMPARE(int(s.nx()), 1);
+        QVERIFY(!s.modified);
+        QVERIFY(!m_window->action(CmdUndo)->isEnabled());
+        m_window->action(CmdRedo)->trigger();
+        QCOMPARE(int(s.nx()), 2);
+        QCOMPARE(s.planeCoordinate(AxisX, 1), 400.0f);
+    }
+
+    void untitledModelIsSavedUnderAName()
+    {
+        m_window->action(CmdNew)->trigger();
+        ModelStore& s = *m_app->context().store;
+        NullMessageSink quiet;
+        // A model that can be saved and opened again needs something in it.
+        s.colours[5].used = true;
+        QVERIFY(insertBlock(s, 0, wholeGridBlock(s, 5), quiet));
+        m_window->document().afterModelEdit(HistoryBlocks, 1, 1);
+        const QString path = m_dir.filePath(QStringLiteral("nieuw.vdt"));
+        m_window->savePathAnswer = [path](const QString& current) {
+            return current.isEmpty() ? std::optional<QString>(path) : std::nullopt;
+        };
+        m_window->action(CmdSave)->trigger();
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("VELDA - nieuw.vdt"));
+        QVERIFY(m_window->openPath(path));
+        QCOMPARE(int(s.blockCount), 1);
+        QCOMPARE(s.extents.X, 1000.0f);
+        QCOMPARE(s.grun, 0.001f);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<VeldaApplication> m_app;
+    MainWindow* m_window = nullptr;
+};
+
+QTEST_MAIN(ModelBuildingTest)
+#include "model_building_test.moc"
