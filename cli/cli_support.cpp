@@ -49,7 +49,7 @@ const char* colourTypeName(ColourType t)
     return "?";
 }
 
-std::string terminalText(std::string_view utf8)
+std::string terminalText(std::string_view utf8, bool keepLineBreaks)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
@@ -57,7 +57,9 @@ std::string terminalText(std::string_view utf8)
     for (size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
         const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
-        if (c < 0x20 || c == 0x7F) {
+        if (keepLineBreaks && (c == '\t' || c == '\r' || c == '\n')) {
+            out += char(c);
+        } else if (c < 0x20 || c == 0x7F) {
             out += "\\x";
             out += kHex[c >> 4];
             out += kHex[c & 15];

@@ -45,8 +45,9 @@ const char* colourTypeName(ColourType t);
 
 /// UTF-8 text from a model (a title, a name) made safe for a terminal: control characters
 /// (U+0000..U+001F, U+007F..U+009F) are written \xHH or \u00HH, so that a model cannot send escape
-/// sequences to the user's terminal. Everything else stays as it is.
-std::string terminalText(std::string_view utf8);
+/// sequences to the user's terminal. With `keepLineBreaks`, tab, CR and LF stay (a report's
+/// lines); everything else stays as it is.
+std::string terminalText(std::string_view utf8, bool keepLineBreaks = false);
 
 /// True when `path` ends in `ext` (".vdt"), compared without regard to case.
 bool hasExtension(const std::string& path, const std::string& ext);

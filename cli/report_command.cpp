@@ -1,4 +1,6 @@
 // velda-cli report: one of the four text reports of a model, as Rich Text or as plain text.
+#include <unistd.h>
+
 #include <ostream>
 
 #include "cli/cli_command.h"
@@ -102,7 +104,10 @@ int runReport(CliEnvironment& env, const std::vector<std::string>& args)
             throw RefusedError(formatMessage(MsgSaveFileFailed, {output, error}));
         return 0;
     }
-    env.out.write(bytes.data(), std::streamsize(bytes.size()));
+    // On a terminal the report's own control characters (from names and titles) are escaped; a
+    // pipe or a file gets the report's exact bytes.
+    const std::string shown = isatty(STDOUT_FILENO) ? terminalText(bytes, true) : bytes;
+    env.out.write(shown.data(), std::streamsize(shown.size()));
     return 0;
 }
 

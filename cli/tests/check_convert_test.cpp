@@ -123,6 +123,15 @@ TEST(Cli, ControlCharactersOfTitlesAndNamesArePrintedEscaped)
     EXPECT_NE(r.out.find("  U\\x1B[31m  [W/(m².K)]  "), std::string::npos) << r.out;
     for (const std::string& out : {runCli({"check", dir.path("m.vdt")}).out, r.out})
         for (char c : out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+
+    // A report keeps its exact bytes for a pipe or a file, and escapes them on a terminal.
+    const std::vector<std::string> report = {"report", dir.path("m.vdt"), "--kind", "input", "--text"};
+    EXPECT_NE(runCli(report).out.find("\x1b[2J"), std::string::npos);
+    r = runCliOnTerminal(report);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\\x1B[2J\\u0081\\x7Fé€"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n"), std::string::npos);
+    for (char c : r.out) EXPECT_TRUE(c == '\n' || c == '\r' || c == '\t' || static_cast<unsigned char>(c) >= 0x20) << int(c);
 }
 
 // Output that cannot be written is a failure: exit status 1 and a message on stderr.

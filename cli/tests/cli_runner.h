@@ -15,6 +15,9 @@ struct CliRun {
 /// standard output goes to that file (e.g. /dev/full) instead of `CliRun::out`.
 CliRun runCli(const std::vector<std::string>& args, const std::string& stdoutFile = {});
 
+/// The same with a terminal (a pseudo-terminal in raw mode) as standard output.
+CliRun runCliOnTerminal(const std::vector<std::string>& args);
+
 /// A fresh temporary folder for one test, removed by the destructor.
 class TempFolder {
 public:
