@@ -288,6 +288,10 @@ private slots:
         QCOMPARE(s.colours[13].patt, 5);
         QCOMPARE(grid().text(6, ColourLambdaColumn), QStringLiteral("0.040"));
         QCOMPARE(m_app->context().history.current()->kind, int(HistoryColours));
+        m_window->action(CmdUndo)->trigger();
+        QCOMPARE(s.colours[13].name, std::string("Kalkzandsteen"));
+        QCOMPARE(s.colours[13].lamb, 1.0f);
+        QCOMPARE(grid().focusRow(), 6);
     }
 
     void undoOpensAClosedTable()
