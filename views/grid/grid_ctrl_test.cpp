@@ -1,7 +1,9 @@
 // The grid control as its owners use it: cells and attributes, the begin-edit and end-edit
 // notices with the keys that start and end an edit, the filter while typing, Tab and the focus.
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QToolTip>
 #include <QTableView>
 #include <QSignalSpy>
 #include <QtTest>
@@ -357,6 +359,19 @@ private slots:
         }
         QCOMPARE(red, 8);
         QCOMPARE(blue, 8);
+    }
+
+    void aTooNarrowCellShowsItsWholeText()
+    {
+        GridCtrl& g = *m_grid;
+        const QString text = QStringLiteral("Kalkzandsteen metselwerk 1900 kg/m3");
+        g.setText(1, 1, text);
+        g.setColumnWidth(1, 30);
+        QWidget* port = g.tableView()->viewport();
+        const QPoint at = g.tableView()->visualRect(g.tableView()->model()->index(0, 0)).center();
+        QHelpEvent e(QEvent::ToolTip, at, port->mapToGlobal(at));
+        QApplication::sendEvent(port, &e);
+        QTRY_COMPARE(QToolTip::text(), text);
     }
 
 private:

@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "views/grid/grid_ctrl.h"
 #include "views/grid/grid_header.h"
@@ -52,6 +54,30 @@ QModelIndex GridTableView::targetForKey(int key, bool ctrl)
     default: return {};
     }
     return moveCursor(action, ctrl ? Qt::ControlModifier : Qt::NoModifier);
+}
+
+bool GridTableView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // The whole text of a cell too narrow for it.
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex i = indexAt(help->pos());
+        const GridCell* c = i.isValid() ? m_grid.cellAt(i.row() + m_grid.m_fixedRows, i.column() + m_grid.m_fixedColumns)
+                                        : nullptr;
+        if (c && !c->text.isEmpty()) {
+            const QFontMetrics fm(c->font ? *c->font : m_grid.font());
+            const QRect r = visualRect(i);
+            const QRect need = fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft, c->text);
+            if (need.width() + 8 > r.width() || need.height() + 2 > r.height()) {
+                QToolTip::showText(help->globalPos(), c->text, viewport(), r);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QTableView::viewportEvent(event);
 }
 
 void GridTableView::keyPressEvent(QKeyEvent* e)
