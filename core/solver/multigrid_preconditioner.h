@@ -1,0 +1,69 @@
+#pragma once
+// A smoothed-aggregation algebraic multigrid preconditioner for the assembled system.
+//
+// Nodes joined by strong couplings are grouped into aggregates; the piecewise constant
+// interpolation from the aggregates is smoothed with one damped Jacobi step of the matrix
+// without its weak couplings, so that it follows the conductivities (a jump of 10^4, cells a
+// thousand times longer than wide). Each coarser matrix is the Galerkin product Pᵀ·A·P; the
+// coarsest is factorised densely. One application is a V-cycle with the same Chebyshev
+// polynomial smoother (in D⁻¹·A) before and after the coarse correction, so that it is symmetric
+// and positive definite and conjugate gradients stay valid. A zone variable, which couples
+// weakly with each of its many corners, keeps a coarse variable of its own on every level.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/solver/parallel.h"
+
+namespace velda {
+
+struct SystemMatrix;
+struct SparseMatrix;
+class InterruptionPoll;
+
+struct MultigridSettings {
+    double strength = 0.08;      ///< a coupling is strong when a_ij² > strength²·|a_ii·a_jj| (finest level)
+    int smootherDegree = 3;      ///< degree of the Chebyshev smoother on each side of the correction
+    double smootherLower = 1.0 / 30;  ///< lower end of the smoothed spectrum, as part of its upper end
+    int32_t coarsestRows = 600;  ///< coarsening stops at this many rows or fewer
+    int maxLevels = 25;
+};
+
+class MultigridPreconditioner {
+public:
+    /// Keeps a reference to the matrix, which must outlive the preconditioner.
+    explicit MultigridPreconditioner(const SystemMatrix& m, const ParallelSettings& parallel = {},
+                                     const MultigridSettings& settings = {});
+    ~MultigridPreconditioner();
+
+    /// Builds the levels from the current coefficients. Throws CalculationInterrupted from a poll.
+    void setup(InterruptionPoll* poll = nullptr);
+
+    /// z := M⁻¹·r (one V-cycle from z = 0); returns r·z.
+    double apply(const double* r, double* z) const;
+
+    /// Bytes held by the levels and their work vectors (not the system matrix).
+    size_t bytes() const;
+
+    /// The levels, the finest first (0 before set-up).
+    int levels() const;
+    /// Rows of a level.
+    int32_t rows(int level) const;
+
+private:
+    struct Level;
+    void smooth(const Level& l, const double* f, double* x, bool zeroStart) const;
+    void residual(const Level& l, const double* f, const double* x, double* r) const;
+    void operate(const Level& l, const double* x, double* y) const;
+    void cycle(size_t level, const double* f, double* x) const;
+    void coarseSolve(const double* f, double* x) const;
+
+    const SystemMatrix& m_a;
+    ParallelSettings m_parallel;
+    MultigridSettings m_settings;
+    std::vector<std::unique_ptr<Level>> m_levels;
+    std::vector<double> m_coarseFactor;  ///< the coarsest matrix's Cholesky factor, row by row (lower)
+};
+
+}  // namespace velda

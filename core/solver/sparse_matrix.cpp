@@ -1,0 +1,179 @@
+#include "core/solver/sparse_matrix.h"
+
+#include <algorithm>
+
+#include "core/solver/system_matrix.h"
+
+namespace velda {
+
+void SparseMatrix::multiply(const double* x, double* y, const ParallelSettings& par) const
+{
+    const int64_t* s = start.data();
+    const int32_t* c = col.data();
+    const double* v = val.data();
+    const int32_t n = rows;
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(n))
+    for (int32_t r = 0; r < n; ++r) {
+        double sum = 0;
+        for (int64_t e = s[r]; e < s[r + 1]; ++e) sum += v[e] * x[c[e]];
+        y[r] = sum;
+    }
+}
+
+std::vector<double> SparseMatrix::diagonal() const
+{
+    std::vector<double> d(size_t(rows), 0.0);
+    for (int32_t r = 0; r < rows; ++r)
+        for (int64_t e = start[size_t(r)]; e < start[size_t(r) + 1]; ++e)
+            if (col[size_t(e)] == r) d[size_t(r)] += val[size_t(e)];
+    return d;
+}
+
+size_t SparseMatrix::bytes() const
+{
+    return start.capacity() * sizeof(int64_t) + col.capacity() * sizeof(int32_t) + val.capacity() * sizeof(double);
+}
+
+SparseMatrix sparseFromSystem(const SystemMatrix& m, const ParallelSettings& par)
+{
+    SparseMatrix a;
+    a.rows = a.cols = m.n;
+    a.start.assign(size_t(m.n) + 1, 0);
+    const bool zoned = m.hasZones();
+    // One pass to count, one to fill; the columns of a corner row come out ascending
+    // (−X, −Y, −Z, itself, +Z, +Y, +X, then the zones) because i is outermost and k innermost.
+    auto cornerEntries = [&](int32_t i, auto&& put) {
+        const size_t u = size_t(i);
+        if (m.lowX[u] != 0) put(m.colXm[u], m.lowX[u]);
+        if (m.lowY[u] != 0) put(m.colYm[u], m.lowY[u]);
+        if (m.lowZ[u] != 0) put(i - 1, m.lowZ[u]);
+        put(i, m.diag[u]);
+        if (m.lowZ[u + 1] != 0) put(i + 1, m.lowZ[u + 1]);
+        if (m.upY[u] != 0) put(m.colYp[u], m.upY[u]);
+        if (m.upX[u] != 0) put(m.colXp[u], m.upX[u]);
+        if (zoned)
+            for (int32_t c = m.cornerCouplings[u]; c < m.cornerCouplings[u + 1]; ++c)
+                if (m.couplingCoef[size_t(c)] != 0) put(m.couplingZone[size_t(c)], m.couplingCoef[size_t(c)]);
+    };
+    const int32_t nc = m.nc;
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(nc))
+    for (int32_t i = 0; i < nc; ++i) {
+        int64_t count = 0;
+        cornerEntries(i, [&](int32_t, double) { ++count; });
+        a.start[size_t(i) + 1] = count;
+    }
+    for (int32_t z = 0; z < m.zones; ++z) {
+        int64_t count = 1;
+        for (int32_t c = m.zoneCouplings[size_t(z)]; c < m.zoneCouplings[size_t(z) + 1]; ++c)
+            if (m.zoneCoef[size_t(c)] != 0) ++count;
+        a.start[size_t(nc + z) + 1] = count;
+    }
+    for (size_t r = 0; r < size_t(m.n); ++r) a.start[r + 1] += a.start[r];
+    a.col.resize(size_t(a.entries()));
+    a.val.resize(size_t(a.entries()));
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(nc))
+    for (int32_t i = 0; i < nc; ++i) {
+        int64_t e = a.start[size_t(i)];
+        cornerEntries(i, [&](int32_t c, double v) {
+            a.col[size_t(e)] = c;
+            a.val[size_t(e)] = v;
+            ++e;
+        });
+    }
+    for (int32_t z = 0; z < m.zones; ++z) {
+        const int32_t row = nc + z;
+        int64_t e = a.start[size_t(row)];
+        a.col[size_t(e)] = row;
+        a.val[size_t(e)] = m.diag[size_t(row)];
+        ++e;
+        for (int32_t c = m.zoneCouplings[size_t(z)]; c < m.zoneCouplings[size_t(z) + 1]; ++c)
+            if (m.zoneCoef[size_t(c)] != 0) {
+                a.col[size_t(e)] = m.zoneCorner[size_t(c)];
+                a.val[size_t(e)] = m.zoneCoef[size_t(c)];
+                ++e;
+            }
+    }
+    return a;
+}
+
+SparseMatrix transpose(const SparseMatrix& a)
+{
+    SparseMatrix t;
+    t.rows = a.cols;
+    t.cols = a.rows;
+    t.start.assign(size_t(t.rows) + 1, 0);
+    for (int32_t c : a.col) ++t.start[size_t(c) + 1];
+    for (size_t r = 0; r < size_t(t.rows); ++r) t.start[r + 1] += t.start[r];
+    t.col.resize(a.col.size());
+    t.val.resize(a.val.size());
+    std::vector<int64_t> next(t.start.begin(), t.start.end() - 1);
+    // Rows of A in ascending order, so every row of Aᵀ gets ascending columns.
+    for (int32_t r = 0; r < a.rows; ++r)
+        for (int64_t e = a.start[size_t(r)]; e < a.start[size_t(r) + 1]; ++e) {
+            const int64_t to = next[size_t(a.col[size_t(e)])]++;
+            t.col[size_t(to)] = r;
+            t.val[size_t(to)] = a.val[size_t(e)];
+        }
+    return t;
+}
+
+SparseMatrix product(const SparseMatrix& a, const SparseMatrix& b, const ParallelSettings& par)
+{
+    // Gustavson's row-by-row product: one pass counts the distinct columns of every row, the
+    // second fills them, each thread with its own marker of B's columns.
+    SparseMatrix c;
+    c.rows = a.rows;
+    c.cols = b.cols;
+    c.start.assign(size_t(c.rows) + 1, 0);
+    const int32_t n = a.rows;
+#pragma omp parallel num_threads(par.threads) if (par.splits(n))
+    {
+        std::vector<int32_t> marker(size_t(b.cols), -1);
+#pragma omp for schedule(static)
+        for (int32_t r = 0; r < n; ++r) {
+            int64_t count = 0;
+            for (int64_t e = a.start[size_t(r)]; e < a.start[size_t(r) + 1]; ++e) {
+                const int32_t k = a.col[size_t(e)];
+                for (int64_t f = b.start[size_t(k)]; f < b.start[size_t(k) + 1]; ++f) {
+                    const int32_t j = b.col[size_t(f)];
+                    if (marker[size_t(j)] != r) {
+                        marker[size_t(j)] = r;
+                        ++count;
+                    }
+                }
+            }
+            c.start[size_t(r) + 1] = count;
+        }
+    }
+    for (size_t r = 0; r < size_t(c.rows); ++r) c.start[r + 1] += c.start[r];
+    c.col.resize(size_t(c.entries()));
+    c.val.resize(size_t(c.entries()));
+#pragma omp parallel num_threads(par.threads) if (par.splits(n))
+    {
+        std::vector<int64_t> where(size_t(b.cols), -1);
+#pragma omp for schedule(static)
+        for (int32_t r = 0; r < n; ++r) {
+            const int64_t rowStart = c.start[size_t(r)];
+            int64_t end = rowStart;
+            for (int64_t e = a.start[size_t(r)]; e < a.start[size_t(r) + 1]; ++e) {
+                const int32_t k = a.col[size_t(e)];
+                const double av = a.val[size_t(e)];
+                for (int64_t f = b.start[size_t(k)]; f < b.start[size_t(k) + 1]; ++f) {
+                    const int32_t j = b.col[size_t(f)];
+                    const int64_t w = where[size_t(j)];
+                    if (w < rowStart) {
+                        where[size_t(j)] = end;
+                        c.col[size_t(end)] = j;
+                        c.val[size_t(end)] = av * b.val[size_t(f)];
+                        ++end;
+                    } else {
+                        c.val[size_t(w)] += av * b.val[size_t(f)];
+                    }
+                }
+            }
+        }
+    }
+    return c;
+}
+
+}  // namespace velda
