@@ -7,7 +7,7 @@ CLI         = $(BUILD)/bin/velda-cli
 EXAMPLE     = examples/balcony.vdt
 DEMO_OUT    = $(BUILD)/demo
 
-.PHONY: all deps build build-asan build-tsan demo run check test test-asan test-tsan fuzz bench clean
+.PHONY: all deps build build-asan build-tsan demo run check test test-asan test-tsan fuzz fuzz-brief bench clean
 
 all: build
 
@@ -55,10 +55,14 @@ test: build
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L core
 
+# Every reader's fuzzer: a few seconds each in `check`, a minute each here.
 fuzz: build-asan
-	scripts/run-fuzzers.sh $(ASAN_BUILD)
+	FUZZ_SECONDS=$${FUZZ_SECONDS:-60} scripts/run-fuzzers.sh $(ASAN_BUILD)
 
-check: test fuzz test-tsan test-asan
+fuzz-brief: build-asan
+	FUZZ_SECONDS=$${FUZZ_SECONDS:-5} scripts/run-fuzzers.sh $(ASAN_BUILD)
+
+check: test fuzz-brief test-tsan test-asan
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDA_BENCH=ON

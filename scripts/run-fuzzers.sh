@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs each fuzzer briefly on its seed corpus; a crash fails the run.
+# Runs each fuzzer on its seed corpus for FUZZ_SECONDS (default 5) seconds; a crash fails the run.
+# `make check` runs them briefly, `make fuzz` for a minute each.
 set -euo pipefail
 build=${1:-build-asan}
-seconds=${FUZZ_SECONDS:-10}
+seconds=${FUZZ_SECONDS:-5}
 cd "$(dirname "$0")/.."
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,0 +1,3 @@
+x=1
+[PATTERNS]
+solid=0,FFFFFF,FF,FF,FF,FF,FF,FF,FF,FF
