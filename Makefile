@@ -7,7 +7,7 @@ CLI         = $(BUILD)/bin/velda-cli
 EXAMPLE     = examples/balcony.vdt
 DEMO_OUT    = $(BUILD)/demo
 
-.PHONY: all deps build build-asan build-tsan demo run check test test-asan test-tsan fuzz fuzz-brief bench clean
+.PHONY: all deps build build-asan build-tsan demo run check test test-asan test-tsan fuzz fuzz-brief check-layers bench clean
 
 all: build
 
@@ -62,7 +62,11 @@ fuzz: build-asan
 fuzz-brief: build-asan
 	FUZZ_SECONDS=$${FUZZ_SECONDS:-5} scripts/run-fuzzers.sh $(ASAN_BUILD)
 
-check: test fuzz-brief test-tsan test-asan
+# The include and link layers of docs/ARCHITECTURE.md.
+check-layers:
+	scripts/check-layers.py
+
+check: check-layers test fuzz-brief test-tsan test-asan
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDA_BENCH=ON

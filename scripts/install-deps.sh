@@ -7,7 +7,7 @@ core_packages=(
   cmake ninja-build g++ make pkg-config
   libgtest-dev libgmock-dev nlohmann-json3-dev libpng-dev
   clang libclang-rt-14-dev libomp-14-dev
-  pandoc
+  pandoc python3 clang-format
 )
 gui_packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev libgl-dev libglu1-mesa-dev

@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""Fails when a folder includes or links a folder above it in the layers of docs/ARCHITECTURE.md,
+or when a Qt-free folder includes or links Qt.
+
+Usage: scripts/check-layers.py [SOURCE_DIR]
+"""
+import os
+import re
+import sys
+
+# What each folder may include besides itself, from the bottom layer up. A folder not listed here
+# (tests, benchmarks) is not checked.
+CORE = ["core/model", "materials", "core/solver", "core/validation"]
+ALLOWED = {
+    "core/model": [],
+    "materials": ["core/model"],
+    "core/solver": ["core/model", "materials"],
+    "core/validation": ["core/model", "materials", "core/solver"],
+    "reports": CORE,
+    "graphics": CORE,
+    "reports/qt": CORE + ["reports"],
+    "graphics/qt": CORE + ["graphics"],
+    "cli": CORE + ["reports", "graphics", "reports/qt", "graphics/qt"],
+    "views/grid": [],
+    # The material dialogs are widgets over the grid control: they sit with the views.
+    "materials/dialogs": CORE + ["views/grid"],
+    "views/scene": CORE + ["graphics", "graphics/qt"],
+    "views/tables": CORE + ["reports", "graphics", "reports/qt", "graphics/qt", "views/grid", "views/scene",
+                            "materials/dialogs"],
+    "app": CORE + ["reports", "graphics", "reports/qt", "graphics/qt", "views/grid", "views/scene",
+                   "views/tables", "materials/dialogs"],
+    "fuzz": CORE,
+}
+# Folders that never include Qt: the core library and the pictures and reports without text.
+QT_FREE = ["core/model", "materials", "core/solver", "core/validation", "reports", "graphics", "fuzz"]
+
+# The folder of each library the folders' CMake files define.
+LIBRARIES = {
+    "velda_model": "core/model",
+    "velda_materials": "materials",
+    "velda_solver": "core/solver",
+    "velda_validation": "core/validation",
+    "velda_reports": "reports",
+    "velda_reports_qt": "reports/qt",
+    "velda_graphics": "graphics",
+    "velda_graphics_qt": "graphics/qt",
+    "velda_grid": "views/grid",
+    "velda_scene_model": "views/scene",
+    "velda_scene": "views/scene",
+    "velda_tables_model": "views/tables",
+    "velda_tables": "views/tables",
+    "velda_materials_dialogs": "materials/dialogs",
+    "velda_app": "app",
+    "velda-cli": "cli",
+    "velda": "app",
+}
+
+
+def folder_of(path):
+    """The layer folder a file path (relative to the source tree) belongs to, or None."""
+    parts = path.split("/")
+    if len(parts) < 2:
+        return None
+    for sub in ("graphics/qt", "reports/qt", "materials/dialogs"):
+        if path.startswith(sub + "/"):
+            return sub
+    if parts[0] in ("core", "views"):
+        return parts[0] + "/" + parts[1] if len(parts) > 2 else None
+    return parts[0]
+
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+QT_HEADER = re.compile(r"^Q[A-Za-z0-9]*$|^Qt[A-Za-z]+/|^q[a-z0-9_]+\.h$")
+
+
+def check_includes(root, problems):
+    for top in ("core", "materials", "reports", "graphics", "cli", "views", "app", "fuzz"):
+        for dirpath, _, files in os.walk(os.path.join(root, top)):
+            for name in sorted(files):
+                if not name.endswith((".h", ".cpp")):
+                    continue
+                rel = os.path.relpath(os.path.join(dirpath, name), root)
+                src = folder_of(rel)
+                if src not in ALLOWED:
+                    continue
+                with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+                    for number, line in enumerate(f, 1):
+                        m = INCLUDE.match(line)
+                        if not m:
+                            continue
+                        kind, target = m.groups()
+                        if kind == "<":
+                            if src in QT_FREE and QT_HEADER.match(target):
+                                problems.append(f"{rel}:{number}: Qt header <{target}> in the Qt-free {src}")
+                            continue
+                        dst = folder_of(target)
+                        if dst is None or dst == src or dst not in ALLOWED:
+                            continue
+                        if dst not in ALLOWED[src]:
+                            problems.append(f"{rel}:{number}: {src} includes {target} of {dst}, above it")
+
+
+LINK = re.compile(r"target_link_libraries\s*\(\s*([\w-]+)([^)]*)\)", re.S)
+
+
+def check_links(root, problems):
+    for dirpath, _, files in os.walk(root):
+        if "CMakeLists.txt" not in files or os.path.relpath(dirpath, root).startswith(("build", ".")):
+            continue
+        rel = os.path.relpath(os.path.join(dirpath, "CMakeLists.txt"), root)
+        with open(os.path.join(root, rel), encoding="utf-8") as f:
+            text = f.read()
+        for m in LINK.finditer(text):
+            target, args = m.group(1), m.group(2).split()
+            src = LIBRARIES.get(target)
+            if src is None:
+                continue
+            for lib in args:
+                dst = LIBRARIES.get(lib)
+                if lib.startswith("Qt6::") and src in QT_FREE:
+                    problems.append(f"{rel}: the Qt-free {target} links {lib}")
+                elif dst is not None and dst != src and dst not in ALLOWED[src]:
+                    problems.append(f"{rel}: {target} ({src}) links {lib} of {dst}, above it")
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+    problems = []
+    check_includes(root, problems)
+    check_links(root, problems)
+    for p in problems:
+        print(p)
+    if problems:
+        print(f"{len(problems)} layer problem(s); the layers are described in docs/ARCHITECTURE.md")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
