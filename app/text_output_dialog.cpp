@@ -24,6 +24,7 @@
 #include "app/output_files.h"
 #include "app/velda_document.h"
 #include "core/model/messages.h"
+#include "core/model/unwind.h"
 #include "graphics/qt/pdf_file.h"
 #include "reports/qt/report_document.h"
 #include "reports/qt/report_printer.h"
@@ -31,8 +32,6 @@
 namespace velda {
 
 namespace {
-
-struct Cancelled {};
 
 /// "Decimalen" with "Standaard", which also stores the values as the program's defaults.
 class DecimalsDialog : public NumberFormDialog {
@@ -75,7 +74,7 @@ struct TextOutputDialog::Display : RtfDisplay {
     explicit Display(TextOutputDialog& d) : w(d) {}
     void insert(const RtfPortion& portion) override
     {
-        if (w.m_cancel) throw Cancelled();
+        if (w.m_cancel) throw Interrupted();
         std::lock_guard lock(w.m_mutex);
         w.m_queue.push_back(portion);
     }
@@ -224,7 +223,7 @@ void TextOutputDialog::build()
         RtfWriter writer;
         try {
             composeReport(kind, store, decimals, writer, &display);
-        } catch (const Cancelled&) {
+        } catch (const Interrupted&) {
         } catch (const std::bad_alloc&) {
         }
         m_done = true;

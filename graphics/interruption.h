@@ -1,16 +1,13 @@
 #pragma once
 // The Escape poll of the drawing passes: a press abandons the pass by an exception that the
 // picture's caller catches.
-#include <exception>
-
 #include "core/model/interruption_poll.h"
+#include "core/model/unwind.h"
 
 namespace velda {
 
-class DrawingInterrupted : public std::exception {
-public:
-    const char* what() const noexcept override { return "drawing interrupted"; }
-};
+/// The interruption of a picture is the interruption of any task.
+using DrawingInterrupted = Interrupted;
 
 class Interruption {
 public:
@@ -19,7 +16,7 @@ public:
     explicit Interruption(InterruptionPoll* poll) : m_poll(poll) {}
     void poll() const
     {
-        if (m_poll && m_poll->interruptRequested()) throw DrawingInterrupted();
+        if (m_poll && m_poll->interruptRequested()) throw Interrupted();
     }
 
 private:

@@ -1,7 +1,8 @@
 #pragma once
 // How a calculation ended, and the two exceptions that end it early.
-#include <stdexcept>
 #include <string>
+
+#include "core/model/unwind.h"
 
 namespace velda {
 
@@ -19,9 +20,9 @@ enum class Outcome : int {
 };
 
 /// A failure that ends the calculation with an outcome code and the message to show for it.
-class CalculationFailure : public std::runtime_error {
+class CalculationFailure : public Unwind {
 public:
-    CalculationFailure(Outcome outcome, const std::string& message) : std::runtime_error(message), m_outcome(outcome)
+    CalculationFailure(Outcome outcome, const std::string& message) : Unwind(message), m_outcome(outcome)
     {
     }
     Outcome outcome() const { return m_outcome; }
@@ -31,9 +32,6 @@ private:
 };
 
 /// The user interrupted the calculation (Escape, Ctrl+C). Not a failure: the outcome stays 0.
-class CalculationInterrupted : public std::exception {
-public:
-    const char* what() const noexcept override { return "calculation interrupted"; }
-};
+using CalculationInterrupted = Interrupted;
 
 }  // namespace velda

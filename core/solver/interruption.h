@@ -7,10 +7,10 @@
 
 namespace velda {
 
-/// Throws CalculationInterrupted when `poll` (which may be null) asks to stop.
+/// Throws Interrupted when `poll` (which may be null) asks to stop.
 inline void pollInterruption(InterruptionPoll* poll)
 {
-    if (poll && poll->interruptRequested()) throw CalculationInterrupted();
+    if (poll && poll->interruptRequested()) throw Interrupted();
 }
 
 }  // namespace velda
