@@ -6,7 +6,7 @@ QRect childRectangle(ViewKind kind, const OpenViews& open, QSize client)
 {
     const bool graph = isOpen(open, ViewKind::Graph), colours = isOpen(open, ViewKind::Colours);
     const bool table = isOpen(open, ViewKind::Raster) || isOpen(open, ViewKind::Coordinates) ||
-                       isOpen(open, ViewKind::Dimensions);
+                       isOpen(open, ViewKind::Dimensions) || isOpen(open, ViewKind::Blocks);
     const bool lower = isOpen(open, ViewKind::Results) || isOpen(open, ViewKind::Clip);
     double left = 0, right = 1, top = 0, bottom = 1;
     switch (kind) {
@@ -17,6 +17,7 @@ QRect childRectangle(ViewKind kind, const OpenViews& open, QSize client)
     case ViewKind::Raster:
     case ViewKind::Coordinates:
     case ViewKind::Dimensions:
+    case ViewKind::Blocks:
         left = graph ? 0.7 : 0;
         bottom = lower ? 0.5 : 1;
         break;

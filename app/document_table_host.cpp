@@ -27,4 +27,6 @@ void DocumentTableHost::recomputeQuantities() { m_document.recomputeQuantities()
 
 void DocumentTableHost::updateAllViews() { emit m_document.modelChanged(); }
 
+MessageSink* DocumentTableHost::messageSink() { return m_app.sink; }
+
 }  // namespace velda

@@ -22,6 +22,7 @@ public:
     void setModified() override;
     void recomputeQuantities() override;
     void updateAllViews() override;
+    MessageSink* messageSink() override;
 
 private:
     AppContext& m_app;

@@ -245,6 +245,7 @@ void MainWindow::createActions()
          ViewKind::Coordinates},
         {CmdShowRaster, "&Raster\tCtrl+Alt+G", K(Qt::CTRL | Qt::ALT | Qt::Key_G), nullptr, ViewKind::Raster},
         {CmdShowClip, "&Snij Object\tCtrl+Alt+L", K(Qt::CTRL | Qt::ALT | Qt::Key_L), "view-cut", ViewKind::Clip},
+        {CmdShowBlocks, "&Blokken\tCtrl+Alt+B", K(Qt::CTRL | Qt::ALT | Qt::Key_B), nullptr, ViewKind::Blocks},
     };
     for (const TableCommand& t : tables) {
         const ViewKind kind = t.kind;
@@ -254,6 +255,9 @@ void MainWindow::createActions()
                     auto closeKind = [this](ViewKind k) {
                         if (m_frames[size_t(k)]) m_frames[size_t(k)]->close();
                     };
+                    if (kind == ViewKind::Blocks) closeKind(ViewKind::Raster), closeKind(ViewKind::Coordinates), closeKind(ViewKind::Dimensions);
+                    if (kind != ViewKind::Blocks && (kind == ViewKind::Dimensions || kind == ViewKind::Coordinates || kind == ViewKind::Raster))
+                        closeKind(ViewKind::Blocks);
                     if (kind == ViewKind::Dimensions) closeKind(ViewKind::Raster), closeKind(ViewKind::Coordinates);
                     if (kind == ViewKind::Coordinates) closeKind(ViewKind::Raster), closeKind(ViewKind::Dimensions);
                     if (kind == ViewKind::Raster) closeKind(ViewKind::Dimensions), closeKind(ViewKind::Coordinates);
@@ -378,7 +382,7 @@ void MainWindow::createMenus()
         {CmdUndo, CmdRedo, 0, CmdTitle, CmdGridPlanes, 0, CmdLoadMaterial, CmdCopyRow, CmdPasteRow, 0, CmdDragMode});
     add(menuBar()->addMenu(QStringLiteral("Beel&d")),
         {CmdToolbar, CmdStatusBar, 0, CmdShowGraph, CmdShowDimensions, CmdShowColours, CmdShowResults,
-         CmdShowCoordinates, CmdShowRaster, CmdShowClip});
+         CmdShowCoordinates, CmdShowRaster, CmdShowClip, CmdShowBlocks});
     add(menuBar()->addMenu(QStringLiteral("&Afbeelding")),
         {CmdRotate, CmdMove, CmdZoomWindow, CmdZoomIn, 0, CmdZoomOut, CmdZoomTotal, CmdPreviousView, 0,
          CmdShowMaterials, CmdShowBoundaries, CmdShowTemperatures, CmdTemperatureRange, 0, CmdHideOutline, CmdNoCut, 0,
@@ -616,7 +620,7 @@ void MainWindow::updateCommands()
     set(CmdShowGraph, open);
     for (auto [c, k] : {std::pair{CmdShowDimensions, ViewKind::Dimensions}, {CmdShowColours, ViewKind::Colours},
                         {CmdShowResults, ViewKind::Results}, {CmdShowCoordinates, ViewKind::Coordinates},
-                        {CmdShowRaster, ViewKind::Raster}, {CmdShowClip, ViewKind::Clip}})
+                        {CmdShowRaster, ViewKind::Raster}, {CmdShowClip, ViewKind::Clip}, {CmdShowBlocks, ViewKind::Blocks}})
         set(c, open && findTemplate(k) != nullptr);
     const bool view = open && g;
     const ViewState* st = view ? &g->camera().state : nullptr;
@@ -716,6 +720,7 @@ void MainWindow::bringIntoView(const HistoryEdit& edit)
     // into view when they exist.
     if (edit.kind == HistoryTitle) editTitle();
     bringGeometryEditIntoView(*this, edit);
+    m_modelBuild->bringIntoView(edit);
 }
 
 void MainWindow::editDragMode()

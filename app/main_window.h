@@ -43,7 +43,7 @@ enum Command : int {
     CmdShowTemperatures = 32832, CmdTemperatureRange = 32837, CmdHideOutline = 32922, CmdNoCut = 32809,
     CmdZoomNumbers = 32915, CmdLoadMaterial = 32913, CmdCopyRow = 32978, CmdPasteRow = 32979,
     CmdGraphicalOutput = 32820, CmdTextOutput = 32821, CmdCascade = 57650, CmdTile = 57651, CmdDragMode = 32932,
-    CmdToolbar = 59392, CmdStatusBar = 59393, CmdNew = 57600, CmdGridPlanes = 33001,
+    CmdToolbar = 59392, CmdStatusBar = 59393, CmdNew = 57600, CmdGridPlanes = 33001, CmdShowBlocks = 33002,
 };
 
 class MainWindow : public QMainWindow, private DocumentUi {

@@ -1,10 +1,13 @@
 #include "app/model_build_commands.h"
 
 #include <QAction>
+#include <QMdiSubWindow>
+#include <algorithm>
 
 #include "app/app_context.h"
 #include "app/main_window.h"
 #include "app/new_model_dialog.h"
+#include "views/tables/blocks_table_view.h"
 #include "core/model/model_store.h"
 #include "core/model/undo_history.h"
 
@@ -45,6 +48,20 @@ bool ModelBuildCommands::editPlanes()
 void ModelBuildCommands::update()
 {
     m_window.action(CmdGridPlanes)->setEnabled(m_window.document().isOpen());
+}
+
+}  // namespace velda
+
+namespace velda {
+
+void ModelBuildCommands::bringIntoView(const HistoryEdit& edit)
+{
+    if (edit.kind != HistoryBlocks) return;
+    QMdiSubWindow* frame = m_window.showView(ViewKind::Blocks);
+    if (auto* v = frame ? qobject_cast<BlocksTableView*>(frame->widget()) : nullptr) {
+        const int rows = v->grid().rowCount();
+        if (rows > 1) v->selectCell(std::min(edit.row, rows - 1), std::max(edit.column, 1));
+    }
 }
 
 }  // namespace velda

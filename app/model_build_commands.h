@@ -8,6 +8,7 @@
 
 #include "app/grid_planes_dialog.h"
 #include "core/model/new_model.h"
+#include "core/model/undo_history.h"
 
 namespace velda {
 
@@ -29,6 +30,8 @@ public:
     bool editPlanes();
     /// Enables the commands.
     void update();
+    /// After undo or redo of a blocks-table edit: opens the table and selects the edited cell.
+    void bringIntoView(const HistoryEdit& edit);
 
 private:
     MainWindow& m_window;

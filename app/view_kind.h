@@ -1,8 +1,8 @@
 #pragma once
-// The seven kinds of view of a document, in the order of the document templates.
+// The eight kinds of view of a document, in the order of the document templates.
 namespace velda {
 
-enum class ViewKind { Graph, Raster, Coordinates, Dimensions, Colours, Clip, Results };
-constexpr int kViewKindCount = 7;
+enum class ViewKind { Graph, Raster, Coordinates, Dimensions, Colours, Clip, Results, Blocks };
+constexpr int kViewKindCount = 8;
 
 }  // namespace velda

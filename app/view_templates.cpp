@@ -5,6 +5,7 @@
 #include "app/app_context.h"
 #include "app/geometry_tables.h"
 #include "views/scene/graph_view.h"
+#include "views/tables/blocks_table_view.h"
 #include "views/tables/colour_view.h"
 
 namespace velda {
@@ -24,6 +25,9 @@ const std::vector<ViewTemplate>& documentTemplates()
              return new ColourView(*s.tables, s.app.patterns, *s.colourDialogs, parent);
          },
          [](QWidget* view, ViewServices&) { return static_cast<ColourView*>(view)->statusText(); }},
+        {ViewKind::Blocks, QStringLiteral("Blokken"),
+         [](ViewServices& s, QWidget* parent) -> QWidget* { return new BlocksTableView(*s.tables, parent); },
+         [](QWidget* view, ViewServices&) { return static_cast<BlocksTableView*>(view)->statusText(); }},
         };
         for (ViewTemplate& g : geometryTableTemplates()) t.push_back(std::move(g));
         std::stable_sort(t.begin(), t.end(), [](const ViewTemplate& a, const ViewTemplate& b) { return a.kind < b.kind; });

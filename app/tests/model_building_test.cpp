@@ -1,5 +1,8 @@
 // Building a model in the program: "Nieuw", grid-plane edits with their refusals, undo and redo,
 // and saving the untitled model under a name.
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTableView>
 #include <QtTest>
 
 #include "app/app_context.h"
@@ -8,9 +11,25 @@
 #include "app/model_build_commands.h"
 #include "app/velda_application.h"
 #include "core/model/block_edits.h"
+#include "views/grid/grid_ctrl.h"
+#include "views/tables/blocks_table_view.h"
 #include "gui_test_support.h"
 
 using namespace velda;
+
+namespace {
+void typeInto(GridCtrl& grid, int row, int column, const QString& text)
+{
+    QVERIFY(grid.setFocusCell(row, column));
+    grid.tableView()->setFocus();
+    QTest::keyClick(grid.tableView(), Qt::Key_Return);
+    auto* editor = qobject_cast<QLineEdit*>(grid.editor());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+}  // namespace
 
 class ModelBuildingTest : public QObject {
     Q_OBJECT
@@ -109,6 +128,52 @@ private slots:
         QCOMPARE(int(s.blockCount), 1);
         QCOMPARE(s.extents.X, 1000.0f);
         QCOMPARE(s.grun, 0.001f);
+    }
+
+    void blocksTableBuildsAndEditsBlocks()
+    {
+        m_window->action(CmdNew)->trigger();
+        ModelStore& s = *m_app->context().store;
+        m_window->modelBuildCommands().askPlaneEdit = [] {
+            return PlaneEdit{PlaneEdit::Operation::Divide, AxisX, 0, 0, 4};
+        };
+        QVERIFY(m_window->modelBuildCommands().editPlanes());  // four cells of 250 on X
+        m_window->action(CmdShowBlocks)->trigger();
+        QMdiSubWindow* frame = m_window->frame(ViewKind::Blocks);
+        QVERIFY(frame);
+        auto* v = qobject_cast<BlocksTableView*>(frame->widget());
+        QVERIFY(v);
+        v->askColourType = [] { return std::optional<ColourType>(ColourType::Material); };
+
+        // Insert in an empty table makes the first colour and a block over the whole grid.
+        QVERIFY(v->insertRow());
+        QCOMPARE(int(s.blockCount), 1);
+        QVERIFY(s.colours[0].used);
+        QCOMPARE(s.blocks[0], (Block{0, 0, 4, 0, 1, 0, 1}));
+        QCOMPARE(v->grid().rowCount(), 2);
+        QVERIFY(v->insertRow());  // a copy before the current row
+        QVERIFY(v->newColour());  // colour 1 for the current block
+        QCOMPARE(int(s.blocks[0].colour), 1);
+        QCOMPARE(QString::fromStdString(s.colours[1].name), QStringLiteral("Nieuw materiaal"));
+        typeInto(v->grid(), 1, 5, QStringLiteral("2"));  // x2 of block 1
+        QCOMPARE(int(s.blocks[0].x2), 2);
+        QCOMPARE(v->grid().text(1, 6), QStringLiteral("500"));
+        typeInto(v->grid(), 1, 3, QStringLiteral("3"));  // reversed: refused
+        QCOMPARE(m_app->sink().recorded,
+                 std::vector<std::string>{"Het blok is omgekeerd: x1 = 3 ligt voorbij x2 = 2."});
+        QCOMPARE(int(s.blocks[0].x1), 0);
+        QCOMPARE(v->grid().text(1, 3), QStringLiteral("0"));
+
+        QVERIFY(v->moveRow(1));  // colour 1 now paints over colour 0
+        QCOMPARE(int(s.blocks[1].colour), 1);
+        QVERIFY(!v->moveRow(1));
+        m_window->action(CmdUndo)->trigger();
+        QCOMPARE(int(s.blocks[0].colour), 1);
+        QVERIFY(v->deleteRow());
+        QCOMPARE(int(s.blockCount), 1);
+        m_window->action(CmdUndo)->trigger();
+        QCOMPARE(int(s.blockCount), 2);
+        QCOMPARE(v->grid().rowCount(), 3);
     }
 
 private:

@@ -19,6 +19,11 @@ std::string lowerCase(int axis) { return std::string(1, char('x' + axis)); }
 
 bool checkBlock(const ModelStore& store, const Block& block, MessageSink& sink)
 {
+    if (!store.colours[block.colour].used) {
+        // A block of an unused colour would lose its colour's properties on saving.
+        sink.show(formatMessage(MsgColourNotUsed, {int(block.colour)}));
+        return false;
+    }
     for (int a = 0; a < 3; ++a) {
         int lo = 0, hi = 0;
         lowerUpper(block, a, lo, hi);

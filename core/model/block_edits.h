@@ -13,8 +13,8 @@ class ModelStore;
 /// The seven editable fields of a block, in the blocks table's order.
 enum class BlockField : int { Colour = 0, X1, X2, Y1, Y2, Z1, Z2 };
 
-/// False, with the message for the first fault, when `block` lies outside the axes, is reversed
-/// or covers no cell (a zero-thickness block paints nothing).
+/// False, with the message for the first fault, when `block`'s colour is not used, or the block
+/// lies outside the axes, is reversed or covers no cell (a zero-thickness block paints nothing).
 bool checkBlock(const ModelStore& store, const Block& block, MessageSink& sink);
 
 /// Inserts `block` before list position `index` (0..blockCount). Refused beyond mblk with

@@ -17,6 +17,7 @@ protected:
         s.resetModel(ParameterSet{});
         test::setWidths(s, {1, 1, 1}, {1, 1}, {1});
         s.recomputeDerived();
+        for (int c : {0, 1, 2, 3, 4, 255}) s.colours[size_t(c)].used = true;
     }
     ModelStore s;
     RecordingSink sink;
@@ -52,7 +53,7 @@ TEST_F(BlockEditsTest, InsertDeleteAndMoveKeepPaintingOrder)
 TEST_F(BlockEditsTest, CapacityMblkIsRespected)
 {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(insertBlock(s, i, wholeGridBlock(s, uint8_t(i)), sink));
-    EXPECT_FALSE(insertBlock(s, 3, wholeGridBlock(s, 9), sink));
+    EXPECT_FALSE(insertBlock(s, 3, wholeGridBlock(s, 4), sink));
     EXPECT_EQ(sink.messages, std::vector<std::string>{"Max. aantal blokken te laag"});
     EXPECT_EQ(s.blockCount, 3);
 }
@@ -88,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FieldCase{BlockField::Colour, 255, ""}, FieldCase{BlockField::X2, 3, ""},
                       FieldCase{BlockField::X1, 0, ""},
                       FieldCase{BlockField::Colour, 256, "Kleurnummer 256 bestaat niet: kies 0 tot 255."},
+                      FieldCase{BlockField::Colour, 7,
+                                "Kleur 7 is niet in gebruik: kies een kleur uit de kleurentabel of Nieuwe kleur..."},
                       FieldCase{BlockField::X2, 4, "Het blok ligt buiten het rooster: x2 = 4, maar de X-as heeft de vlakken 0 tot 3."},
                       FieldCase{BlockField::Y1, -1, "Het blok ligt buiten het rooster: y1 = -1, maar de Y-as heeft de vlakken 0 tot 2."},
                       FieldCase{BlockField::X1, 3, "Het blok is omgekeerd: x1 = 3 ligt voorbij x2 = 2."},

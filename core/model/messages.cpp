@@ -64,6 +64,7 @@ constexpr std::pair<int, std::string_view> kMessages[] = {
     {MsgRefineBadFactor, "De verfijningsfactor moet een geheel getal van 2 tot %d zijn."},
     {MsgAllColoursUsed, "Alle 256 kleuren zijn al in gebruik."},
     {MsgBadColourNumber, "Kleurnummer %d bestaat niet: kies 0 tot 255."},
+    {MsgColourNotUsed, "Kleur %d is niet in gebruik: kies een kleur uit de kleurentabel of Nieuwe kleur..."},
 };
 }  // namespace
 

@@ -56,6 +56,7 @@ enum MessageId : int {
     MsgRefineBadFactor = 1212,
     MsgAllColoursUsed = 1213,
     MsgBadColourNumber = 1214,
+    MsgColourNotUsed = 1215,
 };
 
 /// The text of a message number (UTF-8, with printf placeholders); empty for an unknown number.

@@ -7,6 +7,7 @@
 namespace velda {
 
 class GraphView;
+class MessageSink;
 class ModelStore;
 
 class TableHost : public QObject {
@@ -26,6 +27,8 @@ public:
     virtual void recomputeQuantities() = 0;
     /// Every view of the document refreshes from the store.
     virtual void updateAllViews() = 0;
+    /// Where a table's refusals are shown (message boxes); null drops them.
+    virtual MessageSink* messageSink() { return nullptr; }
 
 signals:
     /// The store changed under the tables (undo, redo): each refills.

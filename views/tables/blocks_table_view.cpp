@@ -1,0 +1,177 @@
+#include "views/tables/blocks_table_view.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QInputDialog>
+#include <QMenu>
+#include <algorithm>
+
+#include "core/model/block_edits.h"
+#include "core/model/model_store.h"
+#include "core/model/new_colour.h"
+#include "core/model/undo_history.h"
+#include "views/tables/blocks_table_model.h"
+#include "views/tables/sheet_cell_writer.h"
+#include "views/tables/table_host.h"
+
+namespace velda {
+
+using Model = BlocksTableModel;
+
+namespace {
+/// Receives the refusals of an edit; the table shows them in a message box through the host's sink.
+class ForwardSink final : public MessageSink {
+public:
+    explicit ForwardSink(MessageSink* to) : m_to(to) {}
+    void show(const std::string& text) override
+    {
+        if (m_to) m_to->show(text);
+    }
+
+private:
+    MessageSink* m_to;
+};
+}  // namespace
+
+BlocksTableView::BlocksTableView(TableHost& host, QWidget* parent)
+    : TableView(host, Model::kGridId, TableFocus::None, parent)
+{
+    askColourType = [this]() -> std::optional<ColourType> {
+        const QStringList types = {QStringLiteral("Materiaal"), QStringLiteral("Randvoorwaarde"),
+                                   QStringLiteral("Spouw"), QStringLiteral("Zone")};
+        bool ok = false;
+        const QString t = QInputDialog::getItem(this, QStringLiteral("Nieuwe kleur"), QStringLiteral("Soort:"), types, 0,
+                                                false, &ok);
+        if (!ok) return std::nullopt;
+        static const ColourType kTypes[4] = {ColourType::Material, ColourType::Boundary, ColourType::Cavity,
+                                             ColourType::ZoneBoundary};
+        return kTypes[types.indexOf(t)];
+    };
+    auto add = [this](const QString& text, const QKeySequence& key, std::function<void()> run) {
+        auto* a = new QAction(text, this);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(a, &QAction::triggered, this, std::move(run));
+        addAction(a);
+        return a;
+    };
+    m_insert = add(QStringLiteral("Blok &invoegen"), QKeySequence(Qt::Key_Insert), [this] { insertRow(); });
+    m_delete = add(QStringLiteral("Blok &verwijderen"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { deleteRow(); });
+    m_up = add(QStringLiteral("Blok om&hoog"), QKeySequence(Qt::CTRL | Qt::Key_Up), [this] { moveRow(-1); });
+    m_down = add(QStringLiteral("Blok om&laag"), QKeySequence(Qt::CTRL | Qt::Key_Down), [this] { moveRow(1); });
+    m_newColour = add(QStringLiteral("&Nieuwe kleur..."), {}, [this] { newColour(); });
+}
+
+void BlocksTableView::setUpGrid()
+{
+    grid().setColumnCount(Model::kColumns);
+    grid().setFixedRowCount(Model::kFixedRows);
+    grid().setFixedColumnCount(Model::kFixedColumns);
+    grid().setRowCount(Model::rowCount(host().store()));
+}
+
+void BlocksTableView::fill()
+{
+    SheetCellWriter w(grid());
+    const int rows = Model::rowCount(host().store());
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < Model::kColumns; ++c) w.write(r, c, Model::cell(host().store(), r, c));
+}
+
+int BlocksTableView::currentBlock() const
+{
+    const int b = grid().focusRow() - Model::kFixedRows;
+    return b >= 0 && b < host().store().blockCount ? b : -1;
+}
+
+void BlocksTableView::edited(int row, int column)
+{
+    afterChange(HistoryBlocks, row, column);
+    host().recomputeQuantities();
+    host().updateAllViews();  // this table refills too
+    if (row >= Model::kFixedRows && row < grid().rowCount()) selectCell(row, std::max(column, 1));
+    emit stateChanged();
+}
+
+void BlocksTableView::onEndEdit(int row, int column, const QString& text, int)
+{
+    ModelStore& s = host().store();
+    ForwardSink sink(host().messageSink());
+    const bool changed = grid().isModified() && Model::commitEdit(s, row, column, text.toStdString(), sink);
+    if (!changed) {
+        SheetCellWriter(grid()).write(row, column, Model::cell(s, row, column));
+        return;
+    }
+    edited(row, column);
+}
+
+bool BlocksTableView::insertRow()
+{
+    ModelStore& s = host().store();
+    const int at = currentBlock() < 0 ? s.blockCount : currentBlock();
+    Block b;
+    if (currentBlock() >= 0) {
+        b = s.blocks[size_t(currentBlock())];
+    } else {
+        int colour = s.nthUsedColour(1);
+        if (colour < 0) {
+            if (!newColour()) return false;
+            colour = s.nthUsedColour(1);
+        }
+        b = wholeGridBlock(s, uint8_t(colour));
+    }
+    ForwardSink sink(host().messageSink());
+    if (!insertBlock(s, at, b, sink)) return false;
+    edited(at + Model::kFixedRows, grid().focusColumn());
+    return true;
+}
+
+bool BlocksTableView::deleteRow()
+{
+    const int b = currentBlock();
+    if (b < 0 || !deleteBlocks(host().store(), b, 1)) return false;
+    const int row = std::min(b + Model::kFixedRows, int(host().store().blockCount));
+    edited(std::max(row, 1), grid().focusColumn());
+    return true;
+}
+
+bool BlocksTableView::moveRow(int delta)
+{
+    const int b = currentBlock();
+    if (b < 0 || !moveBlocks(host().store(), b, 1, delta)) return false;
+    edited(b + delta + Model::kFixedRows, grid().focusColumn());
+    return true;
+}
+
+bool BlocksTableView::newColour()
+{
+    const std::optional<ColourType> type = askColourType();
+    if (!type) return false;
+    ModelStore& s = host().store();
+    ForwardSink sink(host().messageSink());
+    const int colour = addNewColour(s, *type, sink);
+    if (colour < 0) return false;
+    const int b = currentBlock();
+    if (b >= 0) setBlockField(s, b, BlockField::Colour, colour, sink);
+    edited(b >= 0 ? b + Model::kFixedRows : 1, Model::kColourColumn);
+    return true;
+}
+
+QString BlocksTableView::statusText() const
+{
+    const int b = currentBlock();
+    if (b < 0) return QStringLiteral("Geen blokken: Insert voegt een blok over het hele rooster in");
+    const Block& k = host().store().blocks[size_t(b)];
+    return QStringLiteral("Blok %1 van %2, kleur %3").arg(b + 1).arg(host().store().blockCount).arg(k.colour);
+}
+
+void BlocksTableView::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu menu(this);
+    menu.addActions({m_insert, m_delete, m_up, m_down});
+    menu.addSeparator();
+    menu.addAction(m_newColour);
+    menu.exec(e->globalPos());
+}
+
+}  // namespace velda

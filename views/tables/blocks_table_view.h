@@ -1,0 +1,50 @@
+#pragma once
+// The blocks table ("Blokken"): the model's blocks in painting order, each field editable, with
+// rows inserted (Insert), deleted (Delete) and moved up and down (Ctrl+Up, Ctrl+Down), and
+// "Nieuwe kleur..." for the current block. Every edit is one undo state.
+#include <functional>
+#include <optional>
+
+#include "core/model/colour_entry.h"
+#include "views/tables/table_view.h"
+
+class QAction;
+
+namespace velda {
+
+class BlocksTableView : public TableView {
+    Q_OBJECT
+public:
+    explicit BlocksTableView(TableHost& host, QWidget* parent = nullptr);
+
+    /// Asks the type of a new colour; tests replace it to answer.
+    std::function<std::optional<ColourType>()> askColourType;
+
+    /// The block of the current row (list position), or −1.
+    int currentBlock() const;
+    /// Inserts a block before the current row: a copy of it, or the whole grid in the first used
+    /// colour when the table is empty.
+    bool insertRow();
+    bool deleteRow();
+    bool moveRow(int delta);
+    /// "Nieuwe kleur...": the lowest unused colour of the asked type; the current block takes it.
+    bool newColour();
+    QString statusText() const;
+
+protected:
+    void setUpGrid() override;
+    void fill() override;
+    QPoint initialFocus() const override { return {1, 1}; }
+    void onEndEdit(int row, int column, const QString& text, int key) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    void edited(int row, int column);
+    QAction* m_insert;
+    QAction* m_delete;
+    QAction* m_up;
+    QAction* m_down;
+    QAction* m_newColour;
+};
+
+}  // namespace velda
