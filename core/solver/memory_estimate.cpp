@@ -19,6 +19,9 @@ namespace {
 constexpr uint64_t kBytesPerNode = 72 + 68 + 8;
 constexpr uint64_t kZoneBytesPerNode = 16;
 constexpr uint64_t kCycleBytesPerNode = 8;
+// Per calculation: the grid-line index of the matrix and what rounds the arrays up, which weigh
+// only in the smallest models.
+constexpr uint64_t kFixedBytes = 4096;
 
 std::string readWholeFile(const std::string& path)
 {
@@ -62,7 +65,7 @@ uint64_t gridBytes(int nx, int ny, int nz)
 uint64_t calculationBytes(int64_t nodes, bool zones, bool cycles)
 {
     const uint64_t perNode = kBytesPerNode + (zones ? kZoneBytesPerNode : 0) + (cycles ? kCycleBytesPerNode : 0);
-    return uint64_t(std::max<int64_t>(nodes, 0)) * perNode;
+    return kFixedBytes + uint64_t(std::max<int64_t>(nodes, 0)) * perNode;
 }
 
 int64_t nodeCountLowerBound(const ModelStore& store)

@@ -17,7 +17,7 @@ uint64_t gridBytes(int nx, int ny, int nz);
 
 /// Bytes that a calculation of `nodes` unknowns takes on top of its grids: the matrix, the
 /// factor and the vectors of the iteration, the temperature field, and with several cycles the
-/// previous cycle's field.
+/// previous cycle's field; a few kilobytes more for the smallest models.
 uint64_t calculationBytes(int64_t nodes, bool zones, bool cycles);
 
 /// A lower bound of the node count from the blocks alone, before anything is painted: the

@@ -26,11 +26,11 @@ TEST(MemoryEstimate, MemAvailableFromMeminfo)
 TEST(MemoryEstimate, GridsAndWorkArrays)
 {
     EXPECT_EQ(gridBytes(2, 3, 4), 2u * 24 + 4u * 60);
-    EXPECT_EQ(calculationBytes(1000, false, false), 148000u);
-    EXPECT_EQ(calculationBytes(1000, true, true), 172000u);
+    EXPECT_EQ(calculationBytes(1000, false, false), 4096u + 148000u);
+    EXPECT_EQ(calculationBytes(1000, true, true), 4096u + 172000u);
     // 1000³ cells as the default capacities allow: about 6 GB of grids and 148 GB of work.
     EXPECT_EQ(gridBytes(1000, 1000, 1000), 2000000000ull + 4ull * 1003003001ull);
-    EXPECT_EQ(calculationBytes(int64_t(1001) * 1001 * 1001, false, false), 148ull * 1003003001ull);
+    EXPECT_EQ(calculationBytes(int64_t(1001) * 1001 * 1001, false, false), 4096ull + 148ull * 1003003001ull);
 }
 
 TEST(MemoryEstimate, NodeCountLowerBoundFromTheBlocks)

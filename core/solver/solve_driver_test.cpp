@@ -183,12 +183,17 @@ TEST(SolveDriver, NegativeConductivityOrCoefficientIsRefused)
 TEST(SolveDriver, ACalculationBeyondTheAvailableMemoryIsRefused)
 {
     ModelStore s;
-    test::makeLayeredWall(s, {{5, 1.0f, 100, 4}}, 8, 25, 3, 2);
+    test::makeLayeredWall(s, {{5, 1.0f, 100, 8}}, 8, 25, 10, 10);
     CalculationOptions o;
     o.useStoredSolution = false;
     const CalculationResult fits = runCalculation(s, nullptr, nullptr, o);
     ASSERT_TRUE(fits.succeeded());
     EXPECT_LE(nodeCountLowerBound(s), fits.variables);
+    // The estimate covers what the calculation really held (matrix, factor, vectors, field), and
+    // not by much more: a solver that needs more per node must change the estimate too.
+    const uint64_t held = fits.workBytes + sizeof(double) * uint64_t(fits.variables);
+    EXPECT_GE(calculationBytes(fits.variables, false, false), held);
+    EXPECT_LE(calculationBytes(fits.variables, false, false), held * 3 / 2);
     const uint64_t grids = gridBytes(s.nx(), s.ny(), s.nz());
     const uint64_t need = grids + calculationBytes(fits.variables, false, false);
     o.availableMemory = need;
