@@ -170,7 +170,8 @@ SparseMatrix smoothedInterpolation(const SparseMatrix& a, const Strength& strong
     p.rows = n;
     p.cols = coarse;
     p.start.assign(size_t(n) + 1, 0);
-#pragma omp parallel num_threads(par.threads) if (par.splits(n))
+    const bool split = par.splits(a.entries());
+#pragma omp parallel num_threads(par.threads) if (split)
     {
         std::vector<std::pair<int32_t, double>> row;
 #pragma omp for schedule(static)
@@ -182,7 +183,7 @@ SparseMatrix smoothedInterpolation(const SparseMatrix& a, const Strength& strong
     for (size_t i = 0; i < size_t(n); ++i) p.start[i + 1] += p.start[i];
     p.col.resize(size_t(p.entries()));
     p.val.resize(size_t(p.entries()));
-#pragma omp parallel num_threads(par.threads) if (par.splits(n))
+#pragma omp parallel num_threads(par.threads) if (split)
     {
         std::vector<std::pair<int32_t, double>> row;
 #pragma omp for schedule(static)
@@ -237,6 +238,13 @@ MultigridPreconditioner::~MultigridPreconditioner() = default;
 int MultigridPreconditioner::levels() const { return int(m_levels.size()); }
 
 int32_t MultigridPreconditioner::rows(int level) const { return m_levels[size_t(level)]->n; }
+
+int64_t MultigridPreconditioner::matrixEntries(int level) const { return m_levels[size_t(level)]->a.entries(); }
+
+int64_t MultigridPreconditioner::interpolationEntries(int level) const
+{
+    return level > 0 ? m_levels[size_t(level) - 1]->p.entries() : 0;
+}
 
 size_t MultigridPreconditioner::bytes() const
 {

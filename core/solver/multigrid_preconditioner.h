@@ -50,6 +50,10 @@ public:
     int levels() const;
     /// Rows of a level.
     int32_t rows(int level) const;
+    /// Stored entries of a coarse level's matrix and of the interpolation to it from the level
+    /// above (0 for the finest, which uses the system matrix, and for a densely factorised one).
+    int64_t matrixEntries(int level) const;
+    int64_t interpolationEntries(int level) const;
 
 private:
     struct Level;

@@ -12,7 +12,8 @@ void SparseMatrix::multiply(const double* x, double* y, const ParallelSettings& 
     const int32_t* c = col.data();
     const double* v = val.data();
     const int32_t n = rows;
-#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(n))
+    // Shared out by the work, the entries: a coarse level has few rows but many entries per row.
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(entries()))
     for (int32_t r = 0; r < n; ++r) {
         double sum = 0;
         for (int64_t e = s[r]; e < s[r + 1]; ++e) sum += v[e] * x[c[e]];
@@ -126,7 +127,8 @@ SparseMatrix product(const SparseMatrix& a, const SparseMatrix& b, const Paralle
     c.cols = b.cols;
     c.start.assign(size_t(c.rows) + 1, 0);
     const int32_t n = a.rows;
-#pragma omp parallel num_threads(par.threads) if (par.splits(n))
+    const bool split = par.splits(a.entries());
+#pragma omp parallel num_threads(par.threads) if (split)
     {
         std::vector<int32_t> marker(size_t(b.cols), -1);
 #pragma omp for schedule(static)
@@ -148,7 +150,7 @@ SparseMatrix product(const SparseMatrix& a, const SparseMatrix& b, const Paralle
     for (size_t r = 0; r < size_t(c.rows); ++r) c.start[r + 1] += c.start[r];
     c.col.resize(size_t(c.entries()));
     c.val.resize(size_t(c.entries()));
-#pragma omp parallel num_threads(par.threads) if (par.splits(n))
+#pragma omp parallel num_threads(par.threads) if (split)
     {
         std::vector<int64_t> where(size_t(b.cols), -1);
 #pragma omp for schedule(static)

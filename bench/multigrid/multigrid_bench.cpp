@@ -1,0 +1,248 @@
+// Conjugate gradients with IC(0) and with the multigrid preconditioner on the balcony model of
+// the solver benchmark, side by side at each size: set-up and solve time, iterations, bytes
+// held and the largest temperature difference between the two fields.
+//
+//   multigrid_bench [--sizes 0.2,1,4] [--threads N] [--runs R] [--tolerance T] [--degree D] [--strength S]
+//
+// Sizes in millions of nodes; every figure is the median of R runs.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/model/cell_grid.h"
+#include "core/model/model_store.h"
+#include "core/solver/discretisation.h"
+#include "core/solver/multigrid_preconditioner.h"
+#include "core/solver/parallel.h"
+#include "core/solver/pcg_solver.h"
+#include "core/solver/system_matrix.h"
+
+using namespace velda;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+/// Planes through all `points` with cells of at most `h` between them.
+std::vector<double> planes(const std::vector<double>& points, double h)
+{
+    std::vector<double> out{points[0]};
+    for (size_t p = 1; p < points.size(); ++p) {
+        const double a = points[p - 1], b = points[p];
+        const int n = std::max(1, int(std::ceil((b - a) / h - 1e-9)));
+        for (int i = 1; i <= n; ++i) out.push_back(a + (b - a) * i / n);
+    }
+    return out;
+}
+
+int planeIndex(const std::vector<double>& axis, double v)
+{
+    size_t best = 0;
+    for (size_t i = 1; i < axis.size(); ++i)
+        if (std::fabs(axis[i] - v) < std::fabs(axis[best] - v)) best = i;
+    return int(best);
+}
+
+/// The balcony model at cell size h (mm). Conducting volume about 1.09e9 mm³.
+void makeBalcony(ModelStore& s, double h)
+{
+    s.resetModel(ParameterSet{});
+    s.grun = 0.001f;
+    const std::vector<double> X = planes({-850, -800, -300, -50, 0, 100, 220, 370, 570}, h);
+    const std::vector<double> Y = planes({0, 950, 980, 1000, 1200, 1250, 2000}, h);
+    const std::vector<double> Z = planes({0, 200, 300, 600, 650, 1200}, h);
+    const std::vector<double>* axes[3] = {&X, &Y, &Z};
+    for (int a = 0; a < 3; ++a) {
+        const auto& p = *axes[a];
+        s.axis(a).n = uint16_t(p.size() - 1);
+        for (size_t i = 0; i + 1 < p.size(); ++i) s.axis(a).w[i] = float(p[i + 1] - p[i]);
+    }
+    auto colour = [&](int c, ColourType t, float lamb, float temp, float hglo) {
+        ColourEntry& e = s.colours[size_t(c)];
+        e.used = true;
+        e.type = t;
+        e.lamb = lamb;
+        e.temp = temp;
+        e.hglo = hglo;
+    };
+    colour(1, ColourType::Boundary, 1, 20, 7.7f);   // inside
+    colour(2, ColourType::Boundary, 1, 0, 25);      // outside
+    colour(10, ColourType::Material, 2.3f, 0, 0);   // reinforced concrete
+    colour(11, ColourType::Material, 0.75f, 0, 0);  // brick
+    colour(12, ColourType::Material, 0.035f, 0, 0); // mineral wool
+    colour(13, ColourType::Material, 1.0f, 0, 0);   // calcium silicate
+    colour(14, ColourType::Material, 50, 0, 0);     // steel
+    auto block = [&](int c, double x1, double x2, double y1, double y2, double z1, double z2) {
+        s.blocks[s.blockCount++] =
+            Block{uint8_t(c), uint16_t(planeIndex(X, x1)), uint16_t(planeIndex(X, x2)), uint16_t(planeIndex(Y, y1)),
+                  uint16_t(planeIndex(Y, y2)), uint16_t(planeIndex(Z, z1)), uint16_t(planeIndex(Z, z2))};
+    };
+    s.blockCount = 0;
+    block(2, -850, 0, 950, 1250, 0, 650);   // outside air around the balcony
+    block(2, -50, 0, 0, 2000, 0, 1200);     // outside air along the wall
+    block(1, 370, 570, 0, 2000, 0, 1200);   // inside air
+    block(11, 0, 100, 0, 2000, 0, 1200);    // outer leaf
+    block(12, 100, 220, 0, 2000, 0, 1200);  // insulation
+    block(13, 220, 370, 0, 2000, 0, 1200);  // inner leaf
+    block(10, 220, 570, 1000, 1200, 0, 1200);  // floor slab
+    block(10, -800, 220, 1000, 1200, 0, 600);  // balcony slab through the wall
+    block(14, -300, 100, 980, 1000, 200, 300); // steel bracket
+    s.recomputeDerived();
+}
+
+double cellSizeFor(double nodes) { return std::cbrt(1.09e9 / nodes); }
+
+double loadAverage()
+{
+    double l = 0;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &l) != 1) l = 0;
+        std::fclose(f);
+    }
+    return l;
+}
+
+/// PCG from x = 0 to ‖r‖ ≤ tol·‖b‖; returns the iterations (−1 without convergence).
+int pcg(const SystemMatrix& a, const ParallelSettings& par, const std::function<double(const double*, double*)>& m,
+        std::vector<double>& x, double tol)
+{
+    const int32_t n = a.n;
+    x.assign(size_t(n), 0.0);
+    const size_t count = static_cast<size_t>(n);
+    std::vector<double> r(a.rhs), z(count), p(count), q(count);
+    double bb = 0;
+    for (double v : r) bb += v * v;
+    double rz = m(r.data(), z.data());
+    p = z;
+    for (int k = 1; k <= 100000; ++k) {
+        const double alpha = rz / a.multiply(p.data(), q.data(), par);
+        double rr = 0;
+#pragma omp parallel for schedule(static) reduction(+ : rr) num_threads(par.threads) if (par.splits(n))
+        for (int32_t i = 0; i < n; ++i) {
+            x[size_t(i)] += alpha * p[size_t(i)];
+            r[size_t(i)] -= alpha * q[size_t(i)];
+            rr += r[size_t(i)] * r[size_t(i)];
+        }
+        if (rr <= tol * tol * bb) return k;
+        const double next = m(r.data(), z.data());
+        const double beta = next / rz;
+        rz = next;
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(n))
+        for (int32_t i = 0; i < n; ++i) p[size_t(i)] = z[size_t(i)] + beta * p[size_t(i)];
+    }
+    return -1;
+}
+
+struct Run {
+    double setup = 0, solve = 0;
+    int iterations = 0;
+    size_t bytes = 0;
+    std::vector<double> x;
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::vector<double> numberList(const char* p)
+{
+    std::vector<double> out;
+    for (const char* s = p; *s;) {
+        char* end = nullptr;
+        out.push_back(std::strtod(s, &end));
+        if (end == s) break;
+        s = *end == ',' ? end + 1 : end;
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<double> sizes{0.2, 1, 4};
+    int threads = availableProcessors(), runs = 3;
+    double tol = 1e-8;
+    MultigridSettings settings;
+    for (int a = 1; a < argc; ++a) {
+        if (!std::strcmp(argv[a], "--sizes") && a + 1 < argc)
+            sizes = numberList(argv[++a]);
+        else if (!std::strcmp(argv[a], "--threads") && a + 1 < argc)
+            threads = std::max(1, std::atoi(argv[++a]));
+        else if (!std::strcmp(argv[a], "--runs") && a + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++a]));
+        else if (!std::strcmp(argv[a], "--degree") && a + 1 < argc)
+            settings.smootherDegree = std::max(1, std::atoi(argv[++a]));
+        else if (!std::strcmp(argv[a], "--strength") && a + 1 < argc)
+            settings.strength = std::atof(argv[++a]);
+        else if (!std::strcmp(argv[a], "--tolerance") && a + 1 < argc)
+            tol = std::atof(argv[++a]);
+        else {
+            std::fprintf(stderr, "usage: %s [--sizes 0.2,1,4] [--threads N] [--runs R] [--tolerance T] [--degree D] [--strength S]\n", argv[0]);
+            return 2;
+        }
+    }
+    const ParallelSettings par{.threads = threads};
+    std::printf("threads %d, runs %d (medians), tolerance %g, load average %.1f\n", threads, runs, tol, loadAverage());
+    std::printf("%9s %-10s %8s %8s %8s %6s %10s %10s\n", "nodes", "precond", "setup s", "solve s", "total s", "its",
+                "bytes/node", "max dT K");
+    for (double size : sizes) {
+        ModelStore s;
+        makeBalcony(s, cellSizeFor(size * 1e6));
+        s.cellGrid = std::make_unique<CellGrid>(paintCellGrid(s));
+        numberNodes(s, nullptr, par);
+        SystemMatrix a;
+        buildPattern(s, a, nullptr, par);
+        assemble(s, a, nullptr, par);
+        Run ic, mg;
+        std::vector<double> icSetup, icSolve, mgSetup, mgSolve;
+        for (int k = 0; k < runs; ++k) {
+            {
+                auto t = Clock::now();
+                PcgSolver solver(a, par);
+                solver.factorise();
+                icSetup.push_back(since(t));
+                t = Clock::now();
+                ic.iterations =
+                    pcg(a, par, [&](const double* r, double* z) { return solver.applyPreconditioner(r, z); }, ic.x, tol);
+                icSolve.push_back(since(t));
+                ic.bytes = solver.bytes();
+            }
+            {
+                auto t = Clock::now();
+                MultigridPreconditioner m(a, par, settings);
+                m.setup();
+                mgSetup.push_back(since(t));
+                t = Clock::now();
+                mg.iterations = pcg(a, par, [&](const double* r, double* z) { return m.apply(r, z); }, mg.x, tol);
+                mgSolve.push_back(since(t));
+                mg.bytes = m.bytes();
+                if (k == 0)
+                    for (int l = 1; l < m.levels(); ++l)
+                        std::printf("    level %d: %9d rows, %5.1f entries per row, interpolation %5.2f per fine row\n", l,
+                                    m.rows(l), double(m.matrixEntries(l)) / m.rows(l),
+                                    double(m.interpolationEntries(l)) / m.rows(l - 1));
+            }
+        }
+        double diff = 0;
+        for (size_t i = 0; i < ic.x.size(); ++i) diff = std::max(diff, std::fabs(ic.x[i] - mg.x[i]));
+        const double perNode = 1.0 / double(a.n);
+        std::printf("%9d %-10s %8.3f %8.3f %8.3f %6d %10.1f\n", a.n, "IC(0)", median(icSetup), median(icSolve),
+                    median(icSetup) + median(icSolve), ic.iterations, double(ic.bytes) * perNode);
+        std::printf("%9d %-10s %8.3f %8.3f %8.3f %6d %10.1f %10.2e\n", a.n, "multigrid", median(mgSetup),
+                    median(mgSolve), median(mgSetup) + median(mgSolve), mg.iterations, double(mg.bytes) * perNode, diff);
+        std::fflush(stdout);
+    }
+    std::printf("load average at the end %.1f\n", loadAverage());
+    return 0;
+}
