@@ -74,6 +74,7 @@ QT_HEADER = re.compile(r"^Q[A-Za-z0-9]*$|^Qt[A-Za-z]+/|^q[a-z0-9_]+\.h$")
 
 
 def check_includes(root, problems):
+    unplaced = set()
     for top in ("core", "materials", "reports", "graphics", "cli", "views", "app", "fuzz"):
         for dirpath, _, files in os.walk(os.path.join(root, top)):
             for name in sorted(files):
@@ -82,6 +83,10 @@ def check_includes(root, problems):
                 rel = os.path.relpath(os.path.join(dirpath, name), root)
                 src = folder_of(rel)
                 if src not in ALLOWED:
+                    # A new folder must be given its place in the layers before it is used.
+                    if src is not None and src not in unplaced:
+                        unplaced.add(src)
+                        problems.append(f"{rel}: the folder {src} has no place in the layer table of this script")
                     continue
                 with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
                     for number, line in enumerate(f, 1):
@@ -101,6 +106,8 @@ def check_includes(root, problems):
 
 
 LINK = re.compile(r"target_link_libraries\s*\(\s*([\w-]+)([^)]*)\)", re.S)
+# A test executable links the library it tests and what that library may use.
+TEST = re.compile(r"velda_add_(?:tests|widget_test)\s*\(\s*[\w-]+[^)]*?\bLIBS\b([^)]*)\)", re.S)
 
 
 def check_links(root, problems):
@@ -110,6 +117,13 @@ def check_links(root, problems):
         rel = os.path.relpath(os.path.join(dirpath, "CMakeLists.txt"), root)
         with open(os.path.join(root, rel), encoding="utf-8") as f:
             text = f.read()
+        here = folder_of(os.path.join(os.path.relpath(dirpath, root), "CMakeLists.txt"))
+        for m in TEST.finditer(text) if here in ALLOWED else ():
+            folders = {LIBRARIES[a] for a in m.group(1).split() if a in LIBRARIES}
+            # Some library of the folder (or of a folder it may use) must be allowed all the others.
+            tops = [t for t in folders if t == here or t.startswith(here + "/") or t in ALLOWED[here]]
+            if folders and not any(all(f == t or f in ALLOWED[t] for f in folders) for t in tops):
+                problems.append(f"{rel}: a test of {here} links {', '.join(sorted(folders))}, above it")
         for m in LINK.finditer(text):
             target, args = m.group(1), m.group(2).split()
             src = LIBRARIES.get(target)
