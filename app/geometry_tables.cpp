@@ -105,6 +105,7 @@ void geometryTableClosed(GraphView& graph, ViewKind kind)
     case ViewKind::Coordinates: graph.clearTableFocus(TableFocus::Coordinates); break;
     case ViewKind::Dimensions: graph.clearTableFocus(TableFocus::Dimensions); break;
     case ViewKind::Results: graph.clearTableFocus(TableFocus::Results); break;
+    case ViewKind::Blocks: graph.clearTableFocus(TableFocus::Blocks); break;
     default: break;
     }
     if (kind != ViewKind::Clip) graph.update();

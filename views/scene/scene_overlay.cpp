@@ -228,6 +228,13 @@ std::vector<OverlayStroke> buildOverlay(const ModelStore& store, const TableHigh
         o.tripod();
         break;
     case TableFocus::Results: o.results(h.resultKind); break;
+    case TableFocus::Blocks:
+        if (h.block >= 0 && h.block < store.blockCount) {
+            const Block& b = store.blocks[size_t(h.block)];
+            o.touchingOutline(Box{{b.x1, b.y1, b.z1}, {b.x2, b.y2, b.z2}}, true);
+        }
+        o.tripod();
+        break;
     default: break;
     }
     std::vector<OverlayStroke> strokes = o.take();

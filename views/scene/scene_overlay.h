@@ -24,6 +24,8 @@ struct TableHighlight {
     std::array<std::vector<int>, 3> boundaries;
     /// Results: the kind of the selected row, −1 none.
     int resultKind = -1;
+    /// Blocks: the current block's list position, −1 none.
+    int block = -1;
 
     /// The range the faces are faded outside of: only the geometry tables give one.
     PlaneRange fadeRange() const

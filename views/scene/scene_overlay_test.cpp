@@ -161,6 +161,27 @@ TEST_F(SceneOverlayTest, LengthRowsFlattenTheAreaAcrossTheSingleCellAxis)
     EXPECT_EQ(line.hi[0], 4);
 }
 
+TEST_F(SceneOverlayTest, BlocksOutlineTheCurrentBlockThickly)
+{
+    s.blocks[1] = Block{5, 1, 3, 0, 1, 1, 2};
+    s.blockCount = 2;
+    TableHighlight h;
+    h.focus = TableFocus::Blocks;
+    h.block = 1;
+    const auto st = buildOverlay(s, h);
+    // The block's box (white, black), then the tripod.
+    ASSERT_EQ(st.size(), 6u);
+    EXPECT_EQ(st[1].width, 2);
+    EXPECT_EQ(st[1].segments.size(), 12u);
+    const Span b = spanOf(st[1]);
+    EXPECT_FLOAT_EQ(b.lo[0], 1);
+    EXPECT_FLOAT_EQ(b.hi[0], 3);
+    EXPECT_FLOAT_EQ(b.hi[1], 2);
+    EXPECT_FLOAT_EQ(b.lo[2], 0.5f);
+    h.block = -1;
+    EXPECT_EQ(buildOverlay(s, h).size(), 4u);  // only the tripod
+}
+
 TEST(TableHighlight, OnlyGeometryTablesFade)
 {
     TableHighlight h;

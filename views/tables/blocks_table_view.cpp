@@ -10,6 +10,8 @@
 #include "core/model/model_store.h"
 #include "core/model/new_colour.h"
 #include "core/model/undo_history.h"
+#include "views/scene/graph_view.h"
+#include "views/scene/scene_overlay.h"
 #include "views/tables/blocks_table_model.h"
 #include "views/tables/sheet_cell_writer.h"
 #include "views/tables/table_host.h"
@@ -34,7 +36,7 @@ private:
 }  // namespace
 
 BlocksTableView::BlocksTableView(TableHost& host, QWidget* parent)
-    : TableView(host, Model::kGridId, TableFocus::None, parent)
+    : TableView(host, Model::kGridId, TableFocus::Blocks, parent)
 {
     askColourType = [this]() -> std::optional<ColourType> {
         const QStringList types = {QStringLiteral("Materiaal"), QStringLiteral("Randvoorwaarde"),
@@ -163,6 +165,29 @@ QString BlocksTableView::statusText() const
     if (b < 0) return QStringLiteral("Geen blokken: Insert voegt een blok over het hele rooster in");
     const Block& k = host().store().blocks[size_t(b)];
     return QStringLiteral("Blok %1 van %2, kleur %3").arg(b + 1).arg(host().store().blockCount).arg(k.colour);
+}
+
+void BlocksTableView::onFocusCell(int, int)
+{
+    GraphView* g = host().graphView();
+    if (g && g->tableFocus() == TableFocus::Blocks) {
+        TableHighlight h;
+        h.focus = TableFocus::Blocks;
+        h.block = currentBlock();
+        g->setHighlight(h);
+    }
+    emit stateChanged();
+}
+
+void BlocksTableView::tellGraphView()
+{
+    if (GraphView* g = host().graphView()) {
+        g->setTableFocus(TableFocus::Blocks);
+        TableHighlight h;
+        h.focus = TableFocus::Blocks;
+        h.block = currentBlock();
+        g->setHighlight(h);
+    }
 }
 
 void BlocksTableView::contextMenuEvent(QContextMenuEvent* e)

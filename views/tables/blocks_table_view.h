@@ -1,7 +1,8 @@
 #pragma once
 // The blocks table ("Blokken"): the model's blocks in painting order, each field editable, with
 // rows inserted (Insert), deleted (Delete) and moved up and down (Ctrl+Up, Ctrl+Down), and
-// "Nieuwe kleur..." for the current block. Every edit is one undo state.
+// "Nieuwe kleur..." for the current block. Every edit is one undo state. The 3D view outlines
+// the current block's box.
 #include <functional>
 #include <optional>
 
@@ -37,6 +38,8 @@ protected:
     QPoint initialFocus() const override { return {1, 1}; }
     void onEndEdit(int row, int column, const QString& text, int key) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void onFocusCell(int row, int column) override;
+    void tellGraphView() override;
 
 private:
     void edited(int row, int column);
