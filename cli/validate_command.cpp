@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <ostream>
 
 #include "build_info.h"
@@ -53,7 +52,7 @@ void makeFolders(const std::string& dir)
         if (at < dir.size() && dir[at] != '/') continue;
         const std::string part = dir.substr(0, at);
         if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
-            throw RefusedError("Map " + part + " kan niet worden gemaakt: " + std::strerror(errno));
+            throw RefusedError("Map " + part + " kan niet worden gemaakt: " + fileErrorReason(errno));
     }
     struct stat st {};
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) throw RefusedError(dir + " is geen map");
@@ -69,7 +68,7 @@ void writeCase(const CaseResult& c, const std::string& dir)
     if (!saved.succeeded()) throw RefusedError(saved.message);
     std::string error;
     if (!writeFileAtomically(base + ".json", modelToJson(store), &error))
-        throw RefusedError(formatMessage(MsgOpenFileFailed, {base + ".json"}) + " (" + error + ")");
+        throw RefusedError(formatMessage(MsgSaveFileFailed, {base + ".json", error}));
 }
 
 }  // namespace
@@ -117,7 +116,7 @@ int runValidate(CliEnvironment& env, const std::vector<std::string>& args)
         std::string error;
         const std::string report = dir + "/validation.md";
         if (!writeFileAtomically(report, validationMarkdown(run), &error))
-            throw RefusedError(formatMessage(MsgOpenFileFailed, {report}) + " (" + error + ")");
+            throw RefusedError(formatMessage(MsgSaveFileFailed, {report, error}));
     }
     return run.pass() ? 0 : 1;
 }

@@ -62,6 +62,15 @@ TEST(CliValidate, TextTableAndWrittenModels)
     EXPECT_NE(readFile(out + "/validation.md").find("## Geval 2: voldoet"), std::string::npos);
 }
 
+TEST(CliValidate, AnOutputFolderThatCannotBeMadeIsReportedInDutch)
+{
+    TempFolder dir;
+    writeFile(dir.path("file"), "");
+    const CliRun r = runCli({"validate", "--case", "1", "--levels", "1", "-o", dir.path("file/out")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Map " + dir.path("file/out") + " kan niet worden gemaakt: een deel van het pad is geen map\n");
+}
+
 TEST(CliValidate, UsageErrors)
 {
     EXPECT_EQ(runCli({"validate", "--case", "5"}).exitCode, 2);
