@@ -47,7 +47,9 @@ std::vector<double> inverted(const std::vector<double>& diag)
     return inv;
 }
 
-/// Strong couplings between free variables: a_ij² > ε²·|a_ii·a_jj|, i ≠ j.
+/// Strong couplings between free variables: a_ij < 0 and a_ij² > ε²·|a_ii·a_jj|, i ≠ j. The
+/// positive couplings that a surface face gives the nodes along its edges are weak: the error
+/// they leave smooth is not constant.
 struct Strength {
     const SparseMatrix& a;
     const std::vector<double>& diag;
@@ -58,7 +60,7 @@ struct Strength {
         const int32_t j = a.col[size_t(e)];
         if (j == i || own[size_t(i)] || own[size_t(j)]) return false;
         const double v = a.val[size_t(e)];
-        return v * v > eps2 * std::abs(diag[size_t(i)] * diag[size_t(j)]);
+        return v < 0 && v * v > eps2 * std::abs(diag[size_t(i)] * diag[size_t(j)]);
     }
 };
 

@@ -12,7 +12,9 @@
 
 #include "core/model/cell_grid.h"
 #include "core/model/interruption_poll.h"
+#include "core/model/model_file.h"
 #include "core/model/model_store.h"
+#include "core/model/parameter_set.h"
 #include "core/model/node_grid.h"
 #include "core/solver/calculation_outcome.h"
 #include "core/solver/discretisation.h"
@@ -197,7 +199,7 @@ TEST_P(MultigridProblem, SameFieldAsIncompleteCholeskyAndIterationsBoundedUnderR
         double worst = 0;
         for (size_t i = 0; i < xIc.size(); ++i) worst = std::max(worst, std::abs(xIc[i] - xMg[i]));
         EXPECT_LT(worst, 1e-5) << "r = " << r;  // °C, between fields of 20 to 30 K difference
-        EXPECT_LT(mg.bytes(), size_t(a.n) * 250);  // the levels beside the system matrix
+        EXPECT_LT(mg.bytes(), size_t(a.n) * 300);  // the levels beside the system matrix
         counts.push_back(itMg);
     }
     // Nearly constant: loose bounds only, the counts are printed above.
@@ -210,6 +212,44 @@ INSTANTIATE_TEST_SUITE_P(Generated, MultigridProblem,
                                            ProblemCase{"SteelBracket", steelBracket},
                                            ProblemCase{"RoomZone", roomZone}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class MultigridExample : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MultigridExample, SameFieldAsIncompleteCholesky)
+{
+    ModelStore s;
+    test::RecordingSink sink;
+    const std::string path = std::string(VELDA_SOURCE_DIR) + "/examples/" + GetParam();
+    ASSERT_TRUE(readModelFile(s, ParameterSet{}, path, false, sink)) << path;
+    SystemMatrix a;
+    assembleSystem(s, a);
+    PcgSolver ic(a);
+    ic.factorise();
+    std::vector<double> xIc, xMg;
+    const int itIc = pcg(a, [&](const double* r, double* z) { return ic.applyPreconditioner(r, z); }, xIc, 1e-10);
+    MultigridPreconditioner mg(a, ParallelSettings{}, MultigridSettings{.coarsestRows = 100});
+    mg.setup();
+    const int itMg = pcg(a, [&](const double* r, double* z) { return mg.apply(r, z); }, xMg, 1e-10);
+    std::printf("%-22s nodes %7d levels %d iterations IC(0) %4d multigrid %3d\n", GetParam(), a.n, mg.levels(), itIc,
+                itMg);
+    ASSERT_GT(itIc, 0);
+    ASSERT_GT(itMg, 0);
+    EXPECT_LT(itMg, itIc);
+    double worst = 0;
+    for (size_t i = 0; i < xIc.size(); ++i) worst = std::max(worst, std::abs(xIc[i] - xMg[i]));
+    EXPECT_LT(worst, 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, MultigridExample,
+                         ::testing::Values("balcony.vdt", "floor_junction.vdt", "iso10211-case1.vdt",
+                                           "iso10211-case2.vdt", "iso10211-case4.vdt"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             name = name.substr(0, name.find('.'));
+                             for (char& c : name)
+                                 if (c == '-') c = '_';
+                             return name;
+                         });
 
 TEST(MultigridPreconditioner, IsSymmetricAndPositive)
 {
