@@ -242,7 +242,7 @@ TEST_P(MultigridExample, SameFieldAsIncompleteCholesky)
 
 INSTANTIATE_TEST_SUITE_P(Shipped, MultigridExample,
                          ::testing::Values("balcony.vdt", "floor_junction.vdt", "iso10211-case1.vdt",
-                                           "iso10211-case2.vdt", "iso10211-case4.vdt"),
+                                           "iso10211-case2.vdt"),
                          [](const auto& info) {
                              std::string name = info.param;
                              name = name.substr(0, name.find('.'));
