@@ -1,6 +1,7 @@
 // Building a model in the program: "Nieuw", grid-plane edits with their refusals, undo and redo,
 // and saving the untitled model under a name.
 #include <QLineEdit>
+#include <map>
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QtTest>
@@ -11,6 +12,7 @@
 #include "app/model_build_commands.h"
 #include "app/velda_application.h"
 #include "core/model/block_edits.h"
+#include "core/model/cell_grid.h"
 #include "views/grid/grid_ctrl.h"
 #include "views/tables/blocks_table_view.h"
 #include "gui_test_support.h"
@@ -174,6 +176,73 @@ private slots:
         m_window->action(CmdUndo)->trigger();
         QCOMPARE(int(s.blockCount), 2);
         QCOMPARE(v->grid().rowCount(), 3);
+    }
+
+    /// The balcony example's geometry built from "Nieuw": its planes inserted at their
+    /// coordinates, its colours made with "Nieuwe kleur..." and its blocks typed into the blocks
+    /// table; the painted cells match the shipped model's, colour for colour.
+    void balconyBuiltFromNothingPaintsTheSameCells()
+    {
+        ModelStore shipped(m_app->context().params.capacities);
+        NullMessageSink quiet;
+        shipped.resetModel(m_app->context().params);
+        QVERIFY(readModelFile(shipped, m_app->context().params, VELDA_SOURCE_DIR "/examples/balcony.vdt", false, quiet));
+        shipped.recomputeDerived();
+
+        ModelBuildCommands& c = m_window->modelBuildCommands();
+        const NewModelSize size{shipped.grun, {shipped.extents.X, shipped.extents.Y, shipped.extents.Z}};
+        c.askNewModel = [size] { return size; };
+        m_window->action(CmdNew)->trigger();
+        ModelStore& s = *m_app->context().store;
+        for (int a = 0; a < 3; ++a)
+            for (int p = 1; p < shipped.axis(a).n; ++p) {
+                const PlaneEdit e{PlaneEdit::Operation::Insert, a, shipped.planeCoordinate(a, p), 0, 0};
+                c.askPlaneEdit = [e] { return e; };
+                QVERIFY2(c.editPlanes(), m_app->sink().recorded.empty() ? "" : m_app->sink().recorded.back().c_str());
+            }
+        for (int a = 0; a < 3; ++a) {
+            QCOMPARE(s.axis(a).n, shipped.axis(a).n);
+            for (int p = 0; p <= s.axis(a).n; ++p)
+                QVERIFY(qAbs(s.planeCoordinate(a, p) - shipped.planeCoordinate(a, p)) < 1e-3f);
+        }
+
+        m_window->action(CmdShowBlocks)->trigger();
+        auto* v = qobject_cast<BlocksTableView*>(m_window->frame(ViewKind::Blocks)->widget());
+        QVERIFY(v);
+        // The shipped colours in number order become the new colours 0, 1, 2, ...
+        std::map<int, int> colourOf;
+        for (int k = 0; k < kColourCount; ++k) {
+            if (!shipped.colours[size_t(k)].used) continue;
+            const ColourType t = shipped.colours[size_t(k)].type;
+            v->askColourType = [t] { return std::optional<ColourType>(t); };
+            QVERIFY(v->newColour());
+            colourOf[k] = int(colourOf.size());
+        }
+        // Inserted before the first row, last block first, so that the painting order holds.
+        for (int b = shipped.blockCount - 1; b >= 0; --b) {
+            const Block& k = shipped.blocks[size_t(b)];
+            if (s.blockCount > 0) QVERIFY(v->grid().setFocusCell(1, 1));
+            QVERIFY(v->insertRow());
+            QVERIFY(v->grid().setFocusCell(1, 1));
+            // The row starts as a copy of the block below it: each lower plane goes to 0 first, so
+            // that every single edit leaves a valid block.
+            const std::pair<int, int> fields[] = {{1, colourOf[k.colour]}, {3, 0}, {5, k.x2}, {3, k.x1},
+                                                  {7, 0}, {9, k.y2}, {7, k.y1}, {11, 0}, {13, k.z2}, {11, k.z1}};
+            for (auto [column, value] : fields) typeInto(v->grid(), 1, column, QString::number(value));
+        }
+        QVERIFY(m_app->sink().recorded.empty());
+        QCOMPARE(int(s.blockCount), int(shipped.blockCount));
+
+        const CellGrid built = paintCellGrid(s), original = paintCellGrid(shipped);
+        int differ = 0;
+        for (int k = 0; k < s.nz(); ++k)
+            for (int j = 0; j < s.ny(); ++j)
+                for (int i = 0; i < s.nx(); ++i) {
+                    const int o = original.at(i, j, k);
+                    if (built.at(i, j, k) != (o < 0 ? -1 : colourOf[o])) ++differ;
+                }
+        QCOMPARE(differ, 0);
+        for (auto [from, to] : colourOf) QCOMPARE(s.colours[size_t(to)].type, shipped.colours[size_t(from)].type);
     }
 
 private:
