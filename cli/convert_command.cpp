@@ -40,7 +40,7 @@ int runConvert(CliEnvironment& env, const std::vector<std::string>& args)
     try {
         modelFromJson(store, env.params, json);
     } catch (const ModelJsonError& e) {
-        throw RefusedError(in + ": " + e.what());
+        throw RefusedError(in + ": " + terminalText(e.what(), true));  // the path may hold a key's control characters
     }
     StreamMessageSink sink(env.err);
     if (!writeModelFile(store, out, sink)) throw RefusedError("");

@@ -88,6 +88,7 @@ TEST(Cli, ConvertRoundTripsAndRefusesWithoutWriting)
          "huge.json: /xwid/0: getal buiten bereik\n"},
         {std::string(50000, '[') + std::string(50000, ']'), "huge.json: /0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0: te diep genest (meer dan 32 niveaus)\n"},
         {"{\n\"xwid\": [1,]}", "huge.json: ongeldige JSON op lijn 2, kolom 12: onverwacht teken ']'; verwacht een waarde\n"},
+        {"{\"\\u001b[2J\": 1}", "huge.json: /\\x1B[2J: onbekende sleutel\n"},
     };
     for (const auto& [json, message] : crashes) {
         writeFile(dir.path("huge.json"), json);
