@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <thread>
 
 #include "core/model/messages.h"
 #include "core/solver/calculation_outcome.h"
 #include "core/solver/interruption.h"
 #include "core/solver/parallel.h"
 #include "core/solver/system_matrix.h"
+#include "core/solver/wait_counter.h"
 
 namespace velda {
 
@@ -65,23 +65,6 @@ size_t PcgSolver::bytes() const
 
 namespace {
 
-/// Waits until `ready` holds: spins (a task takes microseconds), and only after about a
-/// millisecond yields the core, so that a neighbour thread that the system has descheduled on a
-/// loaded machine gets to run.
-template <class Ready>
-inline void waitUntil(Ready ready)
-{
-    for (int spins = 0; !ready(); ++spins) {
-        if (spins < 100000) {
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#endif
-        } else {
-            std::this_thread::yield();
-        }
-    }
-}
-
 /// The first line row j of each thread's share, balanced by nodes: thread t sweeps rows
 /// bounds[t] .. bounds[t + 1] − 1 of every plane i.
 std::vector<int32_t> rowShares(const std::vector<int64_t>& nodesBelowRow, int threads)
@@ -129,7 +112,7 @@ void PcgSolver::sweep(bool backward, LineBody body) const
     tasks.reserve(size_t(px) * size_t(bands));
     for (int32_t w = 0; w < px + bands - 1; ++w)
         for (int32_t b = std::max(0, w - (px - 1)); b <= std::min(bands - 1, w); ++b) tasks.emplace_back(w - b, b);
-    std::vector<Progress> done(static_cast<size_t>(bands));  // planes completed per band
+    std::vector<WaitCounter> done(static_cast<size_t>(bands));  // planes completed per band
     std::atomic<int64_t> next{0};
     const int64_t taskCount = int64_t(tasks.size());
 #pragma omp parallel num_threads(threads)
@@ -140,17 +123,14 @@ void PcgSolver::sweep(bool backward, LineBody body) const
             const int32_t step = tasks[size_t(q)].first, slot = tasks[size_t(q)].second;
             const int32_t i = backward ? px - 1 - step : step;
             const int32_t band = backward ? bands - 1 - slot : slot;
-            waitUntil([&] { return done[size_t(band)].plane.load(std::memory_order_acquire) >= step; });
-            if (slot > 0) {
-                const size_t before = size_t(backward ? band + 1 : band - 1);
-                waitUntil([&] { return done[before].plane.load(std::memory_order_acquire) > step; });
-            }
+            done[size_t(band)].waitFor(step);
+            if (slot > 0) done[size_t(backward ? band + 1 : band - 1)].waitFor(step + 1);
             const int32_t j0 = bounds[size_t(band)], j1 = bounds[size_t(band) + 1];
             if (!backward)
                 for (int32_t j = j0; j < j1; ++j) body(ls[i * py + j], ls[i * py + j + 1], t);
             else
                 for (int32_t j = j1 - 1; j >= j0; --j) body(ls[i * py + j], ls[i * py + j + 1], t);
-            done[size_t(band)].plane.store(step + 1, std::memory_order_release);
+            done[size_t(band)].advanceTo(step + 1);
         }
     }
 }

@@ -85,11 +85,6 @@ private:
     std::vector<double> m_r, m_z, m_p, m_q;
     std::vector<float> m_phi;
     std::vector<int64_t> m_nodesBelowRow;  ///< nodes in the line rows j' < j, over all planes
-
-    /// A thread's progress through the planes, alone on its cache line.
-    struct alignas(64) Progress {
-        std::atomic<int32_t> plane{0};
-    };
 };
 
 }  // namespace velda

@@ -1,33 +1,94 @@
 #include "core/solver/thread_choice.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace velda {
 
-std::optional<int> threadsFromEnvironmentValue(std::string_view value)
+namespace {
+
+std::optional<int> wholeCount(std::string_view value)
 {
-    const auto notSpace = [](char c) { return c != ' ' && c != '\t'; };
-    const auto first = std::find_if(value.begin(), value.end(), notSpace);
-    value.remove_prefix(size_t(first - value.begin()));
-    value = value.substr(0, value.find(','));
-    while (!value.empty() && !notSpace(value.back())) value.remove_suffix(1);
     int count = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), count);
-    if (ec != std::errc() || end != value.data() + value.size() || count < 1) return std::nullopt;
+    if (ec != std::errc() || end != value.data() + value.size()) return std::nullopt;
     return count;
+}
+
+std::string_view trimmed(std::string_view v)
+{
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\n')) v.remove_suffix(1);
+    return v;
+}
+
+}  // namespace
+
+std::optional<int> threadsFromEnvironmentValue(std::string_view value)
+{
+    value = trimmed(value);
+    const std::optional<int> count = wholeCount(trimmed(value.substr(0, value.find(','))));
+    if (!count || *count < 1) return std::nullopt;
+    return count;
+}
+
+std::optional<int> runnableFromLoadAverage(std::string_view text)
+{
+    // "0.30 0.66 0.33 2/345 1234": three averages, then runnable/total.
+    for (int field = 0; field < 3; ++field) {
+        const size_t space = text.find(' ');
+        if (space == std::string_view::npos) return std::nullopt;
+        text.remove_prefix(space + 1);
+    }
+    const size_t slash = text.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    const std::optional<int> runnable = wholeCount(text.substr(0, slash));
+    if (!runnable || *runnable < 0) return std::nullopt;
+    return runnable;
+}
+
+int busyThreadsNow()
+{
+    std::array<int, 5> samples{};
+    int taken = 0;
+    for (int k = 0; k < int(samples.size()); ++k) {
+        if (k > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        char text[128] = {};
+        FILE* f = std::fopen("/proc/loadavg", "r");
+        if (!f) break;
+        const size_t got = std::fread(text, 1, sizeof text - 1, f);
+        std::fclose(f);
+        const std::optional<int> runnable = runnableFromLoadAverage(std::string_view(text, got));
+        if (!runnable) break;
+        samples[size_t(taken++)] = std::max(0, *runnable - 1);  // less the thread that reads
+    }
+    if (taken == 0) return 0;
+    std::sort(samples.begin(), samples.begin() + taken);
+    return samples[size_t(taken / 2)];
+}
+
+int automaticThreadCount(int processors, int busy)
+{
+    processors = std::max(1, processors);
+    return std::clamp(processors - std::max(0, busy), std::max(1, processors / 4), processors);
 }
 
 ParallelSettings calculationParallelism(int requested)
 {
     const int processors = availableProcessors();
-    int threads = processors;
+    int threads = 0;
     const char* env = std::getenv("OMP_NUM_THREADS");
     if (const std::optional<int> set = env ? threadsFromEnvironmentValue(env) : std::nullopt)
         threads = *set;
     else if (requested > 0)
         threads = requested;
+    else
+        threads = automaticThreadCount(processors, busyThreadsNow());
     ParallelSettings p;
     p.threads = std::clamp(threads, 1, processors);
     return p;

@@ -12,10 +12,24 @@ namespace velda {
 /// count per nesting level, "4,2") when that is a whole number of at least 1; nothing otherwise.
 std::optional<int> threadsFromEnvironmentValue(std::string_view value);
 
+/// The threads that are runnable on the machine, from the text of /proc/loadavg (its fourth
+/// field, "runnable/total"); nothing when the text does not hold it.
+std::optional<int> runnableFromLoadAverage(std::string_view text);
+
+/// The threads other programs keep busy now: runnable threads besides the caller, the median of
+/// a few samples a millisecond apart; 0 when the system does not tell.
+int busyThreadsNow();
+
+/// The automatic thread count: the processors that other work leaves free, but at least a
+/// quarter of them. The sweeps of a calculation wait for their slowest thread, so a thread that
+/// has to share its core slows all; yet on a machine that is full anyway a few threads still
+/// win a fair share of it.
+int automaticThreadCount(int processors, int busy);
+
 /// The settings of a calculation that starts now. The thread count is OMP_NUM_THREADS when it
-/// holds a count, else `requested` (the parameter `thrd`) when above 0, else the processors this
-/// process may run on; never more than those processors, since more threads than cores only
-/// make the sweeps wait.
+/// holds a count, else `requested` (the parameter `thrd`) when above 0, else the automatic
+/// count; never more than the processors this process may run on, since more threads than
+/// cores only make the sweeps wait.
 ParallelSettings calculationParallelism(int requested);
 
 }  // namespace velda

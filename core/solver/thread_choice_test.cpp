@@ -32,6 +32,25 @@ INSTANTIATE_TEST_SUITE_P(Values, ThreadsFromEnvironment,
                                            EnvironmentCase{"3x", 0}, EnvironmentCase{"2.5", 0},
                                            EnvironmentCase{"99999999999", 0}));
 
+TEST(RunnableFromLoadAverage, ReadsTheFourthField)
+{
+    EXPECT_EQ(runnableFromLoadAverage("0.30 0.66 0.33 2/345 1234\n").value_or(-1), 2);
+    EXPECT_EQ(runnableFromLoadAverage("35.12 25.14 13.83 25/270 5813").value_or(-1), 25);
+    EXPECT_FALSE(runnableFromLoadAverage("0.30 0.66 0.33").has_value());
+    EXPECT_FALSE(runnableFromLoadAverage("0.30 0.66 0.33 x/345 1").has_value());
+    EXPECT_FALSE(runnableFromLoadAverage("").has_value());
+}
+
+TEST(AutomaticThreadCount, TheFreeProcessorsButAtLeastAQuarter)
+{
+    struct Case {
+        int processors, busy, threads;
+    };
+    for (const Case c : {Case{16, 0, 16}, Case{16, 8, 8}, Case{16, 12, 4}, Case{16, 40, 4}, Case{15, 30, 3},
+                         Case{2, 1, 1}, Case{2, 0, 2}, Case{1, 5, 1}, Case{3, -1, 3}, Case{0, 0, 1}})
+        EXPECT_EQ(automaticThreadCount(c.processors, c.busy), c.threads) << c.processors << " " << c.busy;
+}
+
 /// Sets OMP_NUM_THREADS for one test and restores it afterwards.
 class ScopedThreadsVariable {
 public:
