@@ -1,7 +1,9 @@
 #pragma once
 // How the loops of a calculation share out their work over threads: OpenMP when the build has
 // it, one thread otherwise. The settings travel with the calculation; nothing here is global.
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace velda {
 
@@ -16,6 +18,23 @@ struct ParallelSettings {
     /// A loop over `items` runs on more than one thread.
     bool splits(int64_t items) const { return threads > 1 && items > threshold; }
 };
+
+/// Items per share of a sum: sums are taken share by share and the shares added in order, so
+/// that a sum has the same bits whatever the number of threads (and a calculation gives the
+/// same numbers on a busy machine as on an idle one).
+inline constexpr int64_t kSumShare = 4096;
+
+/// The shares body(begin, end) of the items 0..n−1, kSumShare at a time, in order; the caller adds
+/// them up in that order.
+template <class Partial, class Body>
+std::vector<Partial> sharedSums(const ParallelSettings& par, int64_t n, Body body)
+{
+    const int64_t shares = (std::max<int64_t>(n, 0) + kSumShare - 1) / kSumShare;
+    std::vector<Partial> out(static_cast<size_t>(shares));
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(n))
+    for (int64_t c = 0; c < shares; ++c) out[size_t(c)] = body(c * kSumShare, std::min(n, (c + 1) * kSumShare));
+    return out;
+}
 
 /// The index of the calling thread within the current parallel loop (0 outside one).
 int threadIndex();

@@ -26,26 +26,14 @@ bool pipelinePays(const SystemMatrix& a, const ParallelSettings& par)
     throw CalculationFailure(Outcome::FieldNotFinite, formatMessage(MsgFieldNotFinite));
 }
 
-/// Per-thread partial sums, one cache line apart.
-struct Partials {
-    explicit Partials(int threads) : v(size_t(threads) * 8, 0.0) {}
-    double& at(int t) { return v[size_t(t) * 8]; }
-    double sum() const
-    {
-        double s = 0;
-        for (size_t t = 0; t < v.size(); t += 8) s += v[t];
-        return s;
-    }
-    std::vector<double> v;
-};
-
 }  // namespace
 
 PcgSolver::PcgSolver(const SystemMatrix& m, const ParallelSettings& parallel)
     : m_a(m), m_parallel(parallel), m_invD(size_t(m.n), 0.0), m_fz(size_t(m.nc) + 1, 0.0f), m_fy(size_t(m.nc), 0.0f),
       m_fx(size_t(m.nc), 0.0f), m_bz(size_t(m.nc), 0.0f), m_by(size_t(m.nc), 0.0f), m_bx(size_t(m.nc), 0.0f), m_r(size_t(m.n), 0.0), m_z(size_t(m.n), 0.0),
       m_p(size_t(m.n), 0.0), m_q(size_t(m.n), 0.0), m_phi(size_t(m.nc), 0.0f),
-      m_nodesBelowRow(size_t(std::max(m.linesY, 0)) + 1, 0)
+      m_nodesBelowRow(size_t(std::max(m.linesY, 0)) + 1, 0),
+      m_linePartial(size_t(std::max(m.linesX, 0)) * size_t(std::max(m.linesY, 0)), 0.0)
 {
     for (int32_t j = 0; j < m.linesY; ++j) {
         int64_t count = 0;
@@ -57,7 +45,7 @@ PcgSolver::PcgSolver(const SystemMatrix& m, const ParallelSettings& parallel)
 
 size_t PcgSolver::bytes() const
 {
-    return (m_invD.capacity() + m_r.capacity() + m_z.capacity() + m_p.capacity() + m_q.capacity()) * sizeof(double) +
+    return (m_invD.capacity() + m_linePartial.capacity() + m_r.capacity() + m_z.capacity() + m_p.capacity() + m_q.capacity()) * sizeof(double) +
            (m_fz.capacity() + m_fy.capacity() + m_fx.capacity() + m_bz.capacity() + m_by.capacity() + m_bx.capacity() +
             m_phi.capacity()) *
                sizeof(float);
@@ -96,9 +84,9 @@ void PcgSolver::sweep(bool backward, LineBody body) const
     const int32_t* ls = m_a.lineStart.data();
     if (!pipelinePays(m_a, m_parallel)) {
         if (!backward)
-            for (int32_t line = 0; line < px * py; ++line) body(ls[line], ls[line + 1], 0);
+            for (int32_t line = 0; line < px * py; ++line) body(ls[line], ls[line + 1], line);
         else
-            for (int32_t line = px * py - 1; line >= 0; --line) body(ls[line], ls[line + 1], 0);
+            for (int32_t line = px * py - 1; line >= 0; --line) body(ls[line], ls[line + 1], line);
         return;
     }
     const int threads = m_parallel.threads;
@@ -117,7 +105,6 @@ void PcgSolver::sweep(bool backward, LineBody body) const
     const int64_t taskCount = int64_t(tasks.size());
 #pragma omp parallel num_threads(threads)
     {
-        const int t = threadIndex();
         for (int64_t q; (q = next.fetch_add(1, std::memory_order_relaxed)) < taskCount;) {
             // Backward sweeps run the same schedule mirrored: plane px − 1 − i, band bands − 1 − b.
             const int32_t step = tasks[size_t(q)].first, slot = tasks[size_t(q)].second;
@@ -127,9 +114,9 @@ void PcgSolver::sweep(bool backward, LineBody body) const
             if (slot > 0) done[size_t(backward ? band + 1 : band - 1)].waitFor(step + 1);
             const int32_t j0 = bounds[size_t(band)], j1 = bounds[size_t(band) + 1];
             if (!backward)
-                for (int32_t j = j0; j < j1; ++j) body(ls[i * py + j], ls[i * py + j + 1], t);
+                for (int32_t j = j0; j < j1; ++j) body(ls[i * py + j], ls[i * py + j + 1], i * py + j);
             else
-                for (int32_t j = j1 - 1; j >= j0; --j) body(ls[i * py + j], ls[i * py + j + 1], t);
+                for (int32_t j = j1 - 1; j >= j0; --j) body(ls[i * py + j], ls[i * py + j + 1], i * py + j);
             done[size_t(band)].advanceTo(step + 1);
         }
     }
@@ -206,8 +193,9 @@ double PcgSolver::applyPreconditioner(const double* r, double* z) const
             z[n] = t - double(fz[n]) * z[zm];
         }
     });
-    Partials rho(m_parallel.threads);
-    sweep(true, [&](int32_t begin, int32_t end, int t) {
+    // r·z line by line, added in line order: the same sum whatever the threads.
+    double* rhoLine = m_linePartial.data();
+    sweep(true, [&](int32_t begin, int32_t end, int32_t line) {
         double s = 0;
         for (int32_t n = end - 1; n >= begin; --n) {
             const int32_t zp = bz[n] != 0 ? n + 1 : n;
@@ -216,9 +204,10 @@ double PcgSolver::applyPreconditioner(const double* r, double* z) const
             z[n] = v;
             s += r[n] * v;
         }
-        rho.at(t) += s;
+        rhoLine[line] = s;
     });
-    double sum = rho.sum();
+    double sum = 0;
+    for (size_t line = 0; line < m_linePartial.size(); ++line) sum += rhoLine[line];
     for (int32_t v = a.nc; v < a.n; ++v) {
         z[v] = r[v] * invD[v] * invD[v];
         sum += r[v] * z[v];
@@ -233,46 +222,61 @@ void PcgSolver::evaluateBalance(const double* x, IterationState& state)
     const int32_t nc = a.nc;
     const bool zoned = a.hasZones();
     float* phi = m_phi.data();
+    struct Share {
+        double qin = 0, qout = 0, worst = 0;
+    };
+    // Heat in and out summed share by share, so that they do not depend on the threads.
+    const std::vector<Share> shares = sharedSums<Share>(par, nc, [&](int64_t first, int64_t last) {
+             Share part;
+             double& qin = part.qin;
+             double& qout = part.qout;
+             double& worst = part.worst;
+             for (int32_t i = int32_t(first); i < int32_t(last); ++i) {
+                 const double ti = x[i];
+                 double net = 0, abs = 0, sumA = 0, flow = 0;
+                 auto edge = [&](double coef, int32_t j) {
+                     if (coef == 0) return;
+                     const double f = coef * (ti - x[j]);
+                     net += f;
+                     abs += std::fabs(f);
+                     sumA += coef;
+                 };
+                 edge(a.lowX[size_t(i)], a.colXm[size_t(i)]);
+                 edge(a.lowY[size_t(i)], a.colYm[size_t(i)]);
+                 edge(a.lowZ[size_t(i)], i - 1);
+                 edge(a.lowZ[size_t(i) + 1], i + 1);
+                 edge(a.upY[size_t(i)], a.colYp[size_t(i)]);
+                 edge(a.upX[size_t(i)], a.colXp[size_t(i)]);
+                 if (zoned)
+                     for (int32_t m = a.cornerCouplings[size_t(i)]; m < a.cornerCouplings[size_t(i) + 1]; ++m) {
+                         const double coef = a.couplingCoef[size_t(m)];
+                         if (coef == 0) continue;
+                         const double f = coef * (ti - x[a.couplingZone[size_t(m)]]);
+                         net += f;
+                         abs += std::fabs(f);
+                         sumA += coef;
+                         flow += f;
+                         if (f > 0) qin += f;
+                         else qout += f;
+                     }
+                 const double s = a.rhs[size_t(i)] - (a.diag[size_t(i)] + sumA) * ti;
+                 if (s != 0) {
+                     net += s;
+                     abs += std::fabs(s);
+                     flow += s;
+                     if (s > 0) qin += s;
+                     else qout += s;
+                 }
+                 if (abs != 0 && sumA != 0) worst = std::max(worst, std::fabs(net) / abs);
+                 phi[i] = float(flow);
+             }
+             return part;
+         });
     double qin = 0, qout = 0, worst = 0;
-#pragma omp parallel for schedule(static) reduction(+ : qin, qout) reduction(max : worst) num_threads(par.threads) if (par.splits(nc))
-    for (int32_t i = 0; i < nc; ++i) {
-        const double ti = x[i];
-        double net = 0, abs = 0, sumA = 0, flow = 0;
-        auto edge = [&](double coef, int32_t j) {
-            if (coef == 0) return;
-            const double f = coef * (ti - x[j]);
-            net += f;
-            abs += std::fabs(f);
-            sumA += coef;
-        };
-        edge(a.lowX[size_t(i)], a.colXm[size_t(i)]);
-        edge(a.lowY[size_t(i)], a.colYm[size_t(i)]);
-        edge(a.lowZ[size_t(i)], i - 1);
-        edge(a.lowZ[size_t(i) + 1], i + 1);
-        edge(a.upY[size_t(i)], a.colYp[size_t(i)]);
-        edge(a.upX[size_t(i)], a.colXp[size_t(i)]);
-        if (zoned)
-            for (int32_t m = a.cornerCouplings[size_t(i)]; m < a.cornerCouplings[size_t(i) + 1]; ++m) {
-                const double coef = a.couplingCoef[size_t(m)];
-                if (coef == 0) continue;
-                const double f = coef * (ti - x[a.couplingZone[size_t(m)]]);
-                net += f;
-                abs += std::fabs(f);
-                sumA += coef;
-                flow += f;
-                if (f > 0) qin += f;
-                else qout += f;
-            }
-        const double s = a.rhs[size_t(i)] - (a.diag[size_t(i)] + sumA) * ti;
-        if (s != 0) {
-            net += s;
-            abs += std::fabs(s);
-            flow += s;
-            if (s > 0) qin += s;
-            else qout += s;
-        }
-        if (abs != 0 && sumA != 0) worst = std::max(worst, std::fabs(net) / abs);
-        phi[i] = float(flow);
+    for (const Share& share : shares) {
+        qin += share.qin;
+        qout += share.qout;
+        worst = std::max(worst, share.worst);
     }
     state.nodeDivergence = float(200.0 * worst);
     state.objectDivergence = qin - qout != 0 ? float(200.0 * std::fabs(qin + qout) / (qin - qout)) : 0.0f;

@@ -67,6 +67,8 @@ public:
     size_t bytes() const;
 
 private:
+    /// Calls body(begin, end, line) for the node range of every grid line, in the order of a
+    /// forward (or backward) sweep as far as the lines depend on one another.
     template <class LineBody>
     void sweep(bool backward, LineBody body) const;
 
@@ -85,6 +87,7 @@ private:
     std::vector<double> m_r, m_z, m_p, m_q;
     std::vector<float> m_phi;
     std::vector<int64_t> m_nodesBelowRow;  ///< nodes in the line rows j' < j, over all planes
+    mutable std::vector<double> m_linePartial;  ///< per grid line (i, j): its share of a dot product
 };
 
 }  // namespace velda

@@ -316,38 +316,55 @@ TEST(SolveDriver, CyclesRunOnlyForCavityRulesWithCyclesEnabled)
     EXPECT_NE(cycled.colours[9].lamb, 0.1f);
 }
 
-TEST(SolveDriver, ThreadsChangeOnlyTheSummationOrder)
+TEST(SolveDriver, ThreadsDoNotChangeTheNumbers)
 {
-    // A grid larger than one pipeline band per thread, with the parallel paths forced on.
-    auto run = [](int threads, std::vector<double>& x, std::vector<double>& z) {
+    // A grid larger than one pipeline band per thread and than one share of a sum, with the
+    // parallel paths forced on.
+    struct Run {
+        std::vector<double> x, z;
+        int32_t iterations = 0;
+        IterationState state;
+    };
+    auto run = [](int threads) {
         ParallelSettings par;
         par.threads = threads;
         par.threshold = 0;
         ModelStore s;
-        test::makeLayeredWall(s, {{5, 2.0f, 100, 6}, {6, 0.04f, 50, 4}, {7, 50, 10, 2}}, 8, 25, 9, 7);
+        test::makeLayeredWall(s, {{5, 2.0f, 100, 6}, {6, 0.04f, 50, 4}, {7, 50, 10, 2}}, 8, 25, 30, 28);
         s.colours[7].lamb = 50;
         addBlockSteel(s);
         CalculationOptions o;
         o.useStoredSolution = false;
         o.parallel = par;
         const CalculationResult r = runCalculation(s, nullptr, nullptr, o);
-        ASSERT_TRUE(r.succeeded());
-        x = s.field->values();
+        Run out;
+        EXPECT_TRUE(r.succeeded());
+        if (!s.field) return out;
+        out.x = s.field->values();
+        out.iterations = r.iterations;
+        out.state = r.state;
+        EXPECT_GT(r.variables, 2 * kSumShare);
         SystemMatrix m;
         buildPattern(s, m, nullptr, par);
         assemble(s, m, nullptr, par);
         PcgSolver solver(m, par);
         solver.factorise();
-        z.assign(size_t(m.n), 0.0);
-        solver.applyPreconditioner(m.rhs.data(), z.data());
+        out.z.assign(size_t(m.n), 0.0);
+        solver.applyPreconditioner(m.rhs.data(), out.z.data());
+        return out;
     };
-    std::vector<double> x1, z1, x4, z4;
-    run(1, x1, z1);
-    run(4, x4, z4);
-    ASSERT_EQ(x1.size(), x4.size());
-    // The sweeps compute every node exactly as one thread does.
-    EXPECT_EQ(z1, z4);
-    for (size_t i = 0; i < x1.size(); ++i) EXPECT_NEAR(x1[i], x4[i], 1e-6) << i;
+    const Run one = run(1);
+    ASSERT_FALSE(one.x.empty());
+    for (int threads : {3, 4}) {
+        const Run many = run(threads);
+        // The sweeps compute every node exactly as one thread does, and every sum is taken in
+        // the same order, so the field is the same to the last bit.
+        EXPECT_EQ(one.z, many.z) << threads;
+        EXPECT_EQ(one.x, many.x) << threads;
+        EXPECT_EQ(one.iterations, many.iterations) << threads;
+        EXPECT_EQ(one.state.objectDivergence, many.state.objectDivergence) << threads;
+        EXPECT_EQ(one.state.nodeDivergence, many.state.nodeDivergence) << threads;
+    }
 }
 
 }  // namespace

@@ -22,23 +22,31 @@ double SystemMatrix::multiply(const double* p, double* q, const ParallelSettings
     const int32_t* cz = couplingZone.data();
     const double* cg = couplingCoef.data();
     double pq = 0;
-#pragma omp parallel for schedule(static) reduction(+ : pq) num_threads(par.threads) if (par.splits(ncorners))
-    for (int32_t i = 0; i < ncorners; ++i) {
-        const int32_t zm = i > 0 ? i - 1 : 0, zp = i + 1 < ncorners ? i + 1 : i;
-        double s = d[i] * p[i] + lz[i] * p[zm] + lz[i + 1] * p[zp] + ly[i] * p[ym[i]] + uy[i] * p[yp[i]] +
-                   lx[i] * p[xm[i]] + ux[i] * p[xp[i]];
-        if (zoned)
-            for (int32_t m = cc[i]; m < cc[i + 1]; ++m) s += cg[m] * p[cz[m]];
-        q[i] = s;
-        pq += p[i] * s;
-    }
+    for (double share : sharedSums<double>(par, ncorners, [&](int64_t first, int64_t last) {
+             double part = 0;
+             for (int32_t i = int32_t(first); i < int32_t(last); ++i) {
+                 const int32_t zm = i > 0 ? i - 1 : 0, zp = i + 1 < ncorners ? i + 1 : i;
+                 double s = d[i] * p[i] + lz[i] * p[zm] + lz[i + 1] * p[zp] + ly[i] * p[ym[i]] + uy[i] * p[yp[i]] +
+                            lx[i] * p[xm[i]] + ux[i] * p[xp[i]];
+                 if (zoned)
+                     for (int32_t m = cc[i]; m < cc[i + 1]; ++m) s += cg[m] * p[cz[m]];
+                 q[i] = s;
+                 part += p[i] * s;
+             }
+             return part;
+         }))
+        pq += share;
     for (int32_t z = 0; z < zones; ++z) {
         const int32_t row = nc + z;
         double s = diag[size_t(row)] * p[row];
         const int32_t begin = zoneCouplings[size_t(z)], end = zoneCouplings[size_t(z) + 1];
         double sum = 0;
-#pragma omp parallel for schedule(static) reduction(+ : sum) num_threads(par.threads) if (par.splits(end - begin))
-        for (int32_t m = begin; m < end; ++m) sum += zoneCoef[size_t(m)] * p[zoneCorner[size_t(m)]];
+        for (double share : sharedSums<double>(par, end - begin, [&](int64_t first, int64_t last) {
+                 double part = 0;
+                 for (int64_t m = begin + first; m < begin + last; ++m) part += zoneCoef[size_t(m)] * p[zoneCorner[size_t(m)]];
+                 return part;
+             }))
+            sum += share;
         s += sum;
         q[row] = s;
         pq += p[row] * s;
