@@ -9,6 +9,7 @@
 #include "core/solver/interruption.h"
 #include "core/solver/parallel.h"
 #include "core/solver/system_matrix.h"
+#include "core/solver/thread_choice.h"
 #include "core/solver/wait_counter.h"
 
 namespace velda {
@@ -314,7 +315,9 @@ CycleResult PcgSolver::iterate(double* x, bool& fieldPresent, const CalculationS
     pollInterruption(poll);
 
     double rhoPrev = 0;
+    LoadFollower follower(availableProcessors());
     while (st.iteration < s.iter) {
+        if (par.followsLoad && result.iterations % 5 == 4) m_parallel.threads = follower.next(m_parallel.threads);
         if (st.maxDeltaT < s.mxdt && st.objectDivergence < s.mxod && st.nodeDivergence < s.mxnd) {
             result.converged = true;
             break;

@@ -52,18 +52,41 @@ std::optional<int> runnableFromLoadAverage(std::string_view text)
     return runnable;
 }
 
+std::optional<int> LoadFollower::runnableThreadsNow()
+{
+    char text[128] = {};
+    FILE* f = std::fopen("/proc/loadavg", "r");
+    if (!f) return std::nullopt;
+    const size_t got = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    return runnableFromLoadAverage(std::string_view(text, got));
+}
+
+int LoadFollower::next(int current, std::optional<int> runnable)
+{
+    if (!runnable) return current;
+    const int proposed = automaticThreadCount(m_processors, *runnable - current);
+    const int previous = m_proposed;
+    m_proposed = proposed != current ? proposed : 0;
+    if (previous == 0 || proposed == current) return current;
+    if (proposed < current && previous < current) {
+        m_proposed = 0;
+        return std::max(proposed, previous);
+    }
+    if (proposed > current && previous > current) {
+        m_proposed = 0;
+        return std::min(proposed, previous);
+    }
+    return current;
+}
+
 int busyThreadsNow()
 {
     std::array<int, 5> samples{};
     int taken = 0;
     for (int k = 0; k < int(samples.size()); ++k) {
         if (k > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        char text[128] = {};
-        FILE* f = std::fopen("/proc/loadavg", "r");
-        if (!f) break;
-        const size_t got = std::fread(text, 1, sizeof text - 1, f);
-        std::fclose(f);
-        const std::optional<int> runnable = runnableFromLoadAverage(std::string_view(text, got));
+        const std::optional<int> runnable = LoadFollower::runnableThreadsNow();
         if (!runnable) break;
         samples[size_t(taken++)] = std::max(0, *runnable - 1);  // less the thread that reads
     }
@@ -87,9 +110,11 @@ ParallelSettings calculationParallelism(int requested)
         threads = *set;
     else if (requested > 0)
         threads = requested;
-    else
-        threads = automaticThreadCount(processors, busyThreadsNow());
     ParallelSettings p;
+    if (threads == 0) {
+        threads = automaticThreadCount(processors, busyThreadsNow());
+        p.followsLoad = true;
+    }
     p.threads = std::clamp(threads, 1, processors);
     return p;
 }

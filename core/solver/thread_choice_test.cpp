@@ -51,6 +51,28 @@ TEST(AutomaticThreadCount, TheFreeProcessorsButAtLeastAQuarter)
         EXPECT_EQ(automaticThreadCount(c.processors, c.busy), c.threads) << c.processors << " " << c.busy;
 }
 
+TEST(LoadFollower, ChangesWhenTwoLooksInARowAgree)
+{
+    LoadFollower f(16);
+    // 8 threads of ours running and 8 others: no change proposed.
+    EXPECT_EQ(f.next(8, 16), 8);
+    // The others end: the first look only proposes 16, the second (2 others) agrees; the smaller
+    // change wins.
+    EXPECT_EQ(f.next(8, 8), 8);
+    EXPECT_EQ(f.next(8, 10), 14);
+    // A build starts beside us: a look that proposes fewer, one that proposes more, then two
+    // that propose fewer (6 and 4).
+    EXPECT_EQ(f.next(14, 24), 14);
+    EXPECT_EQ(f.next(14, 14), 14);
+    EXPECT_EQ(f.next(14, 24), 14);
+    EXPECT_EQ(f.next(14, 26), 6);
+    // A full machine: no fewer than a quarter of the processors.
+    EXPECT_EQ(f.next(6, 60), 6);
+    EXPECT_EQ(f.next(6, 60), 4);
+    // Nothing known: no change.
+    EXPECT_EQ(f.next(4, std::nullopt), 4);
+}
+
 /// Sets OMP_NUM_THREADS for one test and restores it afterwards.
 class ScopedThreadsVariable {
 public:
@@ -80,9 +102,11 @@ TEST(CalculationParallelism, EnvironmentThenParameterThenTheMachine)
         EXPECT_EQ(calculationParallelism(1).threads, 1);
         EXPECT_EQ(calculationParallelism(2).threads, std::min(2, processors));
         EXPECT_EQ(calculationParallelism(10000).threads, processors);  // never more than the processors
-        const int automatic = calculationParallelism(0).threads;
-        EXPECT_GE(automatic, 1);
-        EXPECT_LE(automatic, processors);
+        const ParallelSettings automatic = calculationParallelism(0);
+        EXPECT_GE(automatic.threads, 1);
+        EXPECT_LE(automatic.threads, processors);
+        EXPECT_TRUE(automatic.followsLoad);
+        EXPECT_FALSE(calculationParallelism(2).followsLoad);
     }
     {
         ScopedThreadsVariable env("1");
