@@ -123,46 +123,59 @@ void computeHeatFlows(ModelStore& store, const ParallelSettings& par)
         }
     }
     const SurfaceCouplings couplings(store);
-    // Node by node, rows of grid points in memory order, sums per thread. The flow of a face at
+    // Node by node, rows of grid points in memory order, summed block by block of rows and the
+    // blocks added in order, so that the sums do not depend on the threads. The flow of a face at
     // node B is what B's row of the system takes from it: K·(T − T_s) with T_s = (2·T_B + T_C +
     // T_D)/4 the temperature of B's quarter of the face; for a zone face −g·T_zone − K·T_s.
     const int px = nodes.pointsX(), py = nodes.pointsY(), pz = nodes.pointsZ();
-    const int threads = par.threads;
-    std::vector<std::array<double, 2 * kColourCount>> sums(static_cast<size_t>(threads));
-    for (auto& s : sums) s.fill(0.0);
+    // Each environment colour has a slot: heat in at 2·slot, heat out at 2·slot + 1.
+    std::array<int, kColourCount> slotOf{};
+    int slots = 0;
+    for (int c = 0; c < kColourCount; ++c) {
+        const ColourEntry& e = store.colours[size_t(c)];
+        slotOf[size_t(c)] = e.isEnvironment() ? slots++ : -1;
+    }
+    constexpr int64_t kRowsPerBlock = 64;
+    const int64_t rows = int64_t(py) * pz, blocks = (rows + kRowsPerBlock - 1) / kRowsPerBlock;
+    std::vector<double> sums(size_t(blocks) * size_t(2 * slots), 0.0);
     const int64_t total = int64_t(px) * py * pz;
-#pragma omp parallel for schedule(dynamic, 8) num_threads(par.threads) if (par.splits(total))
-    for (int64_t row = 0; row < int64_t(py) * pz; ++row) {
-        const int b = int(row % py), d = int(row / py);
-        auto& mine = sums[size_t(threadIndex())];
-        SurfaceCoupling found[12];
-        for (int a = 0; a < px; ++a) {
-            const int32_t n = nodes.at(a, b, d);
-            if (n < 0 || n >= nc) continue;
-            const int count = couplings.at(a, b, d, found);
-            if (count == 0) continue;
-            const double ti = x[size_t(n)];
-            // Per colour at this node (a node touches at most twelve faces).
-            uint8_t colour[12];
-            double flow[12];
-            int colours = 0;
-            for (int f = 0; f < count; ++f) {
-                const SurfaceCoupling& s = found[f];
-                const size_t c = s.colour;
-                const double ts = (2 * ti + x[size_t(s.c)] + x[size_t(s.d)]) / 4;
-                const double q = zoned[c] ? -s.g * envT[c] - double(s.K) * ts : double(s.K) * (envT[c] - ts);
-                int slot = 0;
-                while (slot < colours && colour[slot] != s.colour) ++slot;
-                if (slot == colours) {
-                    colour[colours] = s.colour;
-                    flow[colours++] = 0;
+#pragma omp parallel for schedule(dynamic, 1) num_threads(par.threads) if (par.splits(total))
+    for (int64_t block = 0; block < blocks; ++block) {
+        double* mine = sums.data() + size_t(block) * size_t(2 * slots);
+        const int64_t firstRow = block * kRowsPerBlock, endRow = std::min(rows, firstRow + kRowsPerBlock);
+        for (int64_t row = firstRow; row < endRow; ++row) {
+            const int b = int(row % py), d = int(row / py);
+            SurfaceCoupling found[12];
+            for (int a = 0; a < px; ++a) {
+                const int32_t n = nodes.at(a, b, d);
+                if (n < 0 || n >= nc) continue;
+                const int count = couplings.at(a, b, d, found);
+                if (count == 0) continue;
+                const double ti = x[size_t(n)];
+                // Per colour at this node (a node touches at most twelve faces).
+                uint8_t colour[12];
+                double flow[12];
+                int colours = 0;
+                for (int f = 0; f < count; ++f) {
+                    const SurfaceCoupling& s = found[f];
+                    const size_t c = s.colour;
+                    const double ts = (2 * ti + x[size_t(s.c)] + x[size_t(s.d)]) / 4;
+                    const double q = zoned[c] ? -s.g * envT[c] - double(s.K) * ts : double(s.K) * (envT[c] - ts);
+                    int slot = 0;
+                    while (slot < colours && colour[slot] != s.colour) ++slot;
+                    if (slot == colours) {
+                        colour[colours] = s.colour;
+                        flow[colours++] = 0;
+                    }
+                    flow[slot] += q;
                 }
-                flow[slot] += q;
-            }
-            for (int slot = 0; slot < colours; ++slot) {
-                const double q = flow[slot];
-                if (q > 0) mine[colour[slot]] += q;
-                else if (q < 0) mine[size_t(kColourCount + colour[slot])] += -q;
+                for (int slot = 0; slot < colours; ++slot) {
+                    const double q = flow[slot];
+                    const int at = slotOf[colour[slot]];
+                    if (at < 0) continue;
+                    if (q > 0) mine[2 * at] += q;
+                    else if (q < 0) mine[2 * at + 1] += -q;
+                }
             }
         }
     }
@@ -170,9 +183,9 @@ void computeHeatFlows(ModelStore& store, const ParallelSettings& par)
         ColourEntry& e = store.colours[size_t(c)];
         if (!e.used || !e.isEnvironment()) continue;
         double in = 0, out = 0;
-        for (const auto& s : sums) {
-            in += s[size_t(c)];
-            out += s[size_t(kColourCount + c)];
+        for (int64_t block = 0; block < blocks; ++block) {
+            in += sums[size_t(block * 2 * slots + 2 * slotOf[size_t(c)])];
+            out += sums[size_t(block * 2 * slots + 2 * slotOf[size_t(c)] + 1)];
         }
         e.heatIn = float(in);
         e.heatOut = float(out);

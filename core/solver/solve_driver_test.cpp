@@ -324,6 +324,7 @@ TEST(SolveDriver, ThreadsDoNotChangeTheNumbers)
         std::vector<double> x, z;
         int32_t iterations = 0;
         IterationState state;
+        std::vector<float> heat;  ///< heat in and out of both environments
     };
     auto run = [](int threads) {
         ParallelSettings par;
@@ -343,6 +344,7 @@ TEST(SolveDriver, ThreadsDoNotChangeTheNumbers)
         out.x = s.field->values();
         out.iterations = r.iterations;
         out.state = r.state;
+        for (int c : {1, 2}) out.heat.insert(out.heat.end(), {s.colours[size_t(c)].heatIn, s.colours[size_t(c)].heatOut});
         EXPECT_GT(r.variables, 2 * kSumShare);
         SystemMatrix m;
         buildPattern(s, m, nullptr, par);
@@ -358,12 +360,13 @@ TEST(SolveDriver, ThreadsDoNotChangeTheNumbers)
     for (int threads : {3, 4}) {
         const Run many = run(threads);
         // The sweeps compute every node exactly as one thread does, and every sum is taken in
-        // the same order, so the field is the same to the last bit.
+        // the same order, so the field and the heat flows are the same to the last bit.
         EXPECT_EQ(one.z, many.z) << threads;
         EXPECT_EQ(one.x, many.x) << threads;
         EXPECT_EQ(one.iterations, many.iterations) << threads;
         EXPECT_EQ(one.state.objectDivergence, many.state.objectDivergence) << threads;
         EXPECT_EQ(one.state.nodeDivergence, many.state.nodeDivergence) << threads;
+        EXPECT_EQ(one.heat, many.heat) << threads;
     }
 }
 
