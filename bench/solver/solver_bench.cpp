@@ -126,7 +126,8 @@ struct OurRun {
     double setup = 0, assembly = 0, iteration = 0, results = 0, total = 0;
     long maxRssKb = 0, baseRssKb = 0;
     long workBytes = 0;
-    int threads = 0;  ///< the threads the calculation ran on
+    int threads = 0;     ///< the threads the calculation started on
+    int endThreads = 0;  ///< the threads of its last iterations
 };
 
 /// N processes that keep a core busy each until the benchmark ends.
@@ -204,9 +205,9 @@ int runOurs(double h)
         std::fprintf(stderr, "calculation failed: %s\n", r.message.c_str());
         return 1;
     }
-    std::printf("%d %d %d %.6f %.6f %.6f %.6f %.6f %ld %zu %ld %d\n", r.variables, r.corners, r.iterations,
+    std::printf("%d %d %d %.6f %.6f %.6f %.6f %.6f %ld %zu %ld %d %d\n", r.variables, r.corners, r.iterations,
                 r.timings.setup, r.timings.assembly, r.timings.iteration, r.timings.results, r.timings.total, base,
-                r.workBytes, peakRssKb(), options.parallel.threads);
+                r.workBytes, peakRssKb(), options.parallel.threads, r.threads);
     return 0;
 }
 
@@ -238,9 +239,9 @@ OurRun spawnOurs(const char* self, double h, int threads)
     waitpid(pid, &status, 0);
     // The child's own peak (VmHWM after exec): the rusage of a forked child would also count the
     // pages it shared with this process before the exec.
-    if (std::sscanf(out.c_str(), "%ld %ld %ld %lf %lf %lf %lf %lf %ld %ld %ld %d", &o.n, &o.nc, &o.iterations,
+    if (std::sscanf(out.c_str(), "%ld %ld %ld %lf %lf %lf %lf %lf %ld %ld %ld %d %d", &o.n, &o.nc, &o.iterations,
                     &o.setup, &o.assembly, &o.iteration, &o.results, &o.total, &o.baseRssKb, &o.workBytes,
-                    &o.maxRssKb, &o.threads) != 12)
+                    &o.maxRssKb, &o.threads, &o.endThreads) != 13)
         o.n = 0;
     return o;
 }
@@ -519,7 +520,14 @@ int main(int argc, char** argv)
             if (totals.empty()) continue;
             char label[32];
             if (threadSettings[t] > 0) std::snprintf(label, sizeof label, "%d threads", threadSettings[t]);
-            else std::snprintf(label, sizeof label, "auto (%d)", got[t].back().threads);
+            else {
+                int low = got[t][0].threads, high = low;
+                for (const OurRun& r : got[t]) {
+                    low = std::min({low, r.threads, r.endThreads});
+                    high = std::max({high, r.threads, r.endThreads});
+                }
+                std::snprintf(label, sizeof label, "auto (%d-%d)", low, high);
+            }
             std::printf("  ours %-12s: min %.3f s, median %.3f s, max %.3f s (max/min %.2f)\n", label, totals.front(),
                         totals[totals.size() / 2], totals.back(), totals.back() / totals.front());
         }

@@ -32,7 +32,7 @@ std::vector<Partial> sharedSums(const ParallelSettings& par, int64_t n, Body bod
 {
     const int64_t shares = (std::max<int64_t>(n, 0) + kSumShare - 1) / kSumShare;
     std::vector<Partial> out(static_cast<size_t>(shares));
-#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(n))
+#pragma omp parallel for schedule(dynamic, 1) num_threads(par.threads) if (par.splits(n))
     for (int64_t c = 0; c < shares; ++c) out[size_t(c)] = body(c * kSumShare, std::min(n, (c + 1) * kSumShare));
     return out;
 }

@@ -330,12 +330,12 @@ CycleResult PcgSolver::iterate(double* x, bool& fieldPresent, const CalculationS
         if (!std::isfinite(rho)) failNotFinite();
 
         if (st.iteration == 1) {
-#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(n))
+#pragma omp parallel for schedule(dynamic, 8192) num_threads(par.threads) if (par.splits(n))
             for (int32_t i = 0; i < n; ++i) p[i] = z[i];
         } else {
             const double beta = rho / rhoPrev;
             if (!std::isfinite(beta)) failNotFinite();
-#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(n))
+#pragma omp parallel for schedule(dynamic, 8192) num_threads(par.threads) if (par.splits(n))
             for (int32_t i = 0; i < n; ++i) p[i] = z[i] + beta * p[i];
         }
         pollInterruption(poll);
@@ -348,7 +348,7 @@ CycleResult PcgSolver::iterate(double* x, bool& fieldPresent, const CalculationS
         if (!std::isfinite(alpha)) failNotFinite();
 
         double mdt = 0;
-#pragma omp parallel for schedule(static) reduction(max : mdt) num_threads(par.threads) if (par.splits(n))
+#pragma omp parallel for schedule(dynamic, 8192) reduction(max : mdt) num_threads(par.threads) if (par.splits(n))
         for (int32_t i = 0; i < n; ++i) {
             const double step = alpha * p[i];
             x[i] += step;

@@ -66,6 +66,9 @@ public:
     /// Bytes held by the vectors and the factor.
     size_t bytes() const;
 
+    /// How the work is shared out now (the thread count may have followed the load).
+    const ParallelSettings& parallel() const { return m_parallel; }
+
 private:
     /// Calls body(begin, end, line) for the node range of every grid line, in the order of a
     /// forward (or backward) sweep as far as the lines depend on one another.

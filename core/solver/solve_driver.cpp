@@ -211,6 +211,7 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
         store.summary = ResultSummary{};
     }
     result.workBytes = matrix.bytes() + (solver ? solver->bytes() : 0);
+    result.threads = solver ? solver->parallel().threads : par.threads;
     result.timings.total = since(start);
     return result;
 }

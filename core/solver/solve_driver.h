@@ -56,6 +56,7 @@ struct CalculationResult {
     float cycleChange = 0;
     bool startedFromStoredSolution = false;
     size_t workBytes = 0;      ///< bytes of the matrix, the factor and the vectors
+    int threads = 1;           ///< threads of the last iterations (the count can follow the load)
     CalculationTimings timings;
 
     bool succeeded() const { return outcome == Outcome::Success && !interrupted; }

@@ -66,18 +66,20 @@ int LoadFollower::next(int current, std::optional<int> runnable)
 {
     if (!runnable) return current;
     const int proposed = automaticThreadCount(m_processors, *runnable - current);
-    const int previous = m_proposed;
-    m_proposed = proposed != current ? proposed : 0;
-    if (previous == 0 || proposed == current) return current;
-    if (proposed < current && previous < current) {
-        m_proposed = 0;
-        return std::max(proposed, previous);
+    if (proposed < current) {
+        // A thread that has to share its core holds up all the others: fewer at once.
+        m_raises = 0;
+        return proposed;
     }
-    if (proposed > current && previous > current) {
-        m_proposed = 0;
-        return std::min(proposed, previous);
+    if (proposed == current) {
+        m_raises = 0;
+        return current;
     }
-    return current;
+    // More only when three looks in a row find the cores free, and then by the smallest step.
+    m_smallestRaise = m_raises == 0 ? proposed : std::min(m_smallestRaise, proposed);
+    if (++m_raises < kLooksToRaise) return current;
+    m_raises = 0;
+    return m_smallestRaise;
 }
 
 int busyThreadsNow()
@@ -98,7 +100,7 @@ int busyThreadsNow()
 int automaticThreadCount(int processors, int busy)
 {
     processors = std::max(1, processors);
-    return std::clamp(processors - std::max(0, busy), std::max(1, processors / 4), processors);
+    return std::clamp(processors - std::max(0, busy), 1, processors);
 }
 
 ParallelSettings calculationParallelism(int requested)

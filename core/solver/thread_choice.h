@@ -20,17 +20,17 @@ std::optional<int> runnableFromLoadAverage(std::string_view text);
 /// a few samples a millisecond apart; 0 when the system does not tell.
 int busyThreadsNow();
 
-/// The automatic thread count: the processors that other work leaves free, but at least a
-/// quarter of them. The sweeps of a calculation wait for their slowest thread, so a thread that
-/// has to share its core slows all; yet on a machine that is full anyway a few threads still
-/// win a fair share of it.
+/// The automatic thread count: the processors that other work leaves free, at least one. The
+/// sweeps of a calculation wait for their slowest thread, so a thread that has to share its core
+/// slows all: on a machine with three times as many runnable threads as cores, 3 threads took
+/// 36 s where 4 took 52 s, 8 took 72 s and 15 took 97 s.
 int automaticThreadCount(int processors, int busy);
 
 /// Follows the machine's load while a calculation with an automatic thread count iterates.
-/// Every look at the runnable threads of the machine (ours counted among them) proposes a count;
-/// the count changes when two looks in a row propose to change it the same way, and then by the
-/// smaller of the two changes. The sums of the iteration do not depend on the thread count, so
-/// a change never changes a number.
+/// Every look at the runnable threads of the machine (ours counted among them) proposes a count:
+/// fewer threads are taken at once, more only when three looks in a row propose more, and then
+/// the smallest of their proposals. The sums of the iteration do not depend on the thread
+/// count, so a change never changes a number.
 class LoadFollower {
 public:
     explicit LoadFollower(int processors) : m_processors(processors) {}
@@ -44,8 +44,10 @@ public:
     static std::optional<int> runnableThreadsNow();
 
 private:
+    static constexpr int kLooksToRaise = 3;
     int m_processors;
-    int m_proposed = 0;  ///< the previous look's proposal, 0 when it proposed no change
+    int m_raises = 0;         ///< looks in a row that proposed more threads
+    int m_smallestRaise = 0;  ///< the smallest of their proposals
 };
 
 /// The settings of a calculation that starts now. The thread count is OMP_NUM_THREADS when it

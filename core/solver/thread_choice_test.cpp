@@ -41,36 +41,33 @@ TEST(RunnableFromLoadAverage, ReadsTheFourthField)
     EXPECT_FALSE(runnableFromLoadAverage("").has_value());
 }
 
-TEST(AutomaticThreadCount, TheFreeProcessorsButAtLeastAQuarter)
+TEST(AutomaticThreadCount, TheFreeProcessorsAtLeastOne)
 {
     struct Case {
         int processors, busy, threads;
     };
-    for (const Case c : {Case{16, 0, 16}, Case{16, 8, 8}, Case{16, 12, 4}, Case{16, 40, 4}, Case{15, 30, 3},
+    for (const Case c : {Case{16, 0, 16}, Case{16, 8, 8}, Case{16, 12, 4}, Case{16, 40, 1}, Case{15, 30, 1},
                          Case{2, 1, 1}, Case{2, 0, 2}, Case{1, 5, 1}, Case{3, -1, 3}, Case{0, 0, 1}})
         EXPECT_EQ(automaticThreadCount(c.processors, c.busy), c.threads) << c.processors << " " << c.busy;
 }
 
-TEST(LoadFollower, ChangesWhenTwoLooksInARowAgree)
+TEST(LoadFollower, FewerAtOnceMoreAfterThreeLooks)
 {
     LoadFollower f(16);
-    // 8 threads of ours running and 8 others: no change proposed.
+    // 8 threads of ours running and 8 others: no change.
     EXPECT_EQ(f.next(8, 16), 8);
-    // The others end: the first look only proposes 16, the second (2 others) agrees; the smaller
-    // change wins.
+    // The others end: three looks must find the cores free (a look without change in between
+    // starts the count again); then the smallest proposal is taken.
     EXPECT_EQ(f.next(8, 8), 8);
-    EXPECT_EQ(f.next(8, 10), 14);
-    // A build starts beside us: a look that proposes fewer, one that proposes more, then two
-    // that propose fewer (6 and 4).
-    EXPECT_EQ(f.next(14, 24), 14);
-    EXPECT_EQ(f.next(14, 14), 14);
-    EXPECT_EQ(f.next(14, 24), 14);
-    EXPECT_EQ(f.next(14, 26), 6);
-    // A full machine: no fewer than a quarter of the processors.
-    EXPECT_EQ(f.next(6, 60), 6);
-    EXPECT_EQ(f.next(6, 60), 4);
+    EXPECT_EQ(f.next(8, 16), 8);
+    EXPECT_EQ(f.next(8, 8), 8);
+    EXPECT_EQ(f.next(8, 10), 8);
+    EXPECT_EQ(f.next(8, 9), 14);
+    // A build starts beside us: fewer threads at the first look.
+    EXPECT_EQ(f.next(14, 24), 6);
+    EXPECT_EQ(f.next(6, 60), 1);
     // Nothing known: no change.
-    EXPECT_EQ(f.next(4, std::nullopt), 4);
+    EXPECT_EQ(f.next(1, std::nullopt), 1);
 }
 
 /// Sets OMP_NUM_THREADS for one test and restores it afterwards.
