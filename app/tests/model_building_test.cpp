@@ -1,5 +1,6 @@
 // Building a model in the program: "Nieuw", grid-plane edits with their refusals, undo and redo,
 // and saving the untitled model under a name.
+#include <QComboBox>
 #include <QLineEdit>
 #include <map>
 #include <QMdiSubWindow>
@@ -30,6 +31,21 @@ void typeInto(GridCtrl& grid, int row, int column, const QString& text)
     editor->selectAll();
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
+}
+
+/// Opens a drop-list cell and picks `text` as a user would.
+void chooseIn(GridCtrl& grid, int row, int column, const QString& text)
+{
+    QVERIFY(grid.setFocusCell(row, column));
+    grid.tableView()->setFocus();
+    QTest::keyClick(grid.tableView(), Qt::Key_Return);
+    auto* combo = qobject_cast<QComboBox*>(grid.editor());
+    QVERIFY(combo);
+    const int i = combo->findText(text);
+    QVERIFY(i >= 0);
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+    QVERIFY(!grid.isEditing());
 }
 }  // namespace
 
@@ -154,8 +170,10 @@ private slots:
         QCOMPARE(s.blocks[0], (Block{0, 0, 4, 0, 1, 0, 1}));
         QCOMPARE(v->grid().rowCount(), 2);
         QVERIFY(v->insertRow());  // a copy before the current row
-        QVERIFY(v->newColour());  // colour 1 for the current block
+        chooseIn(v->grid(), 1, 1, BlocksTableView::kNewColourText);  // colour 1 for the current block
         QCOMPARE(int(s.blocks[0].colour), 1);
+        QCOMPARE(v->grid().cell(1, 1).options, (QStringList{"0", "1", BlocksTableView::kNewColourText}));
+        QCOMPARE(v->grid().cell(1, 2).background, QColor(s.colours[1].r, s.colours[1].g, s.colours[1].b));
         QCOMPARE(QString::fromStdString(s.colours[1].name), QStringLiteral("Nieuw materiaal"));
         typeInto(v->grid(), 1, 5, QStringLiteral("2"));  // x2 of block 1
         QCOMPARE(int(s.blocks[0].x2), 2);
@@ -165,6 +183,9 @@ private slots:
                  std::vector<std::string>{"Het blok is omgekeerd: x1 = 3 ligt voorbij x2 = 2."});
         QCOMPARE(int(s.blocks[0].x1), 0);
         QCOMPARE(v->grid().text(1, 3), QStringLiteral("0"));
+        chooseIn(v->grid(), 1, 1, QStringLiteral("0"));  // the colour list survives a refusal
+        QCOMPARE(int(s.blocks[0].colour), 0);
+        chooseIn(v->grid(), 1, 1, QStringLiteral("1"));
 
         QVERIFY(v->moveRow(1));  // colour 1 now paints over colour 0
         QCOMPARE(int(s.blocks[1].colour), 1);
@@ -228,7 +249,12 @@ private slots:
             // that every single edit leaves a valid block.
             const std::pair<int, int> fields[] = {{1, colourOf[k.colour]}, {3, 0}, {5, k.x2}, {3, k.x1},
                                                   {7, 0}, {9, k.y2}, {7, k.y1}, {11, 0}, {13, k.z2}, {11, k.z1}};
-            for (auto [column, value] : fields) typeInto(v->grid(), 1, column, QString::number(value));
+            for (auto [column, value] : fields) {
+                if (column == 1)
+                    chooseIn(v->grid(), 1, column, QString::number(value));
+                else
+                    typeInto(v->grid(), 1, column, QString::number(value));
+            }
         }
         QVERIFY(m_app->sink().recorded.empty());
         QCOMPARE(int(s.blockCount), int(shipped.blockCount));

@@ -20,6 +20,8 @@ namespace velda {
 
 using Model = BlocksTableModel;
 
+const QString BlocksTableView::kNewColourText = QStringLiteral("Nieuwe kleur...");
+
 namespace {
 /// Receives the refusals of an edit; the table shows them in a message box through the host's sink.
 class ForwardSink final : public MessageSink {
@@ -74,10 +76,24 @@ void BlocksTableView::setUpGrid()
 
 void BlocksTableView::fill()
 {
+    const ModelStore& s = host().store();
     SheetCellWriter w(grid());
-    const int rows = Model::rowCount(host().store());
+    const int rows = Model::rowCount(s);
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < Model::kColumns; ++c) w.write(r, c, Model::cell(host().store(), r, c));
+        for (int c = 0; c < Model::kColumns; ++c) w.write(r, c, Model::cell(s, r, c));
+    // The colour cell offers the used colours and a new one; the name cell shows the colour.
+    GridCell list;
+    list.flags = GridDropList;
+    for (int k = 0; k < kColourCount; ++k)
+        if (s.colours[size_t(k)].used) list.options << QString::number(k);
+    list.options << kNewColourText;
+    for (int r = Model::kFixedRows; r < rows; ++r) {
+        grid().setCell(r, Model::kColourColumn, list, GridFieldState | GridFieldOptions);
+        const ColourEntry& e = s.colours[s.blocks[size_t(r - Model::kFixedRows)].colour];
+        const QColor swatch(e.r, e.g, e.b);
+        grid().setBackground(r, Model::kNameColumn, swatch);
+        grid().setTextColour(r, Model::kNameColumn, swatch.lightnessF() < 0.45 ? Qt::white : Qt::black);
+    }
 }
 
 int BlocksTableView::currentBlock() const
@@ -98,10 +114,14 @@ void BlocksTableView::edited(int row, int column)
 void BlocksTableView::onEndEdit(int row, int column, const QString& text, int)
 {
     ModelStore& s = host().store();
+    if (column == Model::kColourColumn && text == kNewColourText) {
+        if (!newColour()) refill();
+        return;
+    }
     ForwardSink sink(host().messageSink());
     const bool changed = grid().isModified() && Model::commitEdit(s, row, column, text.toStdString(), sink);
     if (!changed) {
-        SheetCellWriter(grid()).write(row, column, Model::cell(s, row, column));
+        refill();  // the stored value again, and the colour cell keeps its list
         return;
     }
     edited(row, column);

@@ -18,6 +18,9 @@ class BlocksTableView : public TableView {
 public:
     explicit BlocksTableView(TableHost& host, QWidget* parent = nullptr);
 
+    /// The last choice of a colour cell's list.
+    static const QString kNewColourText;
+
     /// Asks the type of a new colour; tests replace it to answer.
     std::function<std::optional<ColourType>()> askColourType;
 
