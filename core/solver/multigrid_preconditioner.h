@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/solver/parallel.h"
+#include "core/solver/preconditioner.h"
 
 namespace velda {
 
@@ -30,21 +31,21 @@ struct MultigridSettings {
     int maxLevels = 25;
 };
 
-class MultigridPreconditioner {
+class MultigridPreconditioner final : public Preconditioner {
 public:
     /// Keeps a reference to the matrix, which must outlive the preconditioner.
     explicit MultigridPreconditioner(const SystemMatrix& m, const ParallelSettings& parallel = {},
                                      const MultigridSettings& settings = {});
-    ~MultigridPreconditioner();
+    ~MultigridPreconditioner() override;
 
     /// Builds the levels from the current coefficients. Throws CalculationInterrupted from a poll.
-    void setup(InterruptionPoll* poll = nullptr);
+    void setup(InterruptionPoll* poll = nullptr) override;
 
     /// z := M⁻¹·r (one V-cycle from z = 0); returns r·z.
-    double apply(const double* r, double* z) const;
+    double apply(const double* r, double* z) const override;
 
     /// Bytes held by the levels and their work vectors (not the system matrix).
-    size_t bytes() const;
+    size_t bytes() const override;
 
     /// The levels, the finest first (0 before set-up).
     int levels() const;

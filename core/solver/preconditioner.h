@@ -1,0 +1,22 @@
+#pragma once
+// What the conjugate-gradient loop asks of a preconditioner M ≈ A: set-up from the current
+// coefficients, z := M⁻¹·r with M⁻¹ symmetric positive definite, and the bytes it holds.
+#include <cstddef>
+
+namespace velda {
+
+class InterruptionPoll;
+
+class Preconditioner {
+public:
+    virtual ~Preconditioner() = default;
+    /// Builds the preconditioner from the matrix's current coefficients. Throws
+    /// CalculationInterrupted from a poll.
+    virtual void setup(InterruptionPoll* poll) = 0;
+    /// z := M⁻¹·r; returns r·z.
+    virtual double apply(const double* r, double* z) const = 0;
+    /// Bytes held, beside the matrix.
+    virtual size_t bytes() const = 0;
+};
+
+}  // namespace velda
