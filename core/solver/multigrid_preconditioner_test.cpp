@@ -114,6 +114,29 @@ void steelBracket(ModelStore& s, int r)
     addBlock(s, 7, 1 + 2 * r, nx - 1, 2 * r, 2 * r + 1, 2 * r, 4 * r);
 }
 
+/// A hollow brick wall: clay (λ 0.5) with rows of air cavities (equivalent λ 0.09, a cavity is a
+/// material for the system) staggered through its thickness, and an insulation layer.
+void hollowBricks(ModelStore& s, int r)
+{
+    s.resetModel(ParameterSet{});
+    s.grun = 0.001f;
+    setWidths(s, split({{50, 1}, {300, 15 * r}, {100, 2 * r}, {50, 1}}), split({{240, 12 * r}}),
+              split({{200, 2 * r}}));
+    environment(s, 1, 20, 7.7f);
+    environment(s, 2, 0, 25);
+    material(s, 5, 0.5f);
+    material(s, 6, 0.09f);
+    material(s, 7, 0.035f);
+    const int nx = 17 * r + 2, ny = 12 * r, nz = 2 * r;
+    addBlock(s, 1, 0, 1, 0, ny, 0, nz);
+    addBlock(s, 5, 1, 1 + 15 * r, 0, ny, 0, nz);
+    for (int row = 0; row < 7; ++row)
+        for (int hole = row % 2; hole < 6; hole += 2)
+            addBlock(s, 6, 1 + r + 2 * row * r, 1 + r + 2 * row * r + r, 2 * hole * r, 2 * hole * r + r, 0, nz);
+    addBlock(s, 7, 1 + 15 * r, nx - 1, 0, ny, 0, nz);
+    addBlock(s, 2, nx - 1, nx, 0, ny, 0, nz);
+}
+
 /// warm | wall | room (an air zone) | wall with a window-like patch | cold.
 void roomZone(ModelStore& s, int r)
 {
@@ -210,7 +233,8 @@ TEST_P(MultigridProblem, SameFieldAsIncompleteCholeskyAndIterationsBoundedUnderR
 INSTANTIATE_TEST_SUITE_P(Generated, MultigridProblem,
                          ::testing::Values(ProblemCase{"JumpSlab", jumpSlab}, ProblemCase{"ThinCells", thinCells},
                                            ProblemCase{"SteelBracket", steelBracket},
-                                           ProblemCase{"RoomZone", roomZone}),
+                                           ProblemCase{"RoomZone", roomZone},
+                                           ProblemCase{"HollowBricks", hollowBricks}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class MultigridExample : public ::testing::TestWithParam<const char*> {};
