@@ -18,6 +18,7 @@
 #include "core/model/model_file.h"
 #include "core/model/model_store.h"
 #include "core/solver/results_file.h"
+#include "app_fixture.h"
 #include "gui_test_support.h"
 #include "views/scene/graph_view.h"
 
@@ -25,7 +26,7 @@ using namespace velda;
 
 using guitest::writeWall;
 
-class AppDocumentTest : public QObject {
+class AppDocumentTest : public QObject, private guitest::AppFixture {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -36,21 +37,10 @@ private slots:
 
     void init()
     {
-        m_app = std::make_unique<VeldaApplication>(guitest::programFolder());
-        QVERIFY(m_app->ready());
-        m_app->sink().setRecording(true);
-        m_window = &m_app->window();
-        m_window->resize(1000, 700);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        m_window->saveChangesAnswer = [](const QString&) { return DocumentUi::SaveChoice::Discard; };
+        QVERIFY(startApp({1000, 700}));
     }
 
-    void cleanup()
-    {
-        m_window = nullptr;
-        m_app.reset();
-    }
+    void cleanup() { stopApp(); }
 
     void openingShowsTitlesAndTheThreeDView()
     {
@@ -287,9 +277,6 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<VeldaApplication> m_app;
-    MainWindow* m_window = nullptr;
 };
 
 QTEST_MAIN(AppDocumentTest)

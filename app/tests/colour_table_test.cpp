@@ -16,6 +16,7 @@
 #include "app/velda_application.h"
 #include "core/model/model_store.h"
 #include "core/model/undo_history.h"
+#include "app_fixture.h"
 #include "gui_test_support.h"
 #include "materials/material_database.h"
 #include "views/scene/graph_view.h"
@@ -24,7 +25,7 @@
 
 using namespace velda;
 
-class ColourTableTest : public QObject {
+class ColourTableTest : public QObject, private guitest::AppFixture {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -35,14 +36,7 @@ private slots:
 
     void init()
     {
-        m_app = std::make_unique<VeldaApplication>(guitest::programFolder());
-        QVERIFY(m_app->ready());
-        m_app->sink().setRecording(true);
-        m_window = &m_app->window();
-        m_window->resize(1100, 800);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        m_window->saveChangesAnswer = [](const QString&) { return DocumentUi::SaveChoice::Discard; };
+        QVERIFY(startApp({1100, 800}));
         m_path = guitest::copyInto(m_dir, QStringLiteral("examples/balcony.vdt"));
         QVERIFY(m_window->openPath(m_path));
         QVERIFY(view());
@@ -52,11 +46,7 @@ private slots:
         QCOMPARE(view()->colourOfRow(5), 12);
     }
 
-    void cleanup()
-    {
-        m_window = nullptr;
-        m_app.reset();
-    }
+    void cleanup() { stopApp(); }
 
     void openingShowsTheTable()
     {
@@ -402,10 +392,7 @@ private:
         QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, r.center());
     }
 
-    QTemporaryDir m_dir;
     QString m_path;
-    std::unique_ptr<VeldaApplication> m_app;
-    MainWindow* m_window = nullptr;
 };
 
 QTEST_MAIN(ColourTableTest)

@@ -14,6 +14,7 @@
 #include "app/message_box_sink.h"
 #include "app/velda_application.h"
 #include "core/model/model_store.h"
+#include "app_fixture.h"
 #include "gui_test_support.h"
 #include "views/scene/graph_view.h"
 #include "views/tables/cut_object_table_view.h"
@@ -49,7 +50,7 @@ View* viewOf(MainWindow& w, ViewKind kind)
 
 }  // namespace
 
-class GeometryTablesTest : public QObject {
+class GeometryTablesTest : public QObject, private guitest::AppFixture {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -60,23 +61,12 @@ private slots:
 
     void init()
     {
-        m_app = std::make_unique<VeldaApplication>(guitest::programFolder());
-        QVERIFY(m_app->ready());
-        m_app->sink().setRecording(true);
-        m_window = &m_app->window();
-        m_window->resize(1200, 800);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        m_window->saveChangesAnswer = [](const QString&) { return DocumentUi::SaveChoice::Discard; };
+        QVERIFY(startApp({1200, 800}));
         QVERIFY(m_window->openPath(guitest::copyInto(m_dir, QStringLiteral("examples/floor_junction.vdt"))));
         m_store = m_app->context().store.get();
     }
 
-    void cleanup()
-    {
-        m_window = nullptr;
-        m_app.reset();
-    }
+    void cleanup() { stopApp(); }
 
     void aModelOpensWithTheDimensionsAndResultsTables()
     {
@@ -299,9 +289,6 @@ private:
         return -1;
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<VeldaApplication> m_app;
-    MainWindow* m_window = nullptr;
     ModelStore* m_store = nullptr;
 };
 

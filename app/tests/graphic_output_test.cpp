@@ -23,6 +23,7 @@
 #include "app/velda_application.h"
 #include "core/model/model_store.h"
 #include "graphics/pattern_source.h"
+#include "app_fixture.h"
 #include "gui_test_support.h"
 #include "views/scene/graph_view.h"
 
@@ -72,7 +73,7 @@ int differingPixels(const QImage& a, const QImage& b, QPoint* first)
 
 }  // namespace
 
-class GraphicOutputTest : public QObject {
+class GraphicOutputTest : public QObject, private guitest::AppFixture {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -87,21 +88,10 @@ private slots:
 
     void init()
     {
-        m_app = std::make_unique<VeldaApplication>(guitest::programFolder());
-        QVERIFY(m_app->ready());
-        m_app->sink().setRecording(true);
-        m_window = &m_app->window();
-        m_window->resize(900, 640);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        m_window->saveChangesAnswer = [](const QString&) { return DocumentUi::SaveChoice::Discard; };
+        QVERIFY(startApp({900, 640}));
     }
 
-    void cleanup()
-    {
-        m_window = nullptr;
-        m_app.reset();
-    }
+    void cleanup() { stopApp(); }
 
     /// Opens the window, runs `steps` in it, closes it.
     void withWindow(const std::function<void(G&)>& steps)
@@ -590,10 +580,7 @@ private:
         return guitest::copyInto(m_dir, QStringLiteral("cli/tests/data/balcony.vdt"), QStringLiteral("unsolved.vdt"));
     }
 
-    QTemporaryDir m_dir;
     QString m_model, m_flat;
-    std::unique_ptr<VeldaApplication> m_app;
-    MainWindow* m_window = nullptr;
 };
 
 QTEST_MAIN(GraphicOutputTest)

@@ -19,13 +19,14 @@
 #include "app/solve_progress_dialog.h"
 #include "app/title_dialog.h"
 #include "app/velda_application.h"
+#include "app_fixture.h"
 #include "gui_test_support.h"
 #include "views/scene/graph_view.h"
 
 using namespace velda;
 using guitest::writeWall;
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, private guitest::AppFixture {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -36,21 +37,10 @@ private slots:
 
     void init()
     {
-        m_app = std::make_unique<VeldaApplication>(guitest::programFolder());
-        QVERIFY(m_app->ready());
-        m_app->sink().setRecording(true);
-        m_window = &m_app->window();
-        m_window->resize(1000, 700);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        m_window->saveChangesAnswer = [](const QString&) { return DocumentUi::SaveChoice::Discard; };
+        QVERIFY(startApp({1000, 700}));
     }
 
-    void cleanup()
-    {
-        m_window = nullptr;
-        m_app.reset();
-    }
+    void cleanup() { stopApp(); }
 
     void interruptedCalculationShowsNoTemperatures_data()
     {
@@ -390,9 +380,6 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<VeldaApplication> m_app;
-    MainWindow* m_window = nullptr;
 };
 
 QTEST_MAIN(MainWindowTest)

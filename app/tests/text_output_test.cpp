@@ -20,6 +20,7 @@
 #include "app/text_output_dialog.h"
 #include "app/velda_application.h"
 #include "core/model/model_store.h"
+#include "app_fixture.h"
 #include "gui_test_support.h"
 
 using namespace velda;
@@ -43,7 +44,7 @@ QByteArray cli(const QStringList& args, int* exitCode = nullptr)
 
 }  // namespace
 
-class TextOutputTest : public QObject {
+class TextOutputTest : public QObject, private guitest::AppFixture {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -57,21 +58,10 @@ private slots:
 
     void init()
     {
-        m_app = std::make_unique<VeldaApplication>(guitest::programFolder());
-        QVERIFY(m_app->ready());
-        m_app->sink().setRecording(true);
-        m_window = &m_app->window();
-        m_window->resize(900, 640);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        m_window->saveChangesAnswer = [](const QString&) { return DocumentUi::SaveChoice::Discard; };
+        QVERIFY(startApp({900, 640}));
     }
 
-    void cleanup()
-    {
-        m_window = nullptr;
-        m_app.reset();
-    }
+    void cleanup() { stopApp(); }
 
     void withWindow(const std::function<void(T&)>& steps)
     {
@@ -275,10 +265,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_dir;
     QString m_model, m_unsolved;
-    std::unique_ptr<VeldaApplication> m_app;
-    MainWindow* m_window = nullptr;
 };
 
 QTEST_MAIN(TextOutputTest)
