@@ -25,6 +25,7 @@
 #include "app/main_window.h"
 #include "app/message_box_sink.h"
 #include "app/velda_application.h"
+#include "bench/common/balcony_model.h"
 #include "core/model/model_file.h"
 #include "core/model/model_store.h"
 #include "views/scene/graph_view.h"
@@ -32,76 +33,9 @@
 #include "views/tables/colour_view.h"
 
 using namespace velda;
+using bench::makeBalcony;
 
 namespace {
-
-std::vector<double> planes(std::initializer_list<double> points, double h)
-{
-    std::vector<double> p(points), out{p.front()};
-    for (size_t i = 1; i < p.size(); ++i) {
-        const int n = std::max(1, int(std::ceil((p[i] - p[i - 1]) / h - 1e-9)));
-        for (int k = 1; k <= n; ++k) out.push_back(p[i - 1] + (p[i] - p[i - 1]) * k / n);
-    }
-    return out;
-}
-
-int planeIndex(const std::vector<double>& axis, double v)
-{
-    size_t best = 0;
-    for (size_t i = 1; i < axis.size(); ++i)
-        if (std::fabs(axis[i] - v) < std::fabs(axis[best] - v)) best = i;
-    return int(best);
-}
-
-/// The balcony of the solver benchmark at cell size h (mm).
-void makeBalcony(ModelStore& s, double h)
-{
-    s.resetModel(ParameterSet{});
-    s.grun = 0.001f;
-    const std::vector<double> X = planes({-850, -800, -300, -50, 0, 100, 220, 370, 570}, h);
-    const std::vector<double> Y = planes({0, 950, 980, 1000, 1200, 1250, 2000}, h);
-    const std::vector<double> Z = planes({0, 200, 300, 600, 650, 1200}, h);
-    const std::vector<double>* axes[3] = {&X, &Y, &Z};
-    for (int a = 0; a < 3; ++a) {
-        s.axis(a).n = uint16_t(axes[a]->size() - 1);
-        for (size_t i = 0; i + 1 < axes[a]->size(); ++i) s.axis(a).w[i] = float((*axes[a])[i + 1] - (*axes[a])[i]);
-    }
-    auto colour = [&](int c, ColourType t, float lamb, float temp, float hglo, uint8_t r, uint8_t g, uint8_t b,
-                      const char* name) {
-        ColourEntry& e = s.colours[size_t(c)];
-        e.used = true;
-        e.type = t;
-        e.lamb = lamb;
-        e.temp = temp;
-        e.hglo = hglo;
-        e.setRgb(r, g, b);
-        e.name = name;
-    };
-    colour(1, ColourType::Boundary, 1, 20, 7.7f, 255, 160, 160, "Binnen");
-    colour(2, ColourType::Boundary, 1, 0, 25, 160, 200, 255, "Buiten");
-    colour(10, ColourType::Material, 2.3f, 0, 0, 150, 150, 150, "Gewapend beton");
-    colour(11, ColourType::Material, 0.75f, 0, 0, 190, 90, 60, "Baksteen");
-    colour(12, ColourType::Material, 0.035f, 0, 0, 255, 240, 120, "Minerale wol");
-    colour(13, ColourType::Material, 1.0f, 0, 0, 220, 220, 200, "Kalkzandsteen");
-    colour(14, ColourType::Material, 50, 0, 0, 60, 60, 90, "Staal");
-    auto block = [&](int c, double x1, double x2, double y1, double y2, double z1, double z2) {
-        s.blocks[s.blockCount++] =
-            Block{uint8_t(c), uint16_t(planeIndex(X, x1)), uint16_t(planeIndex(X, x2)), uint16_t(planeIndex(Y, y1)),
-                  uint16_t(planeIndex(Y, y2)), uint16_t(planeIndex(Z, z1)), uint16_t(planeIndex(Z, z2))};
-    };
-    s.blockCount = 0;
-    block(2, -850, 0, 950, 1250, 0, 650);
-    block(2, -50, 0, 0, 2000, 0, 1200);
-    block(1, 370, 570, 0, 2000, 0, 1200);
-    block(11, 0, 100, 0, 2000, 0, 1200);
-    block(12, 100, 220, 0, 2000, 0, 1200);
-    block(13, 220, 370, 0, 2000, 0, 1200);
-    block(10, 220, 570, 1000, 1200, 0, 1200);
-    block(10, -800, 220, 1000, 1200, 0, 600);
-    block(14, -300, 100, 980, 1000, 200, 300);
-    s.title = "Balkon, 1,2 miljoen knooppunten";
-    s.recomputeDerived();
-}
 
 /// All 256 colours defined (materials, with a boundary every 16th colour) on a 16 × 16 × 1 grid
 /// painted by 16 row blocks of some of them.
@@ -178,7 +112,7 @@ int main(int argc, char** argv)
         makeAllColours(s);
         NullMessageSink sink;
         if (!writeModelFile(s, allPath.toStdString(), sink)) return 2;
-        makeBalcony(s, std::cbrt(1.09e9 / 1.2e6));
+        makeBalcony(s, std::cbrt(bench::kBalconyVolume / 1.2e6));
         if (!writeModelFile(s, balconyPath.toStdString(), sink)) return 2;
     }
 
