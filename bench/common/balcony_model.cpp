@@ -62,20 +62,24 @@ void makeBalcony(ModelStore& s, double h)
     colour(13, ColourType::Material, 1.0f, 0, 0, 220, 220, 200, "Kalkzandsteen");
     colour(14, ColourType::Material, 50, 0, 0, 60, 60, 90, "Staal");
     auto block = [&](int c, double x1, double x2, double y1, double y2, double z1, double z2) {
-        s.blocks[s.blockCount++] =
-            Block{uint8_t(c), uint16_t(planeIndex(X, x1)), uint16_t(planeIndex(X, x2)), uint16_t(planeIndex(Y, y1)),
-                  uint16_t(planeIndex(Y, y2)), uint16_t(planeIndex(Z, z1)), uint16_t(planeIndex(Z, z2))};
+        s.blocks[s.blockCount++] = Block{uint8_t(c),
+                                         uint16_t(planeIndex(X, x1)),
+                                         uint16_t(planeIndex(X, x2)),
+                                         uint16_t(planeIndex(Y, y1)),
+                                         uint16_t(planeIndex(Y, y2)),
+                                         uint16_t(planeIndex(Z, z1)),
+                                         uint16_t(planeIndex(Z, z2))};
     };
     s.blockCount = 0;
-    block(2, -850, 0, 950, 1250, 0, 650);      // outside air around the balcony
-    block(2, -50, 0, 0, 2000, 0, 1200);        // outside air along the wall
-    block(1, 370, 570, 0, 2000, 0, 1200);      // inside air
-    block(11, 0, 100, 0, 2000, 0, 1200);       // outer leaf
-    block(12, 100, 220, 0, 2000, 0, 1200);     // insulation
-    block(13, 220, 370, 0, 2000, 0, 1200);     // inner leaf
-    block(10, 220, 570, 1000, 1200, 0, 1200);  // floor slab
-    block(10, -800, 220, 1000, 1200, 0, 600);  // balcony slab through the wall
-    block(14, -300, 100, 980, 1000, 200, 300); // steel bracket
+    block(2, -850, 0, 950, 1250, 0, 650);       // outside air around the balcony
+    block(2, -50, 0, 0, 2000, 0, 1200);         // outside air along the wall
+    block(1, 370, 570, 0, 2000, 0, 1200);       // inside air
+    block(11, 0, 100, 0, 2000, 0, 1200);        // outer leaf
+    block(12, 100, 220, 0, 2000, 0, 1200);      // insulation
+    block(13, 220, 370, 0, 2000, 0, 1200);      // inner leaf
+    block(10, 220, 570, 1000, 1200, 0, 1200);   // floor slab
+    block(10, -800, 220, 1000, 1200, 0, 600);   // balcony slab through the wall
+    block(14, -300, 100, 980, 1000, 200, 300);  // steel bracket
     s.title = "Balkon, 1,2 miljoen knooppunten";
     s.recomputeDerived();
 }

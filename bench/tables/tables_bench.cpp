@@ -165,7 +165,8 @@ int main(int argc, char** argv)
         auto* d = qobject_cast<DimensionsTableView*>(w.frame(ViewKind::Dimensions)->widget());
         GridCtrl& grid = d->grid();
         // The insulation interval on X: typed widths alternate so that every edit changes the model.
-        const int row = d->model().intervals().intervalOfCell(0, bench::planeIndex(bench::balconyPlanes(0, h), 150)) + 1;
+        const int row =
+            d->model().intervals().intervalOfCell(0, bench::planeIndex(bench::balconyPlanes(0, h), 150)) + 1;
         std::vector<double> times;
         for (int r = 0; r < 2 * runs; ++r) {
             grid.setFocusCell(row, 0);
