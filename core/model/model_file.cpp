@@ -385,7 +385,8 @@ private:
         case K_ywid: return axisWidth(AxisY, v);
         case K_zwid: return axisWidth(AxisZ, v);
         case K_nblk:
-            if (!oneInt(1, kMaxInt)) return false;
+            // 0 is a model without blocks yet (a new model): the writer writes it, so it must read.
+            if (!oneInt(0, kMaxInt)) return false;
             if (iv[0] > s.capacities().mblk) {
                 // The limit is the program's, not a fault of the file: say so instead of 293.
                 m_sink.show(std::string(messageText(MsgTooManyBlocks)));

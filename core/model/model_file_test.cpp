@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/model/line_reader.h"
+#include "core/model/new_model.h"
 #include "core/model/test_support.h"
 
 namespace velda {
@@ -162,7 +163,7 @@ TEST(ModelFile, FormatErrorsNameTheirLine)
         {withLine(text, "nblk=3", "nblk=101"),
          {"Max. aantal blokken te laag",
           "Bestand m.vdt, lijn 20: 101 blokken, meer dan de 100 die mblk in Kerno.prm toestaat."}},
-        {withLine(text, "nblk=3", "nblk=0"), {line293(20), k302}},
+        {withLine(text, "nblk=3", "nblk=0"), {line293(21), k302}},  // its blok lines are then beyond the count
         {"xwid=10\r\nnxwi=1\r\n", {line293(1), k302}},
         {"lamb=2\r\ncolr=1\r\n", {line293(1), k302}},
         {"name=Beton\r\ncolr=1\r\n", {line293(1), k302}},
@@ -264,6 +265,29 @@ TEST(ModelFile, WhatTheReaderAcceptsTheWriterWritesBack)
         EXPECT_TRUE(ok);
         EXPECT_EQ(modelFileText(again), written) << c.name;
     }
+}
+
+TEST(ModelFile, AModelWithoutBlocksReadsBack)
+{
+    // A new model has no blocks until the user draws one; saving and opening it must not lose it.
+    ModelStore s;
+    NewModelSize size;
+    size.grun = 0.001f;
+    size.length[0] = 1000;
+    size.length[1] = 200;
+    size.length[2] = 2500;
+    RecordingSink sink;
+    ASSERT_TRUE(makeNewModel(s, ParameterSet{}, size, sink));
+    ASSERT_EQ(s.blockCount, 0);
+    EXPECT_EQ(modelWriteProblem(s), "");
+    const std::string file = modelFileText(s);
+    ModelStore r;
+    bool ok = false;
+    EXPECT_TRUE(readText(file, &ok, false, &r).empty());
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(r.blockCount, 0);
+    EXPECT_EQ(r.axes[2].n, 1);
+    EXPECT_EQ(modelFileText(r), file);
 }
 
 TEST(ModelFile, AFileThatCannotBeReadNamesTheCause)
