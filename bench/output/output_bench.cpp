@@ -30,6 +30,7 @@
 #include "core/model/temperature_field.h"
 #include "core/solver/results_file.h"
 #include "core/solver/solve_driver.h"
+#include "core/solver/thread_choice.h"
 
 using namespace velda;
 using bench::makeBalcony;
@@ -66,7 +67,9 @@ int main(int argc, char** argv)
         makeBalcony(s, std::cbrt(bench::kBalconyVolume / 1.2e6));
         QElapsedTimer t;
         t.start();
-        const CalculationResult r = runCalculation(s);
+        CalculationOptions options;
+        options.parallel = calculationParallelism(params.thrd);  // the threads the program would take
+        const CalculationResult r = runCalculation(s, nullptr, nullptr, options);
         if (r.outcome != Outcome::Success) {
             std::printf("the calculation failed\n");
             return 1;
