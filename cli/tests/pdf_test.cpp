@@ -152,7 +152,9 @@ TEST_F(CliPdf, FailedWriteKeepsNoHalfFile)
     const std::string pdf = dir.path("missing/folder/out.pdf");
     const CliRun r = runCli({"report", kData + "balcony.vdt", "--kind", "input", "-o", pdf});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_FALSE(r.err.empty());
+    EXPECT_NE(r.err.find("Opslaan bestand " + pdf + " mislukt\n(de map of het bestand bestaat niet)"),
+              std::string::npos)
+        << r.err;
     EXPECT_FALSE(std::filesystem::exists(pdf));
     // A refused model leaves an older file as it was.
     const std::string old = dir.path("old.pdf");

@@ -5,14 +5,20 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <cerrno>
+
+#include "core/model/atomic_file.h"
 #include "core/model/messages.h"
 
 namespace velda {
 
 namespace {
-QString saveFailed(const QString& path, const QString& why)
+/// The save message with the reason in the program's Dutch when the system said why (errno), else
+/// in Qt's words.
+QString saveFailed(const QString& path, const QFileDevice& file, int errnoValue)
 {
-    return QString::fromStdString(formatMessage(MsgSaveFileFailed, {path.toStdString(), why.toStdString()}));
+    const std::string why = errnoValue != 0 ? fileErrorReason(errnoValue) : file.errorString().toStdString();
+    return QString::fromStdString(formatMessage(MsgSaveFileFailed, {path.toStdString(), why}));
 }
 }  // namespace
 
@@ -20,8 +26,9 @@ bool writePdfAtomically(const QString& path, const QString& title,
                         const std::function<bool(QPagedPaintDevice&, QString* error)>& draw, QString* error)
 {
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = saveFailed(path, file.errorString());
+        if (error) *error = saveFailed(path, file, errno);
         return false;
     }
     bool drawn;
@@ -38,8 +45,9 @@ bool writePdfAtomically(const QString& path, const QString& title,
         file.cancelWriting();
         return false;
     }
+    errno = 0;
     if (!file.commit()) {
-        if (error) *error = saveFailed(path, file.errorString());
+        if (error) *error = saveFailed(path, file, errno);
         return false;
     }
     return true;
