@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -13,17 +12,18 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
 #include <new>
 
 #include "app/app_context.h"
+#include "app/defaults_form_dialog.h"
 #include "app/line_styles_dialog.h"
 #include "app/number_form_dialog.h"
 #include "app/output_files.h"
 #include "app/velda_document.h"
+#include "app/window_action.h"
 #include "core/model/cell_grid.h"
 #include "core/model/messages.h"
 #include "core/model/text_codec.h"
@@ -48,27 +48,6 @@ namespace {
 
 /// A model one cell thick along some axis gets the menus of the two-dimensional details.
 bool isFlat(const ModelStore& s) { return s.nx() == 1 || s.ny() == 1 || s.nz() == 1; }
-
-/// A number form with "Standaard": OK that also stores the values as the program's defaults.
-class DefaultsFormDialog : public NumberFormDialog {
-public:
-    explicit DefaultsFormDialog(const QString& title, QWidget* parent) : NumberFormDialog(title, parent)
-    {
-        if (auto* box = findChild<QDialogButtonBox*>()) {
-            QPushButton* b = box->addButton(QStringLiteral("&Standaard"), QDialogButtonBox::ApplyRole);
-            b->setObjectName(QStringLiteral("defaults"));
-            connect(b, &QPushButton::clicked, this, [this] {
-                m_defaults = true;
-                accept();
-                if (result() != Accepted) m_defaults = false;
-            });
-        }
-    }
-    bool defaults() const { return m_defaults; }
-
-private:
-    bool m_defaults = false;
-};
 
 /// The cut box fields, checked per axis (maximum first) as whole plane indices.
 class CutBoxDialog : public NumberFormDialog {
@@ -187,14 +166,7 @@ GraphicOutputDialog::~GraphicOutputDialog()
 QAction* GraphicOutputDialog::add(Cmd id, const QString& text, const QKeySequence& key, const char* icon,
                                   std::function<void()> fn, bool checkable)
 {
-    auto* a = new QAction(text, this);
-    if (!key.isEmpty()) a->setShortcut(key);
-    if (icon) a->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(icon))));
-    QString tip = text.section(u'\t', 0, 0);
-    tip.remove(u'&');
-    if (tip.endsWith(QStringLiteral("..."))) tip.chop(3);
-    a->setToolTip(tip);
-    a->setCheckable(checkable);
+    QAction* a = newWindowAction(this, text, key, icon, checkable);
     connect(a, &QAction::triggered, this, [this, fn] {
         fn();
         updateCommands();

@@ -2,9 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -19,10 +17,12 @@
 #include <ctime>
 
 #include "app/app_context.h"
+#include "app/defaults_form_dialog.h"
 #include "app/graphic_output_dialog.h"
 #include "app/number_form_dialog.h"
 #include "app/output_files.h"
 #include "app/velda_document.h"
+#include "app/window_action.h"
 #include "core/model/messages.h"
 #include "core/model/unwind.h"
 #include "graphics/qt/pdf_file.h"
@@ -34,21 +34,14 @@ namespace velda {
 namespace {
 
 /// "Decimalen" with "Standaard", which also stores the values as the program's defaults.
-class DecimalsDialog : public NumberFormDialog {
+class DecimalsDialog : public DefaultsFormDialog {
 public:
-    DecimalsDialog(const ReportDecimals& d, QWidget* parent) : NumberFormDialog(QStringLiteral("Decimalen"), parent)
+    DecimalsDialog(const ReportDecimals& d, QWidget* parent)
+        : DefaultsFormDialog(QStringLiteral("Decimalen"), parent, ButtonLater{})
     {
         addField(QStringLiteral("Decimalen in &temperaturen"), d.dect, 0, kMaxReportDecimals);
         addField(QStringLiteral("Decimalen in &warmtestromen"), d.decq, 0, kMaxReportDecimals);
-        if (auto* box = findChild<QDialogButtonBox*>()) {
-            QPushButton* b = box->addButton(QStringLiteral("&Standaard"), QDialogButtonBox::ApplyRole);
-            b->setObjectName(QStringLiteral("defaults"));
-            connect(b, &QPushButton::clicked, this, [this] {
-                m_defaults = true;
-                accept();
-                if (result() != Accepted) m_defaults = false;
-            });
-        }
+        addDefaultsButton();
     }
     void accept() override
     {
@@ -58,12 +51,8 @@ public:
             field(i)->text().trimmed().toInt(&ok);
             if (!ok) field(i)->setText(QStringLiteral("x"));  // refused by the range check below
         }
-        NumberFormDialog::accept();
+        DefaultsFormDialog::accept();
     }
-    bool defaults() const { return m_defaults; }
-
-private:
-    bool m_defaults = false;
 };
 
 }  // namespace
@@ -145,15 +134,8 @@ TextOutputDialog::~TextOutputDialog() { stopComposing(); }
 QAction* TextOutputDialog::add(Cmd id, const QString& text, const QKeySequence& key, const char* icon,
                                std::function<void()> fn, bool checkable)
 {
-    auto* a = new QAction(text, this);
-    if (!key.isEmpty()) a->setShortcut(key);
-    if (icon) a->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(icon))));
-    QString tip = text.section(u'\t', 0, 0);
-    tip.remove(u'&');
-    if (tip.endsWith(QStringLiteral("..."))) tip.chop(3);
-    a->setToolTip(tip);
-    a->setIconText(tip);
-    a->setCheckable(checkable);
+    QAction* a = newWindowAction(this, text, key, icon, checkable);
+    a->setIconText(a->toolTip());
     connect(a, &QAction::triggered, this, [this, fn] {
         fn();
         updateCommands();
