@@ -44,6 +44,23 @@ int OutputWindowServices::execDialog(QDialog& d)
     return d.exec();
 }
 
+std::optional<QString> OutputWindowServices::askSavePath(const QString& proposed,
+                                                         const std::function<QString(const QString&)>& ask)
+{
+    if (savePathAnswer) return savePathAnswer(proposed);
+    const QString path = ask(proposed);
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+}
+
+bool OutputWindowServices::askPrint(QPrinter& printer, QWidget* parent, const std::function<void(QPrintDialog&)>& setUp)
+{
+    if (printAnswer) return printAnswer(printer);
+    QPrintDialog d(&printer, parent);
+    setUp(d);
+    return d.exec() == QDialog::Accepted;
+}
+
 namespace {
 
 /// A model one cell thick along some axis gets the menus of the two-dimensional details.
@@ -585,18 +602,15 @@ void GraphicOutputDialog::lineStyles()
 void GraphicOutputDialog::saveBitmap()
 {
     const QString proposed = QString::fromStdString(suggestBitmapName(m_services.lastFolder.toStdString()));
-    std::optional<QString> path;
-    if (m_services.savePathAnswer) {
-        path = m_services.savePathAnswer(proposed);
-    } else {
-        QFileDialog f(this, QStringLiteral("Opslaan Als"), proposed,
+    const std::optional<QString> path = m_services.askSavePath(proposed, [this](const QString& p) {
+        QFileDialog f(this, QStringLiteral("Opslaan Als"), p,
                       QStringLiteral("Bitmap Bestand (*.bmp);;PNG Bestand (*.png)"));
         f.setAcceptMode(QFileDialog::AcceptSave);
         f.setFileMode(QFileDialog::AnyFile);
         f.setDefaultSuffix(QStringLiteral("bmp"));
         f.setOption(QFileDialog::DontConfirmOverwrite, false);
-        if (f.exec() == QDialog::Accepted && !f.selectedFiles().isEmpty()) path = f.selectedFiles().first();
-    }
+        return f.exec() == QDialog::Accepted && !f.selectedFiles().isEmpty() ? f.selectedFiles().first() : QString();
+    });
     if (!path || path->isEmpty()) return;
     m_services.lastFolder = QFileInfo(*path).absolutePath();
 
@@ -648,15 +662,9 @@ void GraphicOutputDialog::print()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("VELDA - Grafische Uitvoer"));
-    bool go;
-    if (m_services.printAnswer) {
-        go = m_services.printAnswer(printer);
-    } else {
-        QPrintDialog d(&printer, this);
-        d.setOption(QAbstractPrintDialog::PrintToFile, true);
-        go = d.exec() == QDialog::Accepted;
-    }
-    if (!go) return;
+    if (!m_services.askPrint(printer, this,
+                             [](QPrintDialog& d) { d.setOption(QAbstractPrintDialog::PrintToFile, true); }))
+        return;
     QString error;
     const bool grey = printer.colorMode() == QPrinter::GrayScale;
     const QString target = printer.outputFileName();
@@ -680,13 +688,9 @@ void GraphicOutputDialog::exportPdf()
     const QString base = m_services.document.documentTitle().section(u'.', 0, -2);
     const QString proposed = QDir(m_services.lastFolder).filePath(base.isEmpty() ? QStringLiteral("Fig001") : base) +
                              QStringLiteral(".pdf");
-    std::optional<QString> path;
-    if (m_services.savePathAnswer) {
-        path = m_services.savePathAnswer(proposed);
-    } else {
-        const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Exporteren als PDF"), proposed, pdfFilter());
-        if (!f.isEmpty()) path = f;
-    }
+    const std::optional<QString> path = m_services.askSavePath(proposed, [this](const QString& p) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Exporteren als PDF"), p, pdfFilter());
+    });
     if (!path || path->isEmpty()) return;
     m_services.lastFolder = QFileInfo(*path).absolutePath();
     QString error;

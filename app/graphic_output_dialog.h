@@ -18,6 +18,7 @@ class QToolBar;
 class QAction;
 class QPrinter;
 class QPagedPaintDevice;
+class QPrintDialog;
 
 namespace velda {
 
@@ -47,6 +48,12 @@ struct OutputWindowServices {
     std::function<bool(QPrinter&)> printAnswer;
 
     int execDialog(QDialog& d);
+    /// The path to save to: the test's answer, or else `ask`'s with the proposed path (an empty
+    /// path is nothing: cancelled).
+    std::optional<QString> askSavePath(const QString& proposed, const std::function<QString(const QString&)>& ask);
+    /// Whether to print on `printer`: the test's answer, or else the print dialog of `parent` set
+    /// up by `setUp`.
+    bool askPrint(QPrinter& printer, QWidget* parent, const std::function<void(QPrintDialog&)>& setUp);
 };
 
 class GraphicOutputDialog : public QDialog {

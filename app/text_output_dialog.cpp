@@ -262,16 +262,13 @@ void TextOutputDialog::saveAs()
 {
     const QString base = QFileInfo(m_services.document.path()).completeBaseName();
     const QString proposed = QDir(m_services.lastFolder).filePath(base);
-    std::optional<QString> path;
-    if (m_services.savePathAnswer) {
-        path = m_services.savePathAnswer(proposed);
-    } else {
-        QFileDialog f(this, QStringLiteral("Opslaan Als"), proposed, QStringLiteral("Word Document (*.doc)"));
+    const std::optional<QString> path = m_services.askSavePath(proposed, [this](const QString& p) {
+        QFileDialog f(this, QStringLiteral("Opslaan Als"), p, QStringLiteral("Word Document (*.doc)"));
         f.setAcceptMode(QFileDialog::AcceptSave);
         f.setFileMode(QFileDialog::AnyFile);
         f.setDefaultSuffix(QStringLiteral("doc"));
-        if (f.exec() == QDialog::Accepted && !f.selectedFiles().isEmpty()) path = f.selectedFiles().first();
-    }
+        return f.exec() == QDialog::Accepted && !f.selectedFiles().isEmpty() ? f.selectedFiles().first() : QString();
+    });
     if (!path || path->isEmpty()) return;
     m_services.lastFolder = QFileInfo(*path).absolutePath();
     waitForReport();
@@ -299,16 +296,11 @@ void TextOutputDialog::print()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("VELDA - Tekstuitvoer"));
-    bool go;
-    if (m_services.printAnswer) {
-        go = m_services.printAnswer(printer);
-    } else {
-        QPrintDialog d(&printer, this);
-        d.setOption(QAbstractPrintDialog::PrintSelection, false);
-        d.setOption(QAbstractPrintDialog::PrintPageRange, false);
-        go = d.exec() == QDialog::Accepted;
-    }
-    if (!go) return;
+    if (!m_services.askPrint(printer, this, [](QPrintDialog& d) {
+            d.setOption(QAbstractPrintDialog::PrintSelection, false);
+            d.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        }))
+        return;
     QString error;
     const QString target = printer.outputFileName();
     bool ok;
@@ -324,14 +316,10 @@ void TextOutputDialog::exportPdf()
 {
     const QString base = QFileInfo(m_services.document.path()).completeBaseName();
     const QString proposed = QDir(m_services.lastFolder).filePath(base + QStringLiteral(".pdf"));
-    std::optional<QString> path;
-    if (m_services.savePathAnswer) {
-        path = m_services.savePathAnswer(proposed);
-    } else {
-        const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Exporteren als PDF"), proposed,
-                                                       QStringLiteral("PDF-document (*.pdf)"));
-        if (!f.isEmpty()) path = f;
-    }
+    const std::optional<QString> path = m_services.askSavePath(proposed, [this](const QString& p) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Exporteren als PDF"), p,
+                                            QStringLiteral("PDF-document (*.pdf)"));
+    });
     if (!path || path->isEmpty()) return;
     m_services.lastFolder = QFileInfo(*path).absolutePath();
     QString error;
