@@ -28,9 +28,10 @@ constexpr int32_t kRemoved = -1;
 constexpr int32_t kMaxDense = 2500;
 
 /// Upper bound of the eigenvalues of D⁻¹·A: the largest absolute row sum of D⁻¹·A.
-double gershgorin(const SparseMatrix& a, const std::vector<double>& invDiag)
+double gershgorin(const SparseMatrix& a, const std::vector<double>& invDiag, const ParallelSettings& par)
 {
     double bound = 0;
+#pragma omp parallel for schedule(static) reduction(max : bound) num_threads(par.threads) if (par.splits(a.entries()))
     for (int32_t i = 0; i < a.rows; ++i) {
         double s = 0;
         for (int64_t e = a.start[size_t(i)]; e < a.start[size_t(i) + 1]; ++e) s += std::abs(a.val[size_t(e)]);
@@ -70,16 +71,16 @@ struct Strength {
 /// aggregates by themselves; variables without strong couplings belong to none. Returns the
 /// count.
 int32_t aggregate(const SparseMatrix& a, const Strength& strong, const std::vector<uint8_t>& own,
-                  std::vector<int32_t>& agg)
+                  std::vector<int32_t>& agg, const ParallelSettings& par)
 {
     const int32_t n = a.rows;
     agg.assign(size_t(n), kUndecided);
     int32_t count = 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (own[size_t(i)]) agg[size_t(i)] = count++;
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(a.entries()))
     for (int32_t i = 0; i < n; ++i) {
-        if (own[size_t(i)]) {
-            agg[size_t(i)] = count++;
-            continue;
-        }
+        if (own[size_t(i)]) continue;
         bool any = false;
         for (int64_t e = a.start[size_t(i)]; e < a.start[size_t(i) + 1] && !any; ++e) any = strong(i, e);
         if (!any) agg[size_t(i)] = kRemoved;
@@ -126,6 +127,7 @@ SparseMatrix smoothedInterpolation(const SparseMatrix& a, const Strength& strong
     const int32_t n = a.rows;
     std::vector<double> df(static_cast<size_t>(n));
     double rho = 0;
+#pragma omp parallel for schedule(static) reduction(max : rho) num_threads(par.threads) if (par.splits(a.entries()))
     for (int32_t i = 0; i < n; ++i) {
         double d = 0, off = 0;
         for (int64_t e = a.start[size_t(i)]; e < a.start[size_t(i) + 1]; ++e) {
@@ -277,14 +279,14 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
         }
         Level& l = *m_levels.back();
         l.n = a->rows;
-        const std::vector<double> diag = a->diagonal();
+        const std::vector<double> diag = a->diagonal(par);
         l.invDiag = inverted(diag);
-        l.upper = gershgorin(*a, l.invDiag);
+        l.upper = gershgorin(*a, l.invDiag, par);
         if (l.n <= m_settings.coarsestRows || int(m_levels.size()) >= m_settings.maxLevels) break;
 
         const Strength strong{*a, diag, own, eps * eps};
         std::vector<int32_t> agg;
-        const int32_t coarse = aggregate(*a, strong, own, agg);
+        const int32_t coarse = aggregate(*a, strong, own, agg, par);
         if (coarse == 0 || coarse > l.n - l.n / 8) break;  // the coarsening stalls
         pollInterruption(poll);
         l.p = smoothedInterpolation(*a, strong, own, agg, coarse, par);

@@ -21,10 +21,12 @@ void SparseMatrix::multiply(const double* x, double* y, const ParallelSettings& 
     }
 }
 
-std::vector<double> SparseMatrix::diagonal() const
+std::vector<double> SparseMatrix::diagonal(const ParallelSettings& par) const
 {
     std::vector<double> d(size_t(rows), 0.0);
-    for (int32_t r = 0; r < rows; ++r)
+    const int32_t n = rows;
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(entries()))
+    for (int32_t r = 0; r < n; ++r)
         for (int64_t e = start[size_t(r)]; e < start[size_t(r) + 1]; ++e)
             if (col[size_t(e)] == r) d[size_t(r)] += val[size_t(e)];
     return d;

@@ -21,7 +21,7 @@ struct SparseMatrix {
     /// y := A·x.
     void multiply(const double* x, double* y, const ParallelSettings& parallel = {}) const;
     /// The diagonal entries (0 where a row has none).
-    std::vector<double> diagonal() const;
+    std::vector<double> diagonal(const ParallelSettings& parallel = {}) const;
     /// Bytes held by the arrays.
     size_t bytes() const;
 };
