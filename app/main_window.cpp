@@ -782,10 +782,12 @@ CalculationResult MainWindow::runCalculation()
 {
     ModelStore& store = *m_app.store;
     const int requestedThreads = m_app.params.thrd;
+    const int preconditioner = m_app.params.prec;
     SolveProgressDialog d(store, m_doc->path(),
-                          [&store, requestedThreads](ProgressReport& report, InterruptionPoll& poll) {
+                          [&store, requestedThreads, preconditioner](ProgressReport& report, InterruptionPoll& poll) {
                               CalculationOptions options;
                               options.parallel = calculationParallelism(requestedThreads);
+                              options.preconditioner = preconditioner;
                               return velda::runCalculation(store, &report, &poll, options);
                           },
                           this);

@@ -210,6 +210,7 @@ int runSolve(CliEnvironment& env, const std::vector<std::string>& args)
         const bool live = !quiet && isatty(STDERR_FILENO);
         CalculationOptions options;
         options.parallel = calculationParallelism(env.params.thrd);
+        options.preconditioner = env.params.prec;
         result = runCalculation(store, live ? &progress : nullptr, &interruption, options);
         progress.clear();
     }

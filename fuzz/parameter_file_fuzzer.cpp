@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     applyParameterText(p, std::string_view(reinterpret_cast<const char*>(data), size));
     if (p.capacities.mcrd < 1 || p.capacities.mblk < 1 || p.capacities.mfac < 1 || !(p.grun > 0) ||
         p.settings.cycl < 1 || p.settings.iter < 1 || p.dect < 0 || p.decq < 0 || p.thrd < 0 ||
-        (p.drag != 0 && p.drag != 1))
+        (p.drag != 0 && p.drag != 1) || p.prec < 0 || p.prec > 2)
         std::abort();
     const std::string written = parameterFileText(p);
 

@@ -39,6 +39,7 @@ bool decimals(int64_t v) { return v >= 0 && v <= kMaxDecimals; }
 bool faceCapacity(int64_t v) { return v >= 1 && v <= kMaxFaces; }
 bool notNegativeInt(int64_t v) { return v >= 0; }
 bool isFlag(int64_t v) { return v == 0 || v == 1; }
+bool preconditionerChoice(int64_t v) { return v >= 0 && v <= 2; }
 bool isColour(int64_t v) { return v >= 0 && v <= 0xFFFFFF; }
 bool anyReal(double) { return true; }
 bool notNegative(double v) { return v >= 0; }
@@ -52,7 +53,7 @@ void applyParameterText(ParameterSet& p, std::string_view bytes)
         "grun", "linr", "hrbl", "vwfc", "rays", "ccen", "cycl", "iter", "mxdt", "mxod", "mxnd",
         "lang", "tmin", "tmax", "tin1", "tin2", "qmin", "qmax", "qin1", "qin2", "lcob", "lcgr",
         "lct1", "lct2", "lcq1", "lcq2", "lwob", "lwgr", "lwt1", "lwt2", "lwq1", "lwq2", "dect",
-        "decq", "decv", "dtas", "drag", "mxdc", "mcrd", "mblk", "mfac", "thrd"};
+        "decq", "decv", "dtas", "drag", "mxdc", "mcrd", "mblk", "mfac", "thrd", "prec"};
     const ParameterSet d;  // built-in defaults
     LineReader lines(bytes);
     std::string line;
@@ -115,6 +116,7 @@ void applyParameterText(ParameterSet& p, std::string_view bytes)
         else if (name == "decq") setInt32(p.decq, v, d.decq, decimals);
         else if (name == "drag") setInt32(p.drag, v, d.drag, isFlag);
         else if (name == "thrd") setInt32(p.thrd, v, d.thrd, notNegativeInt);
+        else if (name == "prec") setInt32(p.prec, v, d.prec, preconditionerChoice);
         else if (name == "mcrd") capacity16(p.capacities.mcrd, d.capacities.mcrd);
         else if (name == "mblk") capacity16(p.capacities.mblk, d.capacities.mblk);
         else if (name == "mfac") setInt32(p.capacities.mfac, v, d.capacities.mfac, faceCapacity);
@@ -169,6 +171,7 @@ std::string parameterFileText(const ParameterSet& p)
     line("drag", i(p.drag));
     // The thread count is written only when set, so that a default file keeps its 35 lines.
     if (p.thrd != 0) line("thrd", i(p.thrd));
+    if (p.prec != 0) line("prec", i(p.prec));
     return out;
 }
 

@@ -108,6 +108,21 @@ TEST(ParameterFile, ThreadCountIsWrittenOnlyWhenSet)
     EXPECT_EQ(parameterFileText(r).find("thrd"), std::string::npos);
 }
 
+TEST(ParameterFile, PreconditionerChoiceIsWrittenOnlyWhenSet)
+{
+    ParameterSet p;
+    EXPECT_EQ(parameterFileText(p).find("prec"), std::string::npos);
+    applyParameterText(p, "prec=2\r\n");
+    EXPECT_EQ(p.prec, 2);
+    const std::string text = parameterFileText(p);
+    EXPECT_NE(text.find("\r\nprec=2\r\n"), std::string::npos);
+    ParameterSet r;
+    applyParameterText(r, text);
+    EXPECT_TRUE(r.sameFields(p));
+    applyParameterText(r, "prec=3\r\n");
+    EXPECT_EQ(r.prec, 0);  // no such preconditioner: the program's choice
+}
+
 TEST(ParameterFile, ShippedFileHoldsTheBuiltInDefaults)
 {
     std::string bytes;

@@ -29,6 +29,7 @@ struct ParameterSet {
     int32_t decq = 2;  ///< decimals of heat flows in reports
     int32_t drag = 0;  ///< drag mode of the 3D view: 0 turns the object, 1 moves the viewpoint
     int32_t thrd = 0;  ///< threads of a calculation; 0: as many as the machine offers
+    int32_t prec = 0;  ///< preconditioner of a calculation: 0 chosen by the program, 1 IC(0), 2 multigrid
 
     /// A parameter field was changed during the run, so the file is written at exit.
     bool changed = false;
@@ -36,7 +37,8 @@ struct ParameterSet {
     bool sameFields(const ParameterSet& o) const
     {
         return capacities == o.capacities && grun == o.grun && settings == o.settings && ranges == o.ranges &&
-               lines == o.lines && dect == o.dect && decq == o.decq && drag == o.drag && thrd == o.thrd;
+               lines == o.lines && dect == o.dect && decq == o.decq && drag == o.drag && thrd == o.thrd &&
+               prec == o.prec;
     }
 };
 

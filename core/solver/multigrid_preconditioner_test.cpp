@@ -19,6 +19,8 @@
 #include "core/solver/calculation_outcome.h"
 #include "core/solver/discretisation.h"
 #include "core/solver/pcg_solver.h"
+#include "core/solver/solve_driver.h"
+#include "core/model/temperature_field.h"
 #include "core/solver/solver_test_support.h"
 #include "core/solver/sparse_matrix.h"
 #include "core/solver/system_matrix.h"
@@ -350,6 +352,31 @@ TEST(MultigridPreconditioner, LayeredSlabWithAJumpGivesTheLinearProfile)
     for (int i = 1; i <= 11; ++i)
         for (int j = 0; j <= 3; j += 3) EXPECT_NEAR(at(i, j, 1), tsi - (tsi - tint) * (i - 1) / 10.0, 1e-6) << i;
     EXPECT_NEAR(at(16, 2, 2), q * 0.04, 1e-6);
+}
+
+TEST(MultigridPreconditioner, CalculationWithItMeetsTheStopCriteriaLikeIncompleteCholesky)
+{
+    // The whole calculation (assembly, the balance stop test, heat flows) with either
+    // preconditioner: the same temperatures and heat flow within the stop criteria.
+    ModelStore ic, mg;
+    hollowBricks(ic, 2);
+    hollowBricks(mg, 2);
+    CalculationOptions o;
+    o.useStoredSolution = false;
+    const CalculationResult ri = runCalculation(ic, nullptr, nullptr, o);
+    o.preconditioner = 2;
+    const CalculationResult rm = runCalculation(mg, nullptr, nullptr, o);
+    ASSERT_TRUE(ri.succeeded()) << ri.message;
+    ASSERT_TRUE(rm.succeeded()) << rm.message;
+    std::printf("calculation iterations IC(0) %d multigrid %d\n", ri.iterations, rm.iterations);
+    EXPECT_LT(rm.iterations, ri.iterations);
+    EXPECT_NEAR(mg.summary.heat, ic.summary.heat, 2e-3 * std::abs(ic.summary.heat));
+    ASSERT_EQ(ic.field->size(), mg.field->size());
+    double worst = 0;
+    for (size_t i = 0; i < size_t(ic.field->size()); ++i)
+        worst = std::max(worst, std::abs((*ic.field)[i] - (*mg.field)[i]));
+    EXPECT_LT(worst, 2e-3);  // K; the stop test allows changes up to mxdt per iteration
+    EXPECT_GT(rm.workBytes, ri.workBytes);
 }
 
 TEST(MultigridPreconditioner, SetupStopsWhenInterrupted)

@@ -8,6 +8,7 @@
 #include "core/solver/calculation_outcome.h"
 #include "core/solver/interruption.h"
 #include "core/solver/parallel.h"
+#include "core/solver/preconditioner.h"
 #include "core/solver/system_matrix.h"
 #include "core/solver/thread_choice.h"
 #include "core/solver/wait_counter.h"
@@ -325,7 +326,7 @@ CycleResult PcgSolver::iterate(double* x, bool& fieldPresent, const CalculationS
         ++st.iteration;
         if (report) report(st);
 
-        const double rho = applyPreconditioner(r, z);
+        const double rho = m_other ? m_other->apply(r, z) : applyPreconditioner(r, z);
         pollInterruption(poll);
         if (!std::isfinite(rho)) failNotFinite();
 

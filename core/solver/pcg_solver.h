@@ -19,6 +19,7 @@ namespace velda {
 
 struct SystemMatrix;
 class InterruptionPoll;
+class Preconditioner;
 
 /// The iteration state shown in the progress window; it persists between cycles.
 struct IterationState {
@@ -58,6 +59,10 @@ public:
     /// z := M⁻¹·r; returns r·z.
     double applyPreconditioner(const double* r, double* z) const;
 
+    /// Iterates with `other` (set up by the caller, outliving its use here) instead of the
+    /// incomplete Cholesky factor; null returns to the factor.
+    void usePreconditioner(const Preconditioner* other) { m_other = other; }
+
     /// The heat entering each corner node from the environments and zones (W), of the last
     /// balance evaluation; 0 before the first.
     std::vector<float>& boundaryFlows() { return m_phi; }
@@ -77,6 +82,7 @@ private:
 
     const SystemMatrix& m_a;
     ParallelSettings m_parallel;
+    const Preconditioner* m_other = nullptr;
     // The factor L·Lᵀ with diagonal D, computed in double precision and stored for the two
     // sweeps with every row already divided by its diagonal, so that each node costs
     // multiplications only and the chain from one node to the next along a line is a single

@@ -16,6 +16,7 @@
 #include "core/solver/heat_flows.h"
 #include "core/solver/interruption.h"
 #include "core/solver/memory_estimate.h"
+#include "core/solver/multigrid_preconditioner.h"
 #include "core/solver/parallel.h"
 #include "core/solver/results_file.h"
 #include "core/solver/solve_progress.h"
@@ -78,6 +79,7 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
 
     SystemMatrix matrix;
     std::unique_ptr<PcgSolver> solver;
+    std::unique_ptr<MultigridPreconditioner> multigrid;
     ProgressValues shown;
     shown.cycles = result.cyclesAllowed;
     IterationState& state = result.state;
@@ -112,6 +114,10 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
 
         buildPattern(store, matrix, poll, par);
         solver = std::make_unique<PcgSolver>(matrix, par);
+        if (options.preconditioner == 2) {
+            multigrid = std::make_unique<MultigridPreconditioner>(matrix, par);
+            solver->usePreconditioner(multigrid.get());
+        }
         store.field = std::make_unique<TemperatureField>(nc, n);
         double* x = store.field->data();
         if (options.useStoredSolution && !store.documentPath.empty())
@@ -136,7 +142,10 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
             }
             t = Clock::now();
             assemble(store, matrix, poll, par);
-            solver->factorise(poll);
+            if (multigrid)
+                multigrid->setup(poll);
+            else
+                solver->factorise(poll);
             result.timings.assembly += since(t);
 
             t = Clock::now();
@@ -210,7 +219,7 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
         result.message = formatMessage(MsgOutOfMemory);
         store.summary = ResultSummary{};
     }
-    result.workBytes = matrix.bytes() + (solver ? solver->bytes() : 0);
+    result.workBytes = matrix.bytes() + (solver ? solver->bytes() : 0) + (multigrid ? multigrid->bytes() : 0);
     result.threads = solver ? solver->parallel().threads : par.threads;
     result.timings.total = since(start);
     return result;

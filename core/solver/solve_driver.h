@@ -27,6 +27,9 @@ struct CalculationOptions {
     /// The memory the calculation may use, in bytes; empty: what the system has available
     /// (`availableMemory`). A calculation estimated to need more is refused with outcome 1.
     std::optional<uint64_t> availableMemory;
+    /// The preconditioner of the conjugate gradients (Kerno.prm prec): 0 the program's choice
+    /// (the incomplete Cholesky factor at every size for now), 1 that factor, 2 multigrid.
+    int preconditioner = 0;
 };
 
 /// Wall-clock seconds of the phases of a calculation.
