@@ -23,6 +23,11 @@ struct SystemMatrix;
 struct SparseMatrix;
 class InterruptionPoll;
 
+/// Bytes per variable that the levels may hold at most, with the compressed copy of the finest
+/// matrix that the set-up makes (about 200 held and 100 during the set-up): for the memory check
+/// of a calculation.
+inline constexpr uint64_t kMultigridBytesPerNode = 320;
+
 struct MultigridSettings {
     double strength = 0.08;      ///< a coupling is strong when a_ij² > strength²·|a_ii·a_jj| (finest level)
     int smootherDegree = 3;      ///< degree of the Chebyshev smoother on each side of the correction

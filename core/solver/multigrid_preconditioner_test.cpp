@@ -18,6 +18,7 @@
 #include "core/model/node_grid.h"
 #include "core/solver/calculation_outcome.h"
 #include "core/solver/discretisation.h"
+#include "core/solver/memory_estimate.h"
 #include "core/solver/pcg_solver.h"
 #include "core/solver/solve_driver.h"
 #include "core/model/temperature_field.h"
@@ -377,6 +378,14 @@ TEST(MultigridPreconditioner, CalculationWithItMeetsTheStopCriteriaLikeIncomplet
         worst = std::max(worst, std::abs((*ic.field)[i] - (*mg.field)[i]));
     EXPECT_LT(worst, 2e-3);  // K; the stop test allows changes up to mxdt per iteration
     EXPECT_GT(rm.workBytes, ri.workBytes);
+    EXPECT_LT(rm.workBytes - ri.workBytes, kMultigridBytesPerNode * uint64_t(rm.variables));
+
+    // The memory check counts the levels: memory enough for IC(0) alone refuses the multigrid.
+    o.availableMemory = gridBytes(ic.nx(), ic.ny(), ic.nz()) + calculationBytes(ri.variables, false, false) + 64;
+    o.preconditioner = 1;
+    EXPECT_TRUE(runCalculation(ic, nullptr, nullptr, o).succeeded());
+    o.preconditioner = 2;
+    EXPECT_EQ(runCalculation(mg, nullptr, nullptr, o).outcome, Outcome::OutOfMemory);
 }
 
 TEST(MultigridPreconditioner, SetupStopsWhenInterrupted)

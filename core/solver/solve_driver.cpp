@@ -106,7 +106,8 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
         store.zoneCount = 0;
         if (zoned) validateZones(store, *store.cellGrid, poll);
         const int32_t n = nc + store.zoneCount;
-        refuseBeyondMemory(grids + calculationBytes(n, store.zoneCount > 0, result.cyclesAllowed > 1), memory);
+        const uint64_t levels = options.preconditioner == 2 ? kMultigridBytesPerNode * uint64_t(n) : 0;
+        refuseBeyondMemory(grids + calculationBytes(n, store.zoneCount > 0, result.cyclesAllowed > 1) + levels, memory);
         result.corners = nc;
         result.variables = n;
         shown.variables = n;
