@@ -26,7 +26,11 @@ const std::vector<ViewTemplate>& documentTemplates()
          },
          [](QWidget* view, ViewServices&) { return static_cast<ColourView*>(view)->statusText(); }},
         {ViewKind::Blocks, QStringLiteral("Blokken"),
-         [](ViewServices& s, QWidget* parent) -> QWidget* { return new BlocksTableView(*s.tables, parent); },
+         [](ViewServices& s, QWidget* parent) -> QWidget* {
+             auto* v = new BlocksTableView(*s.tables, parent);
+             if (s.colourDialogs) v->chooseMaterial = s.colourDialogs->chooseMaterial;
+             return v;
+         },
          [](QWidget* view, ViewServices&) { return static_cast<BlocksTableView*>(view)->statusText(); }},
         };
         for (ViewTemplate& g : geometryTableTemplates()) t.push_back(std::move(g));

@@ -14,6 +14,7 @@
 #include "app/velda_application.h"
 #include "core/model/block_edits.h"
 #include "core/model/cell_grid.h"
+#include "materials/material_database.h"
 #include "views/grid/grid_ctrl.h"
 #include "views/tables/blocks_table_view.h"
 #include "gui_test_support.h"
@@ -162,6 +163,8 @@ private slots:
         auto* v = qobject_cast<BlocksTableView*>(frame->widget());
         QVERIFY(v);
         v->askColourType = [] { return std::optional<ColourType>(ColourType::Material); };
+        QVERIFY(v->chooseMaterial);  // the program's material browser
+        v->chooseMaterial = [] { return static_cast<const MaterialRecord*>(nullptr); };  // cancelled
 
         // Insert in an empty table makes the first colour and a block over the whole grid.
         QVERIFY(v->insertRow());
@@ -170,11 +173,18 @@ private slots:
         QCOMPARE(s.blocks[0], (Block{0, 0, 4, 0, 1, 0, 1}));
         QCOMPARE(v->grid().rowCount(), 2);
         QVERIFY(v->insertRow());  // a copy before the current row
+        static MaterialRecord concrete;
+        concrete.name = "Gewapend beton";
+        concrete.la = 2.3;
+        v->chooseMaterial = [] { return &concrete; };  // offered at once for a new material
         chooseIn(v->grid(), 1, 1, BlocksTableView::kNewColourText);  // colour 1 for the current block
         QCOMPARE(int(s.blocks[0].colour), 1);
+        QCOMPARE(QString::fromStdString(s.colours[1].name), QStringLiteral("Gewapend beton"));
+        QCOMPARE(s.colours[1].lamb, 2.3f);
+        QCOMPARE(v->grid().text(1, 2), QStringLiteral("Gewapend beton"));
+        v->chooseMaterial = nullptr;
         QCOMPARE(v->grid().cell(1, 1).options, (QStringList{"0", "1", BlocksTableView::kNewColourText}));
         QCOMPARE(v->grid().cell(1, 2).background, QColor(s.colours[1].r, s.colours[1].g, s.colours[1].b));
-        QCOMPARE(QString::fromStdString(s.colours[1].name), QStringLiteral("Nieuw materiaal"));
         typeInto(v->grid(), 1, 5, QStringLiteral("2"));  // x2 of block 1
         QCOMPARE(int(s.blocks[0].x2), 2);
         QCOMPARE(v->grid().text(1, 6), QStringLiteral("500"));
@@ -230,6 +240,7 @@ private slots:
         m_window->action(CmdShowBlocks)->trigger();
         auto* v = qobject_cast<BlocksTableView*>(m_window->frame(ViewKind::Blocks)->widget());
         QVERIFY(v);
+        v->chooseMaterial = nullptr;
         // The shipped colours in number order become the new colours 0, 1, 2, ...
         std::map<int, int> colourOf;
         for (int k = 0; k < kColourCount; ++k) {

@@ -13,6 +13,7 @@
 #include "views/scene/graph_view.h"
 #include "views/scene/scene_overlay.h"
 #include "views/tables/blocks_table_model.h"
+#include "views/tables/colour_table_model.h"
 #include "views/tables/sheet_cell_writer.h"
 #include "views/tables/table_host.h"
 
@@ -173,6 +174,9 @@ bool BlocksTableView::newColour()
     ForwardSink sink(host().messageSink());
     const int colour = addNewColour(s, *type, sink);
     if (colour < 0) return false;
+    // A new material is usually one of the database's: the browser opens at once.
+    if (*type == ColourType::Material && chooseMaterial)
+        if (const MaterialRecord* m = chooseMaterial()) loadMaterialIntoColour(s, colour, *m);
     const int b = currentBlock();
     if (b >= 0) setBlockField(s, b, BlockField::Colour, colour, sink);
     edited(b >= 0 ? b + Model::kFixedRows : 1, Model::kColourColumn);

@@ -13,6 +13,8 @@ class QAction;
 
 namespace velda {
 
+struct MaterialRecord;
+
 class BlocksTableView : public TableView {
     Q_OBJECT
 public:
@@ -23,6 +25,8 @@ public:
 
     /// Asks the type of a new colour; tests replace it to answer.
     std::function<std::optional<ColourType>()> askColourType;
+    /// The material browser, offered at once for a new material colour; none: not offered.
+    std::function<const MaterialRecord*()> chooseMaterial;
 
     /// The block of the current row (list position), or −1.
     int currentBlock() const;
