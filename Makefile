@@ -7,7 +7,7 @@ CLI         = $(BUILD)/bin/velda-cli
 EXAMPLE     = examples/balcony.vdt
 DEMO_OUT    = $(BUILD)/demo
 
-.PHONY: all deps build build-asan build-tsan demo run check test test-asan test-tsan fuzz fuzz-brief check-layers bench clean
+.PHONY: all deps build build-asan build-tsan demo run check test test-asan test-tsan fuzz fuzz-brief check-layers check-format bench clean
 
 all: build
 
@@ -66,7 +66,11 @@ fuzz-brief: build-asan
 check-layers:
 	scripts/check-layers.py
 
-check: check-layers test fuzz-brief test-tsan test-asan
+# The layout of .clang-format on every C++ file (clang-format -i --style=file FILE mends one).
+check-format: deps
+	scripts/check-format.sh
+
+check: check-layers check-format test fuzz-brief test-tsan test-asan
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDA_BENCH=ON

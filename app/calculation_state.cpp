@@ -22,8 +22,7 @@ QString calculationStateText(CalculationState state)
 {
     switch (state) {
     case CalculationState::Interrupted: return QStringLiteral("Berekening onderbroken");
-    case CalculationState::NotConverged:
-        return QStringLiteral("Berekening niet geconvergeerd: iteratielimiet bereikt");
+    case CalculationState::NotConverged: return QStringLiteral("Berekening niet geconvergeerd: iteratielimiet bereikt");
     case CalculationState::Finished:
     case CalculationState::Failed: break;
     }

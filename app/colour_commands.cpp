@@ -14,9 +14,7 @@
 namespace velda {
 
 ColourCommands::ColourCommands(MainWindow& window, AppContext& app)
-    : QObject(&window),
-      m_window(window),
-      m_app(app),
+    : QObject(&window), m_window(window), m_app(app),
       m_browser(new MaterialBrowser(app.databases, app.patterns, &window)),
       m_chooser(new PatternChooser(app.patterns, &window))
 {

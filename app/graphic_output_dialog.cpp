@@ -97,7 +97,8 @@ public:
 private:
     void refuse(int f, int lo, int hi)
     {
-        QMessageBox::warning(this, QStringLiteral("VELDA"), QStringLiteral("Geef een geheel getal van %1 tot %2.").arg(lo).arg(hi));
+        QMessageBox::warning(this, QStringLiteral("VELDA"),
+                             QStringLiteral("Geef een geheel getal van %1 tot %2.").arg(lo).arg(hi));
         field(f)->setFocus();
         field(f)->selectAll();
     }
@@ -200,47 +201,75 @@ void GraphicOutputDialog::createActions(bool flat)
     add(Print, QStringLiteral("&Afdrukken...\tCtrl+P"), K(Qt::CTRL | Qt::Key_P), nullptr, [this] { print(); });
     add(ExportPdf, QStringLiteral("&Exporteren als PDF..."), {}, nullptr, [this] { exportPdf(); });
     add(Close, QStringLiteral("A&fsluiten"), {}, nullptr, [this] { QDialog::reject(); });
-    static const char* projections[7] = {"&0: Perspectief", "&1: Doorsnede Xmin (Snij Object)",
-                                         "&2: Doorsnede Xmax (Snij Object)", "&3: Doorsnede Ymin (Snij Object)",
-                                         "&4: Doorsnede Ymax (Snij Object)", "&5: Doorsnede Zmin (Snij Object)",
+    static const char* projections[7] = {"&0: Perspectief",
+                                         "&1: Doorsnede Xmin (Snij Object)",
+                                         "&2: Doorsnede Xmax (Snij Object)",
+                                         "&3: Doorsnede Ymin (Snij Object)",
+                                         "&4: Doorsnede Ymax (Snij Object)",
+                                         "&5: Doorsnede Zmin (Snij Object)",
                                          "&6: Doorsnede Zmax (Snij Object)"};
     for (int p = 0; p < 7; ++p)
-        add(Cmd(Proj0 + p), QString::fromUtf8(projections[p]), {}, nullptr, [this, p] { setProjection(p); }, true);
-    add(Rotate, QStringLiteral("D&raai\tCtrl+R"), K(Qt::CTRL | Qt::Key_R), "rotate",
+        add(
+            Cmd(Proj0 + p), QString::fromUtf8(projections[p]), {}, nullptr, [this, p] { setProjection(p); }, true);
+    add(
+        Rotate, QStringLiteral("D&raai\tCtrl+R"), K(Qt::CTRL | Qt::Key_R), "rotate",
         [this] { setNavigation(NavigationMode::Rotate); }, true);
-    add(Move, QStringLiteral("Verschui&f\tCtrl+M"), K(Qt::CTRL | Qt::Key_M), "move",
+    add(
+        Move, QStringLiteral("Verschui&f\tCtrl+M"), K(Qt::CTRL | Qt::Key_M), "move",
         [this] { setNavigation(NavigationMode::Move); }, true);
-    add(ZoomWindow, QStringLiteral("Zoom &Venster\tCtrl+W"), K(Qt::CTRL | Qt::Key_W), "zoom-window",
+    add(
+        ZoomWindow, QStringLiteral("Zoom &Venster\tCtrl+W"), K(Qt::CTRL | Qt::Key_W), "zoom-window",
         [this] { setNavigation(NavigationMode::ZoomWindow); }, true);
-    add(ZoomIn, QStringLiteral("&Zoom In\tCtrl+Z"), K(Qt::CTRL | Qt::Key_Z), "zoom-in",
+    add(
+        ZoomIn, QStringLiteral("&Zoom In\tCtrl+Z"), K(Qt::CTRL | Qt::Key_Z), "zoom-in",
         [this] { setNavigation(NavigationMode::ZoomIn); }, true);
     add(ZoomOut, QStringLiteral("Zoom &Uit\tCtrl+U"), K(Qt::CTRL | Qt::Key_U), "zoom-out", [this] { zoomOut(); });
-    add(ZoomTotal, QStringLiteral("Zoom Tot&aal\tCtrl+A"), K(Qt::CTRL | Qt::Key_A), "zoom-total", [this] { zoomTotal(); });
+    add(ZoomTotal, QStringLiteral("Zoom Tot&aal\tCtrl+A"), K(Qt::CTRL | Qt::Key_A), "zoom-total",
+        [this] { zoomTotal(); });
     add(PreviousView, QStringLiteral("Vorig Zi&cht\tCtrl+E"), K(Qt::CTRL | Qt::Key_E), "previous-view",
         [this] { previousView(); });
-    add(Numbers, flat ? QStringLiteral("&Getallen...") : QStringLiteral("&Getallen"), {}, nullptr, [this] { numbers(); });
-    add(ObjectLines, QStringLiteral("&Objectlijnen"), {}, nullptr, [this] { toggle(&PictureSettings::objectLines); }, true);
-    add(RasterLines, QStringLiteral("&Rasterlijnen"), {}, nullptr, [this] { toggle(&PictureSettings::rasterLines); }, true);
-    add(Isotherms, QStringLiteral("&Isothermen"), {}, nullptr, [this] { toggle(&PictureSettings::isotherms); }, true);
-    add(FluxLines, flat ? QStringLiteral("&Warmtestroomlijnen") : QStringLiteral("Isoflu&x-lijnen"), {}, nullptr,
+    add(Numbers, flat ? QStringLiteral("&Getallen...") : QStringLiteral("&Getallen"), {}, nullptr,
+        [this] { numbers(); });
+    add(
+        ObjectLines, QStringLiteral("&Objectlijnen"), {}, nullptr, [this] { toggle(&PictureSettings::objectLines); },
+        true);
+    add(
+        RasterLines, QStringLiteral("&Rasterlijnen"), {}, nullptr, [this] { toggle(&PictureSettings::rasterLines); },
+        true);
+    add(
+        Isotherms, QStringLiteral("&Isothermen"), {}, nullptr, [this] { toggle(&PictureSettings::isotherms); }, true);
+    add(
+        FluxLines, flat ? QStringLiteral("&Warmtestroomlijnen") : QStringLiteral("Isoflu&x-lijnen"), {}, nullptr,
         [this] { toggle(&PictureSettings::fluxLines); }, true);
-    add(FillMaterials, QStringLiteral("Vul &Materialen"), {}, "show-materials", [this] { setFill(FillMode::Materials); }, true);
-    add(FillPatterns, QStringLiteral("Vul &Patronen"), {}, nullptr, [this] { setFill(FillMode::Patterns); }, true);
-    add(FillBoundaries, QStringLiteral("Vul R&andvoorwaarden"), {}, "show-boundaries",
+    add(
+        FillMaterials, QStringLiteral("Vul &Materialen"), {}, "show-materials",
+        [this] { setFill(FillMode::Materials); }, true);
+    add(
+        FillPatterns, QStringLiteral("Vul &Patronen"), {}, nullptr, [this] { setFill(FillMode::Patterns); }, true);
+    add(
+        FillBoundaries, QStringLiteral("Vul R&andvoorwaarden"), {}, "show-boundaries",
         [this] { setFill(FillMode::BoundaryConditions); }, true);
-    add(FillTemperatures, QStringLiteral("Vul &Temperaturen"), {}, "show-temperatures",
+    add(
+        FillTemperatures, QStringLiteral("Vul &Temperaturen"), {}, "show-temperatures",
         [this] { setFill(FillMode::Temperatures); }, true);
-    add(FillFluxes, flat ? QStringLiteral("Vul Warmte&stroomlijnen") : QStringLiteral("Vul Iso&fluxen"), {}, nullptr,
+    add(
+        FillFluxes, flat ? QStringLiteral("Vul Warmte&stroomlijnen") : QStringLiteral("Vul Iso&fluxen"), {}, nullptr,
         [this] { setFill(FillMode::Fluxes); }, true);
-    add(FillNone, QStringLiteral("Vul &Uit"), {}, nullptr, [this] { setFill(FillMode::NoFill); }, true);
-    add(Legend, QStringLiteral("&Legenda"), {}, nullptr, [this] {
-        m_settings.legend = !m_settings.legend;
-        m_view->setLegendShown(m_settings.legend);
-        redraw();
-    }, true);
+    add(
+        FillNone, QStringLiteral("Vul &Uit"), {}, nullptr, [this] { setFill(FillMode::NoFill); }, true);
+    add(
+        Legend, QStringLiteral("&Legenda"), {}, nullptr,
+        [this] {
+            m_settings.legend = !m_settings.legend;
+            m_view->setLegendShown(m_settings.legend);
+            redraw();
+        },
+        true);
     add(CutObject, QStringLiteral("&Snij Object..."), {}, "view-cut", [this] { cutObject(); });
-    add(NoCut, QStringLiteral("&Niet snijden"), {}, "no-cut", [this] { noCut(); }, true);
-    add(TemperatureRange, QStringLiteral("&Temperatuurbereik..."), {}, "temperature-range", [this] { temperatureRange(); });
+    add(
+        NoCut, QStringLiteral("&Niet snijden"), {}, "no-cut", [this] { noCut(); }, true);
+    add(TemperatureRange, QStringLiteral("&Temperatuurbereik..."), {}, "temperature-range",
+        [this] { temperatureRange(); });
     add(FluxRange, flat ? QStringLiteral("&Warmtestroomincrementen...") : QStringLiteral("&Fluxbereik..."), {}, nullptr,
         [this] { fluxRange(); });
     add(LineStyles, QStringLiteral("&Lijnstijlen..."), {}, nullptr, [this] { lineStyles(); });
@@ -475,8 +504,7 @@ void GraphicOutputDialog::numbers()
         d.addField(QStringLiteral("V&max"), w.vmax, -1e30, 1e30);
         if (m_services.execDialog(d) != QDialog::Accepted) return;
         // A window with an empty side has no scale: it is refused and the picture stays.
-        if (!m_section.setNumbers(float(d.value(0)), float(d.value(1)), float(d.value(2)), float(d.value(3))))
-            return;
+        if (!m_section.setNumbers(float(d.value(0)), float(d.value(1)), float(d.value(2)), float(d.value(3)))) return;
     } else {
         ViewCamera& c = m_graph.camera();
         const ViewState& s = c.state;
@@ -627,7 +655,8 @@ void GraphicOutputDialog::saveBitmap()
     m_view->stop();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QtTextRenderer text;
-    const ExportResult r = exportPicture(path->toStdString(), *m_sources, m_settings, m_section, m_graph.camera(), b, &text);
+    const ExportResult r =
+        exportPicture(path->toStdString(), *m_sources, m_settings, m_section, m_graph.camera(), b, &text);
     QApplication::restoreOverrideCursor();
     redraw();
     if (r.status == ExportResult::BitmapTooLarge) return failBitmap();
@@ -670,9 +699,8 @@ void GraphicOutputDialog::print()
     const QString target = printer.outputFileName();
     if (!target.isEmpty()) {
         // Printing to a file goes through a temporary file, so a failure keeps the old one.
-        const bool ok = printToFileAtomically(printer, target, [&](QPagedPaintDevice& d, QString* e) {
-            return printPicture(d, grey, e);
-        }, &error);
+        const bool ok = printToFileAtomically(
+            printer, target, [&](QPagedPaintDevice& d, QString* e) { return printPicture(d, grey, e); }, &error);
         if (!ok && m_outcome == 6) return failBitmap();
         if (!ok) m_app.sink->show((error.isEmpty() ? QStringLiteral("Print failure!") : error).toStdString());
     } else if (!printPicture(printer, grey, &error)) {
@@ -686,17 +714,17 @@ void GraphicOutputDialog::print()
 void GraphicOutputDialog::exportPdf()
 {
     const QString base = m_services.document.documentTitle().section(u'.', 0, -2);
-    const QString proposed = QDir(m_services.lastFolder).filePath(base.isEmpty() ? QStringLiteral("Fig001") : base) +
-                             QStringLiteral(".pdf");
+    const QString proposed =
+        QDir(m_services.lastFolder).filePath(base.isEmpty() ? QStringLiteral("Fig001") : base) + QStringLiteral(".pdf");
     const std::optional<QString> path = m_services.askSavePath(proposed, [this](const QString& p) {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Exporteren als PDF"), p, pdfFilter());
     });
     if (!path || path->isEmpty()) return;
     m_services.lastFolder = QFileInfo(*path).absolutePath();
     QString error;
-    const bool ok = writePdfAtomically(*path, QStringLiteral("VELDA - Grafische Uitvoer"),
-                                       [this](QPagedPaintDevice& d, QString* e) { return printPicture(d, false, e); },
-                                       &error);
+    const bool ok = writePdfAtomically(
+        *path, QStringLiteral("VELDA - Grafische Uitvoer"),
+        [this](QPagedPaintDevice& d, QString* e) { return printPicture(d, false, e); }, &error);
     if (!ok && m_outcome == 6) return failBitmap();
     if (!ok) m_app.sink->show(error.toStdString());
     redraw();

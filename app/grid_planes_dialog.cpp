@@ -1,13 +1,13 @@
 #include "app/grid_planes_dialog.h"
 
 #include <QComboBox>
-#include <algorithm>
-#include <array>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
 
 #include "core/model/grid_planes.h"
 #include "core/model/model_store.h"

@@ -15,10 +15,10 @@ class MessageSink;
 struct PlaneEdit {
     enum class Operation { Insert, Delete, Divide, Refine };
     Operation operation = Operation::Insert;
-    int axis = 0;             ///< 0 X, 1 Y, 2 Z; for Refine the only axis, or −1 for the default axes
-    double coordinate = 0;    ///< Insert: model units
-    int plane = 1;            ///< Delete: plane index; Divide: the cell between this plane and the next
-    int count = 2;            ///< Divide: cells; Refine: factor
+    int axis = 0;           ///< 0 X, 1 Y, 2 Z; for Refine the only axis, or −1 for the default axes
+    double coordinate = 0;  ///< Insert: model units
+    int plane = 1;          ///< Delete: plane index; Divide: the cell between this plane and the next
+    int count = 2;          ///< Divide: cells; Refine: factor
 };
 
 /// Applies the edit to the store; false, with the message shown, when it is refused.

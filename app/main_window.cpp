@@ -22,10 +22,10 @@
 
 #include "app/app_context.h"
 #include "app/colour_commands.h"
-#include "app/model_build_commands.h"
 #include "app/document_table_host.h"
 #include "app/drag_mode_dialog.h"
 #include "app/geometry_tables.h"
+#include "app/model_build_commands.h"
 #include "app/number_form_dialog.h"
 #include "app/open_model_dialog.h"
 #include "app/output_windows.h"
@@ -113,7 +113,8 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
     DocumentUi& ui = *this;
     m_doc.reset(new VeldaDocument(app, ui));
     initIconResources();
-    m_tableHost = new DocumentTableHost(app, *m_doc, [this] { return graphView(); }, this);
+    m_tableHost = new DocumentTableHost(
+        app, *m_doc, [this] { return graphView(); }, this);
     m_services = std::make_unique<ViewServices>(ViewServices{app, *m_doc, m_tableHost});
     m_mdi = new QMdiArea(this);
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -216,8 +217,8 @@ void MainWindow::createActions()
                 QPageSetupDialog d(&printer, this);
                 d.exec();
             });
-    connect(addCommand(CmdExit, QStringLiteral("A&fsluiten"), {}, nullptr, nullptr, nullptr), &QAction::triggered,
-            this, &QWidget::close);
+    connect(addCommand(CmdExit, QStringLiteral("A&fsluiten"), {}, nullptr, nullptr, nullptr), &QAction::triggered, this,
+            &QWidget::close);
     connect(addCommand(CmdUndo, QStringLiteral("Onge&daan maken\tCtrl+Z"), K(Qt::CTRL | Qt::Key_Z), nullptr, nullptr,
                        nullptr),
             &QAction::triggered, this, [this] { m_doc->undo(); });
@@ -255,8 +256,10 @@ void MainWindow::createActions()
                     auto closeKind = [this](ViewKind k) {
                         if (m_frames[size_t(k)]) m_frames[size_t(k)]->close();
                     };
-                    if (kind == ViewKind::Blocks) closeKind(ViewKind::Raster), closeKind(ViewKind::Coordinates), closeKind(ViewKind::Dimensions);
-                    if (kind != ViewKind::Blocks && (kind == ViewKind::Dimensions || kind == ViewKind::Coordinates || kind == ViewKind::Raster))
+                    if (kind == ViewKind::Blocks)
+                        closeKind(ViewKind::Raster), closeKind(ViewKind::Coordinates), closeKind(ViewKind::Dimensions);
+                    if (kind != ViewKind::Blocks &&
+                        (kind == ViewKind::Dimensions || kind == ViewKind::Coordinates || kind == ViewKind::Raster))
                         closeKind(ViewKind::Blocks);
                     if (kind == ViewKind::Dimensions) closeKind(ViewKind::Raster), closeKind(ViewKind::Coordinates);
                     if (kind == ViewKind::Coordinates) closeKind(ViewKind::Raster), closeKind(ViewKind::Dimensions);
@@ -275,14 +278,18 @@ void MainWindow::createActions()
         });
         return a;
     };
-    graphCommand(CmdRotate, "&Rotatie\tCtrl+R", K(Qt::CTRL | Qt::Key_R), "rotate", nullptr,
-                 [](GraphView& g) { g.setNavigation(NavigationMode::Rotate); })->setCheckable(true);
-    graphCommand(CmdMove, "Verschui&f\tCtrl+M", K(Qt::CTRL | Qt::Key_M), "move", nullptr,
-                 [](GraphView& g) { g.setNavigation(NavigationMode::Move); })->setCheckable(true);
+    graphCommand(CmdRotate, "&Rotatie\tCtrl+R", K(Qt::CTRL | Qt::Key_R), "rotate", nullptr, [](GraphView& g) {
+        g.setNavigation(NavigationMode::Rotate);
+    })->setCheckable(true);
+    graphCommand(CmdMove, "Verschui&f\tCtrl+M", K(Qt::CTRL | Qt::Key_M), "move", nullptr, [](GraphView& g) {
+        g.setNavigation(NavigationMode::Move);
+    })->setCheckable(true);
     graphCommand(CmdZoomWindow, "Zoom &Venster\tCtrl+W", K(Qt::CTRL | Qt::Key_W), "zoom-window", nullptr,
-                 [](GraphView& g) { g.setNavigation(NavigationMode::ZoomWindow); })->setCheckable(true);
-    graphCommand(CmdZoomIn, "&Zoom In", {}, "zoom-in", "zoom-in",
-                 [](GraphView& g) { g.setNavigation(NavigationMode::ZoomIn); })->setCheckable(true);
+                 [](GraphView& g) { g.setNavigation(NavigationMode::ZoomWindow); })
+        ->setCheckable(true);
+    graphCommand(CmdZoomIn, "&Zoom In", {}, "zoom-in", "zoom-in", [](GraphView& g) {
+        g.setNavigation(NavigationMode::ZoomIn);
+    })->setCheckable(true);
     graphCommand(CmdZoomOut, "Zoom &Uit\tCtrl+U", K(Qt::CTRL | Qt::Key_U), "zoom-out", "zoom-out",
                  [](GraphView& g) { g.zoomOut(); });
     // The menu names Ctrl+T for the whole object, so Ctrl+T does that.
@@ -290,18 +297,23 @@ void MainWindow::createActions()
                  [](GraphView& g) { g.zoomTotal(); });
     graphCommand(CmdPreviousView, "Vorig Zi&cht\tCtrl+E", K(Qt::CTRL | Qt::Key_E), "previous-view", nullptr,
                  [](GraphView& g) { g.previousView(); });
-    graphCommand(CmdShowMaterials, "Toon &Materialen", {}, "show-materials", nullptr,
-                 [](GraphView& g) { g.setDisplayMode(DisplayMode::Materials); })->setCheckable(true);
-    graphCommand(CmdShowBoundaries, "Toon Randvoor&waarden", {}, "show-boundaries", nullptr,
-                 [](GraphView& g) { g.setDisplayMode(DisplayMode::BoundaryConditions); })->setCheckable(true);
-    graphCommand(CmdShowTemperatures, "Toon &Temperaturen", {}, "show-temperatures", nullptr,
-                 [](GraphView& g) { g.setDisplayMode(DisplayMode::Temperatures); })->setCheckable(true);
+    graphCommand(CmdShowMaterials, "Toon &Materialen", {}, "show-materials", nullptr, [](GraphView& g) {
+        g.setDisplayMode(DisplayMode::Materials);
+    })->setCheckable(true);
+    graphCommand(CmdShowBoundaries, "Toon Randvoor&waarden", {}, "show-boundaries", nullptr, [](GraphView& g) {
+        g.setDisplayMode(DisplayMode::BoundaryConditions);
+    })->setCheckable(true);
+    graphCommand(CmdShowTemperatures, "Toon &Temperaturen", {}, "show-temperatures", nullptr, [](GraphView& g) {
+        g.setDisplayMode(DisplayMode::Temperatures);
+    })->setCheckable(true);
     addCommand(CmdTemperatureRange, QStringLiteral("Temperatuur&bereik..."), {}, "temperature-range", nullptr,
                &MainWindow::temperatureRange);
     graphCommand(CmdHideOutline, "Verberg &Omtrek Selectie\tCtrl+H", K(Qt::CTRL | Qt::Key_H), "hide-outline", nullptr,
-                 [](GraphView& g) { g.setOutlineHidden(!g.outlineHidden()); })->setCheckable(true);
-    graphCommand(CmdNoCut, "&Niet Snijden", {}, "no-cut", nullptr, [this](GraphView&) { resetCutBoxCommand(*this); })
+                 [](GraphView& g) { g.setOutlineHidden(!g.outlineHidden()); })
         ->setCheckable(true);
+    graphCommand(CmdNoCut, "&Niet Snijden", {}, "no-cut", nullptr, [this](GraphView&) {
+        resetCutBoxCommand(*this);
+    })->setCheckable(true);
     addCommand(CmdZoomNumbers, QStringLiteral("Zoom&getallen..."), {}, nullptr, nullptr, &MainWindow::zoomNumbers);
 
     // Commands of the colours table and of the output windows, which come with those windows.
@@ -309,11 +321,12 @@ void MainWindow::createActions()
     addCommand(CmdCopyRow, QStringLiteral("&Kopieer Rij\tCtrl+C"), {}, "copy-row", "edit-copy", nullptr);
     addCommand(CmdPasteRow, QStringLiteral("&Plak Rij\tCtrl+V"), {}, "paste-row", "edit-paste", nullptr);
     m_output = new OutputWindows(m_app, *m_doc, *this);
-    connect(addCommand(CmdGraphicalOutput, QStringLiteral("&Grafische Uitvoer"), {}, "graphical-output", nullptr, nullptr),
-            &QAction::triggered, this, [this] {
-                if (GraphView* g = graphView()) m_output->openGraphicalOutput(*g, m_toolBar->isVisible());
-                updateCommands();
-            });
+    connect(
+        addCommand(CmdGraphicalOutput, QStringLiteral("&Grafische Uitvoer"), {}, "graphical-output", nullptr, nullptr),
+        &QAction::triggered, this, [this] {
+            if (GraphView* g = graphView()) m_output->openGraphicalOutput(*g, m_toolBar->isVisible());
+            updateCommands();
+        });
     connect(addCommand(CmdTextOutput, QStringLiteral("&Tekstuitvoer"), {}, "text-output", nullptr, nullptr),
             &QAction::triggered, this, [this] {
                 m_output->openTextOutput(m_toolBar->isVisible());
@@ -361,7 +374,8 @@ void MainWindow::createMenus()
         }
     };
     m_fileMenu = menuBar()->addMenu(QStringLiteral("&Bestand"));
-    add(m_fileMenu, {CmdNew, CmdOpen, CmdClose, CmdSave, CmdSaveAs, 0, CmdOpenNext, CmdOpenPrevious, 0, CmdPrinterSetup});
+    add(m_fileMenu,
+        {CmdNew, CmdOpen, CmdClose, CmdSave, CmdSaveAs, 0, CmdOpenNext, CmdOpenPrevious, 0, CmdPrinterSetup});
     m_recentSeparator = m_fileMenu->addSeparator();
     for (int i = 0; i < RecentFiles::kMaxEntries; ++i) {
         auto* a = m_fileMenu->addAction(QString());
@@ -397,11 +411,40 @@ void MainWindow::createToolBar()
     m_toolBar = addToolBar(QStringLiteral("Werkbalk"));
     m_toolBar->setObjectName(QStringLiteral("toolbar"));
     m_toolBar->setIconSize(QSize(24, 24));
-    const int buttons[] = {CmdOpen, CmdSave, CmdOpenNext, CmdOpenPrevious, 0, CmdShowGraph, CmdShowDimensions,
-                           CmdShowColours, CmdShowResults, CmdShowClip, CmdNoCut, 0, CmdRotate, CmdMove,
-                           CmdZoomWindow, CmdZoomIn, CmdZoomOut, CmdZoomTotal, CmdPreviousView, 0, CmdShowMaterials,
-                           CmdShowBoundaries, CmdShowTemperatures, CmdTemperatureRange, CmdHideOutline, 0,
-                           CmdLoadMaterial, CmdCopyRow, CmdPasteRow, 0, CmdSolve, 0, CmdGraphicalOutput, CmdTextOutput};
+    const int buttons[] = {CmdOpen,
+                           CmdSave,
+                           CmdOpenNext,
+                           CmdOpenPrevious,
+                           0,
+                           CmdShowGraph,
+                           CmdShowDimensions,
+                           CmdShowColours,
+                           CmdShowResults,
+                           CmdShowClip,
+                           CmdNoCut,
+                           0,
+                           CmdRotate,
+                           CmdMove,
+                           CmdZoomWindow,
+                           CmdZoomIn,
+                           CmdZoomOut,
+                           CmdZoomTotal,
+                           CmdPreviousView,
+                           0,
+                           CmdShowMaterials,
+                           CmdShowBoundaries,
+                           CmdShowTemperatures,
+                           CmdTemperatureRange,
+                           CmdHideOutline,
+                           0,
+                           CmdLoadMaterial,
+                           CmdCopyRow,
+                           CmdPasteRow,
+                           0,
+                           CmdSolve,
+                           0,
+                           CmdGraphicalOutput,
+                           CmdTextOutput};
     for (int id : buttons) {
         if (id == 0)
             m_toolBar->addSeparator();
@@ -569,10 +612,7 @@ void MainWindow::documentClosed()
     updateCommands();
 }
 
-void MainWindow::refreshTitles()
-{
-    setWindowTitle(m_doc->mainTitle());
-}
+void MainWindow::refreshTitles() { setWindowTitle(m_doc->mainTitle()); }
 
 void MainWindow::refreshStatus()
 {
@@ -618,9 +658,13 @@ void MainWindow::updateCommands()
     }
     set(CmdTitle, open);
     set(CmdShowGraph, open);
-    for (auto [c, k] : {std::pair{CmdShowDimensions, ViewKind::Dimensions}, {CmdShowColours, ViewKind::Colours},
-                        {CmdShowResults, ViewKind::Results}, {CmdShowCoordinates, ViewKind::Coordinates},
-                        {CmdShowRaster, ViewKind::Raster}, {CmdShowClip, ViewKind::Clip}, {CmdShowBlocks, ViewKind::Blocks}})
+    for (auto [c, k] : {std::pair{CmdShowDimensions, ViewKind::Dimensions},
+                        {CmdShowColours, ViewKind::Colours},
+                        {CmdShowResults, ViewKind::Results},
+                        {CmdShowCoordinates, ViewKind::Coordinates},
+                        {CmdShowRaster, ViewKind::Raster},
+                        {CmdShowClip, ViewKind::Clip},
+                        {CmdShowBlocks, ViewKind::Blocks}})
         set(c, open && findTemplate(k) != nullptr);
     const bool view = open && g;
     const ViewState* st = view ? &g->camera().state : nullptr;
@@ -783,14 +827,15 @@ CalculationResult MainWindow::runCalculation()
     ModelStore& store = *m_app.store;
     const int requestedThreads = m_app.params.thrd;
     const int preconditioner = m_app.params.prec;
-    SolveProgressDialog d(store, m_doc->path(),
-                          [&store, requestedThreads, preconditioner](ProgressReport& report, InterruptionPoll& poll) {
-                              CalculationOptions options;
-                              options.parallel = calculationParallelism(requestedThreads);
-                              options.preconditioner = preconditioner;
-                              return velda::runCalculation(store, &report, &poll, options);
-                          },
-                          this);
+    SolveProgressDialog d(
+        store, m_doc->path(),
+        [&store, requestedThreads, preconditioner](ProgressReport& report, InterruptionPoll& poll) {
+            CalculationOptions options;
+            options.parallel = calculationParallelism(requestedThreads);
+            options.preconditioner = preconditioner;
+            return velda::runCalculation(store, &report, &poll, options);
+        },
+        this);
     if (onCalculationWindow) onCalculationWindow(d);
     {
         // The calculation runs on a worker thread and owns the store until it ends: the 3D view

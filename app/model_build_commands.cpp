@@ -7,13 +7,14 @@
 #include "app/app_context.h"
 #include "app/main_window.h"
 #include "app/new_model_dialog.h"
-#include "views/tables/blocks_table_view.h"
 #include "core/model/model_store.h"
 #include "core/model/undo_history.h"
+#include "views/tables/blocks_table_view.h"
 
 namespace velda {
 
-ModelBuildCommands::ModelBuildCommands(MainWindow& window, AppContext& app) : QObject(&window), m_window(window), m_app(app)
+ModelBuildCommands::ModelBuildCommands(MainWindow& window, AppContext& app)
+    : QObject(&window), m_window(window), m_app(app)
 {
     askNewModel = [this] { return NewModelDialog::ask(m_app.params.grun, &m_window); };
     askPlaneEdit = [this] { return GridPlanesDialog::ask(*m_app.store, &m_window); };
@@ -45,10 +46,7 @@ bool ModelBuildCommands::editPlanes()
     return true;
 }
 
-void ModelBuildCommands::update()
-{
-    m_window.action(CmdGridPlanes)->setEnabled(m_window.document().isOpen());
-}
+void ModelBuildCommands::update() { m_window.action(CmdGridPlanes)->setEnabled(m_window.document().isOpen()); }
 
 }  // namespace velda
 

@@ -21,9 +21,8 @@ OpenModelDialog::OpenModelDialog(const AppContext& app, const QString& folder, Q
     m_preview->setMinimumSize(220, 220);
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(m_preview, 0, grid->columnCount(), grid->rowCount(), 1);
-    connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) {
-        m_preview->setFile(QFileInfo(path).isFile() ? path : QString());
-    });
+    connect(this, &QFileDialog::currentChanged, this,
+            [this](const QString& path) { m_preview->setFile(QFileInfo(path).isFile() ? path : QString()); });
     resize(900, 480);
 }
 

@@ -3,9 +3,9 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <cerrno>
 
 #include "core/model/messages.h"
 
@@ -29,9 +29,11 @@ bool printToFileAtomically(QPrinter& printer, const QString& path,
     if (!drawn) return false;  // the temporary file goes with `temp`
     // rename replaces the old file in one step.
     QFile::setPermissions(temp.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(),
+                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
         if (error)
-            *error = QString::fromStdString(formatMessage(MsgSaveFileFailed, {path.toStdString(), std::strerror(errno)}));
+            *error =
+                QString::fromStdString(formatMessage(MsgSaveFileFailed, {path.toStdString(), std::strerror(errno)}));
         return false;
     }
     temp.setAutoRemove(false);

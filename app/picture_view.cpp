@@ -14,8 +14,8 @@ struct PictureView::Job : InterruptionPoll {
     Request request;
     int width = 1, height = 1;
     std::atomic<bool> stopRequested{false};  ///< stop or Escape
-    bool dropped = false;   ///< stopped for a newer picture: nothing to show
-    bool handled = false;   ///< the window has taken the result
+    bool dropped = false;                    ///< stopped for a newer picture: nothing to show
+    bool handled = false;                    ///< the window has taken the result
     QImage image;
     bool complete = false;
 
@@ -70,7 +70,8 @@ void PictureView::redraw(const Request& request)
     m_job = job;
     m_thread = std::thread([this, job] {
         job->run();
-        QMetaObject::invokeMethod(this, [this, job] { finished(job); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, job] { finished(job); }, Qt::QueuedConnection);
     });
 }
 

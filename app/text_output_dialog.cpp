@@ -2,10 +2,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -153,10 +153,14 @@ void TextOutputDialog::createActions()
     add(ExportPdf, QStringLiteral("&Exporteren als PDF..."), {}, nullptr, [this] { exportPdf(); });
     add(Close, QStringLiteral("A&fsluiten"), {}, nullptr, [this] { QDialog::reject(); });
     add(Copy, QStringLiteral("&Kopiëren\tCtrl+C"), K(Qt::CTRL | Qt::Key_C), "copy-row", [this] { m_edit->copy(); });
-    add(Input, QStringLiteral("&Invoergegevens"), {}, nullptr, [this] { setKind(ReportKind::Input); }, true);
-    add(Results, QStringLiteral("&Rekenresultaten"), {}, nullptr, [this] { setKind(ReportKind::Results); }, true);
-    add(Analysis, QStringLiteral("&Rekenanalyse"), {}, nullptr, [this] { setKind(ReportKind::Analysis); }, true);
-    add(Nodes, QStringLiteral("&Hoekknooppunten"), {}, nullptr, [this] { setKind(ReportKind::Nodes); }, true);
+    add(
+        Input, QStringLiteral("&Invoergegevens"), {}, nullptr, [this] { setKind(ReportKind::Input); }, true);
+    add(
+        Results, QStringLiteral("&Rekenresultaten"), {}, nullptr, [this] { setKind(ReportKind::Results); }, true);
+    add(
+        Analysis, QStringLiteral("&Rekenanalyse"), {}, nullptr, [this] { setKind(ReportKind::Analysis); }, true);
+    add(
+        Nodes, QStringLiteral("&Hoekknooppunten"), {}, nullptr, [this] { setKind(ReportKind::Nodes); }, true);
     add(Decimals, QStringLiteral("&Decimalen..."), {}, nullptr, [this] { decimals(); });
 }
 
@@ -165,8 +169,10 @@ void TextOutputDialog::updateCommands()
     const bool field = m_services.app.store->fieldPresent;
     const ReportKind k = m_choices.kind;
     m_actions.at(Copy)->setEnabled(m_edit && m_edit->textCursor().hasSelection());
-    const std::pair<Cmd, ReportKind> kinds[] = {
-        {Input, ReportKind::Input}, {Results, ReportKind::Results}, {Analysis, ReportKind::Analysis}, {Nodes, ReportKind::Nodes}};
+    const std::pair<Cmd, ReportKind> kinds[] = {{Input, ReportKind::Input},
+                                                {Results, ReportKind::Results},
+                                                {Analysis, ReportKind::Analysis},
+                                                {Nodes, ReportKind::Nodes}};
     for (auto [c, kind] : kinds) {
         QAction* a = m_actions.at(c);
         a->setChecked(k == kind);
@@ -305,8 +311,8 @@ void TextOutputDialog::print()
     const QString target = printer.outputFileName();
     bool ok;
     if (!target.isEmpty())
-        ok = printToFileAtomically(printer, target, [this](QPagedPaintDevice& d, QString* e) { return printOn(d, e); },
-                                   &error);
+        ok = printToFileAtomically(
+            printer, target, [this](QPagedPaintDevice& d, QString* e) { return printOn(d, e); }, &error);
     else
         ok = printOn(printer, &error);
     if (!ok) m_services.app.sink->show((error.isEmpty() ? QStringLiteral("Print failure!") : error).toStdString());
@@ -323,8 +329,9 @@ void TextOutputDialog::exportPdf()
     if (!path || path->isEmpty()) return;
     m_services.lastFolder = QFileInfo(*path).absolutePath();
     QString error;
-    if (!writePdfAtomically(*path, QStringLiteral("VELDA - Tekstuitvoer"),
-                            [this](QPagedPaintDevice& d, QString* e) { return printOn(d, e); }, &error))
+    if (!writePdfAtomically(
+            *path, QStringLiteral("VELDA - Tekstuitvoer"),
+            [this](QPagedPaintDevice& d, QString* e) { return printOn(d, e); }, &error))
         m_services.app.sink->show(error.toStdString());
 }
 

@@ -45,9 +45,11 @@ void TitleDialog::accept()
     const auto bytes = utf8ToCp1252(text.toStdString(), &bad);
     QString problem;
     if (!bytes)
-        problem = QStringLiteral("Het teken \"%1\" kan niet in de titel worden opgeslagen.").arg(QString::fromStdString(bad));
+        problem =
+            QStringLiteral("Het teken \"%1\" kan niet in de titel worden opgeslagen.").arg(QString::fromStdString(bad));
     else if (bytes->find_first_of("`~") != std::string::npos)
-        problem = QStringLiteral("De titel mag geen ` of ~ bevatten: het modelbestand gebruikt ze voor de regeleinden.");
+        problem =
+            QStringLiteral("De titel mag geen ` of ~ bevatten: het modelbestand gebruikt ze voor de regeleinden.");
     if (!problem.isEmpty()) {
         QMessageBox::warning(this, QStringLiteral("VELDA"), problem);
         return;

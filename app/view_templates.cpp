@@ -14,27 +14,28 @@ const std::vector<ViewTemplate>& documentTemplates()
 {
     static const std::vector<ViewTemplate> templates = [] {
         std::vector<ViewTemplate> t = {
-        {ViewKind::Graph, QStringLiteral("Afbeelding"),
-         [](ViewServices& s, QWidget* parent) -> QWidget* {
-             return new GraphView(SceneContext{*s.app.store, *s.app.faces, s.app.scale, s.app.params, *s.app.sink},
-                                  parent);
-         },
-         [](QWidget* view, ViewServices&) { return static_cast<GraphView*>(view)->statusText(); }, false},
-        {ViewKind::Colours, QStringLiteral("Kleuren"),
-         [](ViewServices& s, QWidget* parent) -> QWidget* {
-             return new ColourView(*s.tables, s.app.patterns, *s.colourDialogs, parent);
-         },
-         [](QWidget* view, ViewServices&) { return static_cast<ColourView*>(view)->statusText(); }},
-        {ViewKind::Blocks, QStringLiteral("Blokken"),
-         [](ViewServices& s, QWidget* parent) -> QWidget* {
-             auto* v = new BlocksTableView(*s.tables, parent);
-             if (s.colourDialogs) v->chooseMaterial = s.colourDialogs->chooseMaterial;
-             return v;
-         },
-         [](QWidget* view, ViewServices&) { return static_cast<BlocksTableView*>(view)->statusText(); }},
+            {ViewKind::Graph, QStringLiteral("Afbeelding"),
+             [](ViewServices& s, QWidget* parent) -> QWidget* {
+                 return new GraphView(SceneContext{*s.app.store, *s.app.faces, s.app.scale, s.app.params, *s.app.sink},
+                                      parent);
+             },
+             [](QWidget* view, ViewServices&) { return static_cast<GraphView*>(view)->statusText(); }, false},
+            {ViewKind::Colours, QStringLiteral("Kleuren"),
+             [](ViewServices& s, QWidget* parent) -> QWidget* {
+                 return new ColourView(*s.tables, s.app.patterns, *s.colourDialogs, parent);
+             },
+             [](QWidget* view, ViewServices&) { return static_cast<ColourView*>(view)->statusText(); }},
+            {ViewKind::Blocks, QStringLiteral("Blokken"),
+             [](ViewServices& s, QWidget* parent) -> QWidget* {
+                 auto* v = new BlocksTableView(*s.tables, parent);
+                 if (s.colourDialogs) v->chooseMaterial = s.colourDialogs->chooseMaterial;
+                 return v;
+             },
+             [](QWidget* view, ViewServices&) { return static_cast<BlocksTableView*>(view)->statusText(); }},
         };
         for (ViewTemplate& g : geometryTableTemplates()) t.push_back(std::move(g));
-        std::stable_sort(t.begin(), t.end(), [](const ViewTemplate& a, const ViewTemplate& b) { return a.kind < b.kind; });
+        std::stable_sort(t.begin(), t.end(),
+                         [](const ViewTemplate& a, const ViewTemplate& b) { return a.kind < b.kind; });
         return t;
     }();
     return templates;

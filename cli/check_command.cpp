@@ -32,8 +32,8 @@ int runCheck(CliEnvironment& env, const std::vector<std::string>& args)
     std::array<int, 7> perType{};
     for (const ColourEntry& c : store.colours)
         if (c.used) ++perType[size_t(c.type)];
-    out << "Kleuren: " << perType[0] << " materiaal, " << perType[5] << " spouw, " << perType[1]
-        << " randvoorwaarde, " << perType[6] << " zone\n";
+    out << "Kleuren: " << perType[0] << " materiaal, " << perType[5] << " spouw, " << perType[1] << " randvoorwaarde, "
+        << perType[6] << " zone\n";
     for (int n = 0; n < kColourCount; ++n) {
         const ColourEntry& c = store.colours[size_t(n)];
         if (!c.used) continue;

@@ -18,8 +18,7 @@ int runConvert(CliEnvironment& env, const std::vector<std::string>& args)
     const std::string& out = args[1];
     const bool fromModel = hasExtension(in, ".vdt"), fromJson = hasExtension(in, ".json");
     const bool toModel = hasExtension(out, ".vdt"), toJson = hasExtension(out, ".json");
-    if (!((fromModel && toJson) || (fromJson && toModel)))
-        throw UsageError("converts .vdt to .json or .json to .vdt");
+    if (!((fromModel && toJson) || (fromJson && toModel))) throw UsageError("converts .vdt to .json or .json to .vdt");
 
     auto owned = makeStore(env);
     ModelStore& store = *owned;

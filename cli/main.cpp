@@ -27,7 +27,8 @@ constexpr CliCommand kCommands[] = {
     {"report", "MODEL.vdt --kind KIND [-o OUT.rtf|OUT.pdf] [--text] [--dect N] [--decq N]",
      "write a report (KIND input, results, analysis or nodes) as Rich Text, --text or a PDF", runReport},
     {"picture",
-     "MODEL.vdt -o OUT.png|OUT.bmp|OUT.pdf [--projection 0..6] [--fill materials|patterns|boundary|temperatures|fluxes|none] "
+     "MODEL.vdt -o OUT.png|OUT.bmp|OUT.pdf [--projection 0..6] [--fill "
+     "materials|patterns|boundary|temperatures|fluxes|none] "
      "[--isotherms] [--flux-lines] [--raster] [--no-object-lines] [--no-legend] [--size WxH] [--font-size PT] "
      "[--cut xmin,xmax,ymin,ymax,zmin,zmax] [--azimuth DEG] [--altitude DEG]",
      "draw the perspective or a section as PNG, BMP or a PDF page", runPicture},
@@ -44,8 +45,10 @@ void printHelp(std::ostream& out)
            "Thermal-bridge calculations on VELDA model files (.vdt).\n\nCommands:\n";
     for (const CliCommand& c : kCommands) {
         std::string line = std::string("  ") + c.name + " " + c.usage;
-        if (line.size() < 40) line.resize(40, ' ');
-        else line += "  ";
+        if (line.size() < 40)
+            line.resize(40, ' ');
+        else
+            line += "  ";
         out << line << c.summary << '\n';
     }
     out << "\nExit status: 0 on success, 1 when a model or file is refused or a job fails,\n"
@@ -103,8 +106,8 @@ int run(const std::vector<std::string>& allArgs)
     args.erase(args.begin());
     for (const std::string& a : args)
         if (a == "--help" || a == "-h") {
-            std::cout << "Usage: velda-cli " << command->name << " " << command->usage << "\n" << command->summary
-                      << "\n";
+            std::cout << "Usage: velda-cli " << command->name << " " << command->usage << "\n"
+                      << command->summary << "\n";
             return 0;
         }
     CliEnvironment env{programFolder(), {}, std::cout, std::cerr};
@@ -112,8 +115,8 @@ int run(const std::vector<std::string>& allArgs)
     try {
         return command->run(env, args);
     } catch (const UsageError& e) {
-        std::cerr << "velda-cli " << command->name << ": " << e.what() << "\nUsage: velda-cli " << command->name
-                  << " " << command->usage << "\n";
+        std::cerr << "velda-cli " << command->name << ": " << e.what() << "\nUsage: velda-cli " << command->name << " "
+                  << command->usage << "\n";
         return 2;
     } catch (const RefusedError& e) {
         if (*e.what()) std::cerr << e.what() << "\n";

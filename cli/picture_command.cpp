@@ -61,7 +61,8 @@ std::vector<std::string> split(const std::string& s, char sep)
 {
     std::vector<std::string> parts;
     size_t start = 0;
-    for (size_t p; (p = s.find(sep, start)) != std::string::npos; start = p + 1) parts.push_back(s.substr(start, p - start));
+    for (size_t p; (p = s.find(sep, start)) != std::string::npos; start = p + 1)
+        parts.push_back(s.substr(start, p - start));
     parts.push_back(s.substr(start));
     return parts;
 }
@@ -81,10 +82,12 @@ PictureOptions parseOptions(const std::vector<std::string>& args)
             o.projection = int(parseInteger(value(), a, 0, 6));
         } else if (a == "--fill") {
             const std::string& f = value();
-            static const std::pair<const char*, FillMode> names[] = {
-                {"materials", FillMode::Materials},       {"patterns", FillMode::Patterns},
-                {"boundary", FillMode::BoundaryConditions}, {"temperatures", FillMode::Temperatures},
-                {"fluxes", FillMode::Fluxes},             {"none", FillMode::NoFill}};
+            static const std::pair<const char*, FillMode> names[] = {{"materials", FillMode::Materials},
+                                                                     {"patterns", FillMode::Patterns},
+                                                                     {"boundary", FillMode::BoundaryConditions},
+                                                                     {"temperatures", FillMode::Temperatures},
+                                                                     {"fluxes", FillMode::Fluxes},
+                                                                     {"none", FillMode::NoFill}};
             bool found = false;
             for (const auto& [name, mode] : names)
                 if (f == name) o.settings.fill = mode, found = true;

@@ -73,7 +73,8 @@ int runReport(CliEnvironment& env, const std::vector<std::string>& args)
     loadModel(env, store, model);
     readResultsFile(store, model);
     if (!reportAvailable(*kind, store))
-        throw RefusedError(formatMessage(MsgReportNeedsResults, {model, resultsFilePath(model), reportKindName(*kind)}));
+        throw RefusedError(
+            formatMessage(MsgReportNeedsResults, {model, resultsFilePath(model), reportKindName(*kind)}));
 
     RtfWriter writer;
     composeReport(*kind, store, decimals, writer);
@@ -84,7 +85,8 @@ int runReport(CliEnvironment& env, const std::vector<std::string>& args)
         const std::unique_ptr<QTextDocument> doc = reportDocument(writer);
         QString error;
         const bool ok = writePdfAtomically(
-            QString::fromStdString(output), QStringLiteral("VELDA - ") + QString::fromStdString(std::string(reportKindName(*kind))),
+            QString::fromStdString(output),
+            QStringLiteral("VELDA - ") + QString::fromStdString(std::string(reportKindName(*kind))),
             [&doc](QPagedPaintDevice& device, QString* e) {
                 const ReportPrintResult r = printReport(*doc, device, std::time(nullptr));
                 if (r != ReportPrintResult::Printed && e) *e = QString::fromLatin1(reportPrintMessage(r));

@@ -151,8 +151,7 @@ nlohmann::json resultJson(const ModelStore& s, const CalculationResult& r, const
 
 void printText(std::ostream& out, const ModelStore& s, const CalculationResult& r, const ResultList& list)
 {
-    out << "Knopen: " << r.variables << " (hoekknopen " << r.corners << ", zones " << r.variables - r.corners
-        << ")\n";
+    out << "Knopen: " << r.variables << " (hoekknopen " << r.corners << ", zones " << r.variables - r.corners << ")\n";
     out << "Cycli: " << r.cycles << " van " << r.cyclesAllowed << ", iteraties: " << r.iterations << "\n";
     out << "max dT: " << formatG(r.state.maxDeltaT) << " °C, obj.div.: " << formatG(r.state.objectDivergence)
         << " %, knoopdiv.: " << formatG(r.state.nodeDivergence) << " %, cycluswijziging: " << formatG(r.cycleChange)
@@ -188,13 +187,20 @@ int runSolve(CliEnvironment& env, const std::vector<std::string>& args)
     std::string path;
     bool json = false, allQuantities = false, save = true, quiet = false;
     for (const std::string& a : args) {
-        if (a == "--json") json = true;
-        else if (a == "--all-quantities") allQuantities = true;
-        else if (a == "--no-save") save = false;
-        else if (a == "--quiet") quiet = true;
-        else if (!a.empty() && a[0] == '-') throw UsageError("unknown option '" + a + "'");
-        else if (path.empty()) path = a;
-        else throw UsageError("expects one model file");
+        if (a == "--json")
+            json = true;
+        else if (a == "--all-quantities")
+            allQuantities = true;
+        else if (a == "--no-save")
+            save = false;
+        else if (a == "--quiet")
+            quiet = true;
+        else if (!a.empty() && a[0] == '-')
+            throw UsageError("unknown option '" + a + "'");
+        else if (path.empty())
+            path = a;
+        else
+            throw UsageError("expects one model file");
     }
     if (path.empty()) throw UsageError("expects one model file");
     auto owned = makeStore(env);
@@ -216,7 +222,8 @@ int runSolve(CliEnvironment& env, const std::vector<std::string>& args)
     }
     if (result.outcome != Outcome::Success) {
         env.err << result.message << "\n";
-        if (json) env.out << nlohmann::json{{"outcome", int(result.outcome)}, {"message", result.message}}.dump(2) << "\n";
+        if (json)
+            env.out << nlohmann::json{{"outcome", int(result.outcome)}, {"message", result.message}}.dump(2) << "\n";
         return 1;
     }
     ResultList list = buildResultList(store, allQuantities);
@@ -228,8 +235,10 @@ int runSolve(CliEnvironment& env, const std::vector<std::string>& args)
         env.err << "Waarschuwing: niet geconvergeerd na " << result.iterations << " iteraties (maximum "
                 << store.settings.iter << " per cyclus): " << convergenceCriteriaText(reached, store.settings) << "\n";
     }
-    if (json) env.out << resultJson(store, result, list).dump(2) << "\n";
-    else printText(env.out, store, result, list);
+    if (json)
+        env.out << resultJson(store, result, list).dump(2) << "\n";
+    else
+        printText(env.out, store, result, list);
     if (result.interrupted) {
         if (!quiet) env.err << "Berekening onderbroken; er is niets opgeslagen.\n";
         return 130;

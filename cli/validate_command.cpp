@@ -84,11 +84,16 @@ int runValidate(CliEnvironment& env, const std::vector<std::string>& args)
             if (n + 1 >= args.size()) throw UsageError("option '" + a + "' expects a value");
             return args[++n];
         };
-        if (a == "--case") only = wholeNumber(value(), "--case", 1, 4);
-        else if (a == "--levels") levels = wholeNumber(value(), "--levels", 1, 4);
-        else if (a == "--json") json = true;
-        else if (a == "-o") dir = value();
-        else throw UsageError("unknown argument '" + a + "'");
+        if (a == "--case")
+            only = wholeNumber(value(), "--case", 1, 4);
+        else if (a == "--levels")
+            levels = wholeNumber(value(), "--levels", 1, 4);
+        else if (a == "--json")
+            json = true;
+        else if (a == "-o")
+            dir = value();
+        else
+            throw UsageError("unknown argument '" + a + "'");
     }
     if (!dir.empty()) makeFolders(dir);
 

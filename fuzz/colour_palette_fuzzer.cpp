@@ -23,8 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ColourScale scale;
     scale.applyScaleText(bytes, "fuzz.rgb", sink);
     if (scale.count() != int(scale.colours().size())) std::abort();
-    const double probes[] = {0.0, 1e-9, 0.25, 0.5, 0.999999, 1.0, -0.1, 1.1,
-                             std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+    const double probes[] = {0.0,
+                             1e-9,
+                             0.25,
+                             0.5,
+                             0.999999,
+                             1.0,
+                             -0.1,
+                             1.1,
+                             std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity()};
     for (double x : probes) {
         const uint32_t c = scale.scaleColour(x);
         if (c > 0xFFFFFF) std::abort();

@@ -89,7 +89,7 @@ void cutQuadIntoBands(const double (&f)[4], const ScreenPoint (&p)[4], const Dis
         }
         return;
     }
-    bool below = lo < r.tmin, above = hi > r.tmax;
+    bool below = lo<r.tmin, above = hi> r.tmax;
     if (below) lo = r.tmin;
     if (above) hi = r.tmax;
     double L = std::floor(lo / tin1) * tin1;
@@ -124,7 +124,7 @@ void fillBands(PicturePass& pass)
             spans.addEdge(b.x, b.y, c.x, c.y, poly);
             spans.addEdge(c.x, c.y, a.x, a.y, poly);
         };
-        forEachQuad(face, item.own, [&](const int (&nodes)[4][3]) {
+        forEachQuad(face, item.own, [&](const int(&nodes)[4][3]) {
             double values[4];
             quadValues(pass, face, item.own, nodes, values);
             ScreenPoint points[4];

@@ -42,8 +42,8 @@ TEST(BandFill, BelowTheFirstMultipleIsGrey)
     r.tmin = 0.5f;
     const double f[4] = {0.7, 1.5, 3.2, 2.0};
     const ColourScale scale = testing_models::testScale();
-    const std::vector<Colour> expected = {kScaleOutsideColour, scale.scaleColour(0.5 / 19.5), scale.scaleColour(1.5 / 19.5),
-                                          scale.scaleColour(2.5 / 19.5)};
+    const std::vector<Colour> expected = {kScaleOutsideColour, scale.scaleColour(0.5 / 19.5),
+                                          scale.scaleColour(1.5 / 19.5), scale.scaleColour(2.5 / 19.5)};
     EXPECT_EQ(colours(cut(f, r)), expected);
 }
 

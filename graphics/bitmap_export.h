@@ -12,9 +12,9 @@ namespace velda {
 class TextRenderer;
 
 struct BitmapSettings {
-    int width = 2000;       ///< pixels, 1..1000000
-    int height = 2000;      ///< pixels, 1..1000000
-    double fontPoints = 12; ///< legend font, 1..1000
+    int width = 2000;        ///< pixels, 1..1000000
+    int height = 2000;       ///< pixels, 1..1000000
+    double fontPoints = 12;  ///< legend font, 1..1000
 };
 
 /// Draws the picture off screen and captures it; nothing when the bitmap is too large for the

@@ -79,8 +79,10 @@ void quadValues(const PicturePass& pass, const Face& f, bool own, const int (&no
     }
     const int outward = outwardDirection(f, own);
     for (int c = 0; c < 4; ++c) {
-        if (pass.fluxMode) values[c] = std::fabs(surfaceFlux(pass.store, nodes[c][0], nodes[c][1], nodes[c][2], outward));
-        else values[c] = nodeTemperature(pass.store, nodes[c][0], nodes[c][1], nodes[c][2]);
+        if (pass.fluxMode)
+            values[c] = std::fabs(surfaceFlux(pass.store, nodes[c][0], nodes[c][1], nodes[c][2], outward));
+        else
+            values[c] = nodeTemperature(pass.store, nodes[c][0], nodes[c][1], nodes[c][2]);
     }
 }
 
@@ -121,8 +123,10 @@ void contourQuad(const double (&f)[4], const ScreenPoint (&p)[4], const DisplayR
             const ScreenPoint& a = p[k];
             const ScreenPoint& b = p[(k + 1) & 3];
             const ScreenPoint point{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.depth + (b.depth - a.depth) * t};
-            if (crossings++ % 2 == 0) first = point;
-            else sink(first, point, pen);
+            if (crossings++ % 2 == 0)
+                first = point;
+            else
+                sink(first, point, pen);
         }
         if (level + float(step) == level) break;  // the increment is lost in single precision
     }
@@ -137,7 +141,7 @@ void contourItems(PicturePass& pass)
     };
     for (const DrawItem& item : pass.items) {
         const Face& face = pass.faceOf(item);
-        forEachQuad(face, item.own, [&](const int (&nodes)[4][3]) {
+        forEachQuad(face, item.own, [&](const int(&nodes)[4][3]) {
             double values[4];
             quadValues(pass, face, item.own, nodes, values);
             ScreenPoint points[4];

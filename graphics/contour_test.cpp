@@ -15,11 +15,14 @@ struct Segment {
     Pen pen;
 };
 
-std::vector<Segment> contour(const double (&f)[4], const DisplayRanges& r, const LineStyleSet& styles, bool flux = false)
+std::vector<Segment> contour(const double (&f)[4], const DisplayRanges& r, const LineStyleSet& styles,
+                             bool flux = false)
 {
     const ScreenPoint p[4] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
     std::vector<Segment> out;
-    contourQuad(f, p, r, styles, flux, [&](const ScreenPoint& a, const ScreenPoint& b, const Pen& pen) { out.push_back({a, b, pen}); });
+    contourQuad(f, p, r, styles, flux, [&](const ScreenPoint& a, const ScreenPoint& b, const Pen& pen) {
+        out.push_back({a, b, pen});
+    });
     return out;
 }
 
@@ -75,7 +78,7 @@ TEST(ContourQuad, SaddleJoinsEdgesZeroOneAndTwoThree)
     r.tmax = 5;
     const auto segs = contour(f, r, styles());
     ASSERT_EQ(segs.size(), 2u);
-    EXPECT_DOUBLE_EQ(segs[0].a.x, 5);  // edge 0 at its middle
+    EXPECT_DOUBLE_EQ(segs[0].a.x, 5);   // edge 0 at its middle
     EXPECT_DOUBLE_EQ(segs[0].b.x, 10);  // edge 1
     EXPECT_DOUBLE_EQ(segs[0].b.y, 5);
     EXPECT_DOUBLE_EQ(segs[1].a.y, 10);  // edge 2

@@ -52,7 +52,11 @@ public:
     }
 
 private:
-    int bucket(int a, int v) const { return std::clamp(int(int64_t(std::clamp(v, 0, m_planes[a] - 1)) * m_buckets[a] / m_planes[a]), 0, m_buckets[a] - 1); }
+    int bucket(int a, int v) const
+    {
+        return std::clamp(int(int64_t(std::clamp(v, 0, m_planes[a] - 1)) * m_buckets[a] / m_planes[a]), 0,
+                          m_buckets[a] - 1);
+    }
     template <class Fn>
     void forBuckets(const int (&box)[6], Fn&& fn) const
     {
@@ -78,10 +82,7 @@ bool wholeGrid(const ModelStore& s)
 
 }  // namespace
 
-FaceList::FaceList(int32_t capacity) : m_capacity(std::max(capacity, 0))
-{
-    m_faces.reserve(size_t(m_capacity));
-}
+FaceList::FaceList(int32_t capacity) : m_capacity(std::max(capacity, 0)) { m_faces.reserve(size_t(m_capacity)); }
 
 bool FaceList::build(const ModelStore& store)
 {
@@ -103,8 +104,10 @@ bool FaceList::build(const ModelStore& store)
             f.block = uint16_t(b);
             f.x1 = c.x1, f.x2 = c.x2, f.y1 = c.y1, f.y2 = c.y2, f.z1 = c.z1, f.z2 = c.z2;
             const int axis = d >> 1;
-            if (d & 1) lowOf(f, axis) = highOf(f, axis);
-            else highOf(f, axis) = lowOf(f, axis);
+            if (d & 1)
+                lowOf(f, axis) = highOf(f, axis);
+            else
+                highOf(f, axis) = lowOf(f, axis);
             m_faces.push_back(f);
         }
     }
@@ -116,7 +119,8 @@ bool FaceList::build(const ModelStore& store)
     for (size_t fi = 0; fi < m_faces.size(); ++fi) {
         const Face& original = m_faces[fi];
         if (m_useIndexes) {
-            buckets.candidates({original.x1, original.x2, original.y1, original.y2, original.z1, original.z2}, candidates);
+            buckets.candidates({original.x1, original.x2, original.y1, original.y2, original.z1, original.z2},
+                               candidates);
         } else {
             candidates.resize(size_t(blockCount));
             for (int b = 0; b < blockCount; ++b) candidates[size_t(b)] = b;
@@ -182,7 +186,7 @@ bool FaceList::build(const ModelStore& store)
                         top[size_t(x) + size_t(nx) * (size_t(j) + size_t(ny) * size_t(k))] = uint16_t(i);
         }
     }
-    auto topBlock = [&](const int (&p)[3]) {
+    auto topBlock = [&](const int(&p)[3]) {
         if (!top.empty()) {
             // Probes are cell centres: doubled coordinates are odd.
             const int i = (p[0] - 1) / 2, j = (p[1] - 1) / 2, k = (p[2] - 1) / 2;
@@ -224,8 +228,8 @@ bool FaceList::build(const ModelStore& store)
 void faceEdges(const Face& f, FaceEdge (&edges)[4])
 {
     const int n = f.normalAxis();
-    const int u = n == 0 ? 1 : 0;      // first in-plane axis: Y for X faces, X otherwise
-    const int v = n == 2 ? 1 : 2;      // second: Z for X and Y faces, Y for Z faces
+    const int u = n == 0 ? 1 : 0;  // first in-plane axis: Y for X faces, X otherwise
+    const int v = n == 2 ? 1 : 2;  // second: Z for X and Y faces, Y for Z faces
     const int lo[3] = {f.x1, f.y1, f.z1}, hi[3] = {f.x2, f.y2, f.z2};
     int e = 0;
     for (int side = 0; side < 2; ++side) {  // along u at v = low, high
@@ -262,7 +266,7 @@ void SelectionOutline::compute(ModelStore& store, const FaceList& faces, int col
     const CellGrid& grid = ensureCellGrid(store);
     const CutBox& cut = store.cutBox;
     m_edges.clear();
-    auto isColour = [&](const int (&c)[3]) {
+    auto isColour = [&](const int(&c)[3]) {
         if (c[0] < cut.xmin || c[0] >= cut.xmax || c[1] < cut.ymin || c[1] >= cut.ymax || c[2] < cut.zmin ||
             c[2] >= cut.zmax)
             return false;

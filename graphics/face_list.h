@@ -12,10 +12,10 @@ class ModelStore;
 /// Outward directions: 0 −X, 1 +X, 2 −Y, 3 +Y, 4 −Z, 5 +Z.
 struct Face {
     uint8_t direction = 0;
-    bool betweenColours = false;  ///< the neighbour block has another colour
-    bool hidden = false;          ///< not drawn and not picked
-    uint16_t block = 0;           ///< index in the block list
-    uint16_t neighbour = 0;       ///< block on the other side; valid with betweenColours
+    bool betweenColours = false;                              ///< the neighbour block has another colour
+    bool hidden = false;                                      ///< not drawn and not picked
+    uint16_t block = 0;                                       ///< index in the block list
+    uint16_t neighbour = 0;                                   ///< block on the other side; valid with betweenColours
     uint16_t x1 = 0, x2 = 0, y1 = 0, y2 = 0, z1 = 0, z2 = 0;  ///< plane indices
 
     int normalAxis() const { return direction >> 1; }

@@ -23,7 +23,7 @@ void forEachQuad(const Face& f, bool own, Fn&& fn)
     if (f.direction & 1) orderA = !orderA;
     static const int offA[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     static const int offB[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    const int (*off)[2] = orderA ? offA : offB;
+    const int(*off)[2] = orderA ? offA : offB;
     int nodes[4][3];
     for (int a = lo[p]; a < hi[p]; ++a)
         for (int b = lo[q]; b < hi[q]; ++b) {

@@ -28,7 +28,9 @@ bool clipParameter(double p, double q, double& t0, double& t1)
 
 void drawHiddenLine(const PicturePass& pass, ScreenPoint p0, ScreenPoint p1, size_t firstItem, const Pen& pen)
 {
-    auto tiny = [](const ScreenPoint& a, const ScreenPoint& b) { return std::fabs(b.x - a.x) + std::fabs(b.y - a.y) < 0.01; };
+    auto tiny = [](const ScreenPoint& a, const ScreenPoint& b) {
+        return std::fabs(b.x - a.x) + std::fabs(b.y - a.y) < 0.01;
+    };
     if (tiny(p0, p1)) return;
     auto at = [](const ScreenPoint& a, const ScreenPoint& b, double t) {
         return ScreenPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.depth + (b.depth - a.depth) * t};
@@ -36,8 +38,8 @@ void drawHiddenLine(const PicturePass& pass, ScreenPoint p0, ScreenPoint p1, siz
     // Only items whose bounding boxes can meet the segment's need the test; they come in the
     // order of the item list, as in a walk over all of them.
     std::vector<uint32_t> candidates;
-    pass.candidateItems(std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::max(p0.x, p1.x), std::max(p0.y, p1.y), firstItem,
-                        candidates);
+    pass.candidateItems(std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::max(p0.x, p1.x), std::max(p0.y, p1.y),
+                        firstItem, candidates);
     for (const uint32_t index : candidates) {
         const size_t i = index;
         const DrawItem& it = pass.items[i];

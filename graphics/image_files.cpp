@@ -39,7 +39,8 @@ bool isBmpPath(const std::string& path)
 {
     if (path.size() < 3) return false;
     const std::string tail = path.substr(path.size() - 3);
-    return std::tolower(static_cast<unsigned char>(tail[0])) == 'b' && std::tolower(static_cast<unsigned char>(tail[1])) == 'm' &&
+    return std::tolower(static_cast<unsigned char>(tail[0])) == 'b' &&
+           std::tolower(static_cast<unsigned char>(tail[1])) == 'm' &&
            std::tolower(static_cast<unsigned char>(tail[2])) == 'p';
 }
 
@@ -73,7 +74,8 @@ std::string encodeBmp8(const QuantisedImage& image)
     }
     const size_t padding = size_t(rowBytes) - size_t(image.width);
     for (int y = 0; y < image.height; ++y) {
-        s.append(reinterpret_cast<const char*>(image.indices.data()) + size_t(y) * size_t(image.width), size_t(image.width));
+        s.append(reinterpret_cast<const char*>(image.indices.data()) + size_t(y) * size_t(image.width),
+                 size_t(image.width));
         s.append(padding, '\0');
     }
     return s;

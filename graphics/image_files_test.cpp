@@ -110,7 +110,8 @@ TEST(Quantiser, ManyColoursAreReducedTo236AndStayClose)
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x) {
             const int idx = q->indices[size_t(y) * 256 + size_t(x)];
-            for (int ch = 0; ch < 3; ++ch) err += std::abs(int(c.row(y)[x * 3 + ch]) - int(q->palette[size_t(ch)][size_t(idx)]));
+            for (int ch = 0; ch < 3; ++ch)
+                err += std::abs(int(c.row(y)[x * 3 + ch]) - int(q->palette[size_t(ch)][size_t(idx)]));
         }
     EXPECT_LT(err / (256.0 * 64 * 3), 12.0);
 }

@@ -82,8 +82,10 @@ public:
     void swatch(int row, const PatternBrush& brush)
     {
         const PixelRect r = m_g.rect(5, row + 1, 12, row);
-        const PointF q[4] = {{double(r.left), double(r.top)}, {double(r.right), double(r.top)},
-                             {double(r.right), double(r.bottom)}, {double(r.left), double(r.bottom)}};
+        const PointF q[4] = {{double(r.left), double(r.top)},
+                             {double(r.right), double(r.top)},
+                             {double(r.right), double(r.bottom)},
+                             {double(r.left), double(r.bottom)}};
         m_s.fillQuad(q, brush);
     }
     /// One line, vertically centred in the rectangle, left-aligned.
@@ -153,8 +155,10 @@ void materialsLegend(Surface& s, const PixelRect& rect, const LegendInput& in)
     for (int i = 0; i < n; ++i) {
         const int key = items[size_t(i)].second;
         PatternBrush brush;
-        if (patterns && in.patterns && in.patterns->brush(key, brush)) paint.swatch(i, brush);
-        else if (!patterns) paint.swatch(i, store.colours[size_t(key)].crgb);
+        if (patterns && in.patterns && in.patterns->brush(key, brush))
+            paint.swatch(i, brush);
+        else if (!patterns)
+            paint.swatch(i, store.colours[size_t(key)].crgb);
         paint.singleLine(grid.rect(13, i + 1, 30, i), format("%.3f", items[size_t(i)].first));
     }
     paint.singleLine(grid.rect(13, n + 1, 30, n), "[W/mK]");
@@ -200,11 +204,13 @@ void scaleLegend(Surface& s, const PixelRect& rect, const LegendInput& in, const
     const int d = labelDecimals(L0, tin1, n);
     float L = float(L0);
     for (int i = 0; i < n; ++i, L += float(tin1)) {
-        const Colour c = r.tmax <= r.tmin ? in.scale.scaleColour(0.5) : in.scale.scaleColour((L - r.tmin) / (double(r.tmax) - r.tmin));
+        const Colour c = r.tmax <= r.tmin ? in.scale.scaleColour(0.5)
+                                          : in.scale.scaleColour((L - r.tmin) / (double(r.tmax) - r.tmin));
         paint.swatch(i, c);
     }
     L = float(L0);
-    for (int k = 0; k <= n; ++k, L += float(tin1)) paint.singleLine(grid.rect(13, k + 1, 30, k - 1), formatDecimals(d, L));
+    for (int k = 0; k <= n; ++k, L += float(tin1))
+        paint.singleLine(grid.rect(13, k + 1, 30, k - 1), formatDecimals(d, L));
     paint.singleLine(grid.rect(13, n + 2, 30, n), fluxes ? "[W/m²]" : "[°C]");
     paint.sectionLabel(in.store, in.projection, n + 2);
 }
@@ -237,8 +243,10 @@ void drawLegend(Surface& surface, const PixelRect& rect, const LegendInput& in)
     case FillMode::BoundaryConditions: boundaryLegend(surface, rect, in); break;
     case FillMode::Temperatures: scaleLegend(surface, rect, in, in.store.ranges, false); break;
     case FillMode::Fluxes:
-        if (isTwoDimensional(in.store)) heatFlowLegend(surface, rect, in, flux);
-        else scaleLegend(surface, rect, in, flux, true);
+        if (isTwoDimensional(in.store))
+            heatFlowLegend(surface, rect, in, flux);
+        else
+            scaleLegend(surface, rect, in, flux, true);
         break;
     case FillMode::NoFill: break;
     }

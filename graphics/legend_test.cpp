@@ -36,7 +36,10 @@ public:
     int originX() const override { return 0; }
     int originY() const override { return 0; }
     TextExtent measureText(const TextFont&, std::string_view t) override { return {int(t.size()) * 6, 10}; }
-    void drawText(const TextFont&, int x, int y, std::string_view t, Colour) override { texts.push_back({std::string(t), x, y}); }
+    void drawText(const TextFont&, int x, int y, std::string_view t, Colour) override
+    {
+        texts.push_back({std::string(t), x, y});
+    }
 
     std::vector<std::string> labels() const
     {

@@ -33,7 +33,8 @@ bool isObjectEdge(const ModelStore& store, const int (&p)[3], int axis)
     for (int c = 0; c < 4; ++c) {
         const int* q = cells[c];
         key[c] = -1 - c;  // a key of its own
-        if (q[0] < cut.xmin || q[0] >= cut.xmax || q[1] < cut.ymin || q[1] >= cut.ymax || q[2] < cut.zmin || q[2] >= cut.zmax)
+        if (q[0] < cut.xmin || q[0] >= cut.xmax || q[1] < cut.ymin || q[1] >= cut.ymax || q[2] < cut.zmin ||
+            q[2] >= cut.zmax)
             continue;
         const int colour = grid ? grid->at(q[0], q[1], q[2]) : -1;
         if (colour < 0 || !store.colours[size_t(colour)].isMaterial()) continue;
@@ -48,7 +49,8 @@ bool isObjectEdge(const ModelStore& store, const int (&p)[3], int axis)
 void drawObjectLines(PicturePass& pass)
 {
     ensureCellGrid(pass.store);
-    const Pen pen{pass.store.lineStyles.colour[LineStyleSet::Object], pass.store.lineStyles.width[LineStyleSet::Object]};
+    const Pen pen{pass.store.lineStyles.colour[LineStyleSet::Object],
+                  pass.store.lineStyles.width[LineStyleSet::Object]};
     for (const DrawItem& item : pass.items) {
         FaceEdge edges[4];
         faceEdges(pass.faceOf(item), edges);
@@ -61,7 +63,8 @@ void drawObjectLines(PicturePass& pass)
 
 void drawRasterLines(PicturePass& pass)
 {
-    const Pen pen{pass.store.lineStyles.colour[LineStyleSet::Raster], pass.store.lineStyles.width[LineStyleSet::Raster]};
+    const Pen pen{pass.store.lineStyles.colour[LineStyleSet::Raster],
+                  pass.store.lineStyles.width[LineStyleSet::Raster]};
     for (const DrawItem& item : pass.items) {
         const Face& f = pass.faceOf(item);
         const int n = f.normalAxis();

@@ -39,7 +39,11 @@ private:
 
 class MinHeap {
 public:
-    MinHeap(Octree& tree) : m_tree(tree) { m_items.reserve(32768 + 1); m_items.push_back({0, 0}); }
+    MinHeap(Octree& tree) : m_tree(tree)
+    {
+        m_items.reserve(32768 + 1);
+        m_items.push_back({0, 0});
+    }
     size_t size() const { return m_items.size() - 1; }
     void append(NodeRef r) { m_items.push_back(r); }
     NodeRef& top() { return m_items[1]; }
@@ -78,7 +82,8 @@ void assignPalette(Octree& tree, int level, uint32_t index, QuantisedImage& out,
             if (n.mask & (1u << child)) assignPalette(tree, level + 1, (index << 3) | uint32_t(child), out, maxColours);
     if (n.count == 0 || out.colourCount >= maxColours) return;
     n.paletteIndex = uint8_t(out.colourCount);
-    for (int ch = 0; ch < 3; ++ch) out.palette[size_t(ch)][size_t(out.colourCount)] = uint8_t((n.sum[ch] + n.count / 2) / n.count);
+    for (int ch = 0; ch < 3; ++ch)
+        out.palette[size_t(ch)][size_t(out.colourCount)] = uint8_t((n.sum[ch] + n.count / 2) / n.count);
     ++out.colourCount;
 }
 
@@ -131,8 +136,10 @@ std::optional<QuantisedImage> quantise(const CaptureImage& capture, int maxColou
             OctreeNode& n = tree->node(top);
             const NodeRef parentRef{uint8_t(top.level - 1), uint16_t(top.index >> 3)};
             OctreeNode& parent = tree->node(parentRef);
-            if (parent.count > 0) heap.removeTop();
-            else heap.top() = parentRef;
+            if (parent.count > 0)
+                heap.removeTop();
+            else
+                heap.top() = parentRef;
             for (int ch = 0; ch < 3; ++ch) parent.sum[ch] += n.sum[ch];
             parent.count += n.count;
             parent.mask = uint8_t(parent.mask & ~(1u << (top.index & 7)));
@@ -174,15 +181,17 @@ std::optional<QuantisedImage> quantise(const CaptureImage& capture, int maxColou
             const bool forward = (y & 1) == 0;
             for (int j = 0; j < capture.width; ++j) {
                 const int x = forward ? j : capture.width - 1 - j;
-                const size_t e = size_t(x) + 1;                // this column's entry
-                const size_t next = forward ? e + 1 : e - 1;   // the next pixel in scan order
+                const size_t e = size_t(x) + 1;               // this column's entry
+                const size_t next = forward ? e + 1 : e - 1;  // the next pixel in scan order
                 int v[3];
                 for (int ch = 0; ch < 3; ++ch)
-                    v[ch] = std::clamp(int(src[size_t(x) * 3 + size_t(ch)]) + (readRow[e * 3 + size_t(ch)] >> 1), 0, 255);
+                    v[ch] =
+                        std::clamp(int(src[size_t(x) * 3 + size_t(ch)]) + (readRow[e * 3 + size_t(ch)] >> 1), 0, 255);
                 const int index = nearest(v[0], v[1], v[2]);
                 dst[x] = uint8_t(index);
                 for (int ch = 0; ch < 3; ++ch) {
-                    const int16_t err = int16_t(std::clamp(v[ch] - int(out.palette[size_t(ch)][size_t(index)]), -20, 20));
+                    const int16_t err =
+                        int16_t(std::clamp(v[ch] - int(out.palette[size_t(ch)][size_t(index)]), -20, 20));
                     writeRow[e * 3 + size_t(ch)] = err;
                     readRow[next * 3 + size_t(ch)] = int16_t(readRow[next * 3 + size_t(ch)] + err);
                 }

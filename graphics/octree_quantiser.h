@@ -12,9 +12,9 @@ namespace velda {
 
 struct QuantisedImage {
     int width = 0, height = 0;
-    int colourCount = 0;                         ///< palette entries in use
+    int colourCount = 0;                                ///< palette entries in use
     std::array<std::array<uint8_t, 256>, 3> palette{};  ///< channel 0 (blue), 1 (green), 2 (red)
-    std::vector<uint8_t> indices;                ///< width·height, rows in the capture's order
+    std::vector<uint8_t> indices;                       ///< width·height, rows in the capture's order
 };
 
 /// The message shown when the quantiser's storage cannot be allocated.

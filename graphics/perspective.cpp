@@ -21,16 +21,22 @@ void faceCorners(const Face& f, bool own, int (&c)[4][3])
     set(2, X2, Y2, Z2);
     switch (f.normalAxis()) {
     case 0:
-        if (first) set(1, X1, Y2, Z1), set(3, X1, Y1, Z2);
-        else set(1, X1, Y1, Z2), set(3, X1, Y2, Z1);
+        if (first)
+            set(1, X1, Y2, Z1), set(3, X1, Y1, Z2);
+        else
+            set(1, X1, Y1, Z2), set(3, X1, Y2, Z1);
         break;
     case 1:
-        if (first) set(1, X1, Y1, Z2), set(3, X2, Y1, Z1);
-        else set(1, X2, Y1, Z1), set(3, X1, Y1, Z2);
+        if (first)
+            set(1, X1, Y1, Z2), set(3, X2, Y1, Z1);
+        else
+            set(1, X2, Y1, Z1), set(3, X1, Y1, Z2);
         break;
     default:
-        if (first) set(1, X2, Y1, Z1), set(3, X1, Y2, Z1);
-        else set(1, X1, Y2, Z1), set(3, X2, Y1, Z1);
+        if (first)
+            set(1, X2, Y1, Z1), set(3, X1, Y2, Z1);
+        else
+            set(1, X1, Y2, Z1), set(3, X2, Y1, Z1);
         break;
     }
 }
@@ -56,8 +62,9 @@ void buildPerspectiveItems(PicturePass& pass)
             double sx[4], sy[4], d[4];
             bool behind = false;
             for (int c = 0; c < 4; ++c) {
-                const auto p = pass.matrix.apply(store.planeCoordinate(0, corners[c][0]), store.planeCoordinate(1, corners[c][1]),
-                                                 store.planeCoordinate(2, corners[c][2]));
+                const auto p =
+                    pass.matrix.apply(store.planeCoordinate(0, corners[c][0]), store.planeCoordinate(1, corners[c][1]),
+                                      store.planeCoordinate(2, corners[c][2]));
                 if (!(p[3] > 1e-12)) behind = true;  // behind the eye: no sound projection
                 sx[c] = p[0] / p[3], sy[c] = p[1] / p[3], d[c] = p[2] / p[3];
             }
@@ -106,7 +113,8 @@ void fillFaces(PicturePass& pass, FillMode mode)
         Colour colour;
         if (mode == FillMode::BoundaryConditions)
             colour = item.back < 0 ? packRgb(255, 255, 215) : pass.store.colours[size_t(item.back)].crgb;
-        else colour = pass.store.colours[size_t(item.colour)].crgb;
+        else
+            colour = pass.store.colours[size_t(item.colour)].crgb;
         const int32_t poly = spans.addPolygon(&item, colour);
         static const int order[4][2] = {{3, 0}, {0, 1}, {1, 2}, {2, 3}};
         for (const auto& e : order) spans.addEdge(item.sx[e[0]], item.sy[e[0]], item.sx[e[1]], item.sy[e[1]], poly);

@@ -42,8 +42,10 @@ void fillSectionFaces(PicturePass& pass, FillMode mode, const PatternSource* pat
         }
         const ColourEntry& e = s.colours[size_t(item.colour)];
         PatternBrush brush;
-        if (mode == FillMode::Patterns && patterns && patterns->brush(e.patt, brush)) pass.surface.fillQuad(q, brush);
-        else pass.surface.fillQuad(q, e.crgb);
+        if (mode == FillMode::Patterns && patterns && patterns->brush(e.patt, brush))
+            pass.surface.fillQuad(q, brush);
+        else
+            pass.surface.fillQuad(q, e.crgb);
     }
 }
 
@@ -93,8 +95,10 @@ void drawPicture(const PictureSources& src, const PictureSettings& set, SectionV
     switch (set.fill) {
     case FillMode::Materials:
     case FillMode::Patterns:
-        if (pass.perspective) fillFaces(pass, FillMode::Materials);
-        else fillSectionFaces(pass, set.fill, src.patterns);
+        if (pass.perspective)
+            fillFaces(pass, FillMode::Materials);
+        else
+            fillSectionFaces(pass, set.fill, src.patterns);
         break;
     case FillMode::BoundaryConditions:
         if (pass.perspective) fillFaces(pass, FillMode::BoundaryConditions);

@@ -37,7 +37,9 @@ void makeField(ModelStore& s, Fn fn)
         for (int j = 0; j <= ny; ++j)
             for (int k = 0; k <= nz; ++k) {
                 const int32_t v = s.nodeGrid->at(i, j, k);
-                if (v >= 0) (*s.field)[size_t(v)] = fn(s.planeCoordinate(0, i), s.planeCoordinate(1, j), s.planeCoordinate(2, k));
+                if (v >= 0)
+                    (*s.field)[size_t(v)] =
+                        fn(s.planeCoordinate(0, i), s.planeCoordinate(1, j), s.planeCoordinate(2, k));
             }
     s.fieldPresent = true;
 }
@@ -56,8 +58,12 @@ inline ColourScale testScale()
 inline void makeCorner2D(ModelStore& s)
 {
     makeModel(s, {0.3f, 0.1f, 0.1f, 0.2f, 0.3f, 0.3f}, {0.3f, 0.1f, 0.1f, 0.2f, 0.3f, 0.3f}, {1.0f},
-              {{10, 0, 6, 0, 6, 0, 1}, {2, 1, 3, 1, 6, 0, 1}, {2, 1, 6, 1, 3, 0, 1}, {3, 3, 4, 3, 6, 0, 1},
-               {3, 3, 6, 3, 4, 0, 1}, {11, 4, 6, 4, 6, 0, 1}});
+              {{10, 0, 6, 0, 6, 0, 1},
+               {2, 1, 3, 1, 6, 0, 1},
+               {2, 1, 6, 1, 3, 0, 1},
+               {3, 3, 4, 3, 6, 0, 1},
+               {3, 3, 6, 3, 4, 0, 1},
+               {11, 4, 6, 4, 6, 0, 1}});
     defineColour(s, 2, ColourType::Material, 0x3050C0, 0.9f);
     defineColour(s, 3, ColourType::Material, 0x40E0E0, 0.04f);
     defineColour(s, 10, ColourType::Boundary, 0xFFC080, 1, 0, 25);

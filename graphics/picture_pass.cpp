@@ -25,8 +25,10 @@ ScreenPoint PicturePass::project(int i, int j, int k) const
 
 void PicturePass::drawLine(const ScreenPoint& a, const ScreenPoint& b, const Pen& pen) const
 {
-    if (perspective) drawHiddenLine(*this, a, b, 0, pen);
-    else drawThickLine(surface, pen, a.x, a.y, b.x, b.y, interruption);
+    if (perspective)
+        drawHiddenLine(*this, a, b, 0, pen);
+    else
+        drawThickLine(surface, pen, a.x, a.y, b.x, b.y, interruption);
 }
 
 const Face& PicturePass::faceOf(const DrawItem& item) const { return faces[size_t(item.face)]; }
@@ -67,7 +69,8 @@ void PicturePass::buildTiles() const
     m_tilesBuilt = true;
 }
 
-void PicturePass::candidateItems(double x0, double y0, double x1, double y1, size_t first, std::vector<uint32_t>& out) const
+void PicturePass::candidateItems(double x0, double y0, double x1, double y1, size_t first,
+                                 std::vector<uint32_t>& out) const
 {
     out.clear();
     if (!m_tilesBuilt) buildTiles();

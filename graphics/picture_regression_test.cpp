@@ -110,8 +110,8 @@ fs::path drawPicture(const fs::path& models, const ImageCase& c, const std::stri
     const fs::path out = outputDir() / (name + ".png");
     fs::remove(out);
     const std::string command = std::string("\"") + VELDA_PROGRAM_DIR + "/velda-cli\" picture \"" +
-                                (models / (std::string(c.model) + ".vdt")).string() + "\" -o \"" + out.string() + "\" " +
-                                c.options;
+                                (models / (std::string(c.model) + ".vdt")).string() + "\" -o \"" + out.string() +
+                                "\" " + c.options;
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return out;
 }
@@ -123,17 +123,21 @@ fs::path expectedImage(const char* name)
 
 /// The pictures and their options; the expected images are graphics/testdata/NAME.png.
 const ImageCase kImages[] = {
-    ImageCase{"junction_bands", "floor_junction", "--projection 3 --fill temperatures --isotherms --size 480x400 --font-size 8"},
-    ImageCase{"junction_patterns", "floor_junction", "--projection 3 --fill patterns --flux-lines --size 480x400 --font-size 8"},
-    ImageCase{"junction_heat_flows", "floor_junction", "--projection 3 --fill fluxes --flux-lines --raster --size 480x400 --font-size 8"},
+    ImageCase{"junction_bands", "floor_junction",
+              "--projection 3 --fill temperatures --isotherms --size 480x400 --font-size 8"},
+    ImageCase{"junction_patterns", "floor_junction",
+              "--projection 3 --fill patterns --flux-lines --size 480x400 --font-size 8"},
+    ImageCase{"junction_heat_flows", "floor_junction",
+              "--projection 3 --fill fluxes --flux-lines --raster --size 480x400 --font-size 8"},
     ImageCase{"junction_perspective", "floor_junction", "--fill temperatures --isotherms --size 480x400 --font-size 8"},
     ImageCase{"balcony_materials", "balcony", "--size 480x400 --font-size 8"},
-    ImageCase{"balcony_boundary", "balcony", "--fill boundary --azimuth 210 --altitude 20 --size 480x400 --font-size 8"},
+    ImageCase{"balcony_boundary", "balcony",
+              "--fill boundary --azimuth 210 --altitude 20 --size 480x400 --font-size 8"},
     ImageCase{"balcony_temperatures", "balcony", "--fill temperatures --isotherms --size 480x400 --font-size 8"},
     ImageCase{"balcony_isofluxes", "balcony", "--fill fluxes --flux-lines --azimuth 120 --size 480x400 --font-size 8"},
-    ImageCase{"balcony_cut_section", "balcony", "--projection 3 --cut 0,25,3,12,0,24 --fill temperatures --isotherms --size 480x400 --font-size 8"},
+    ImageCase{"balcony_cut_section", "balcony",
+              "--projection 3 --cut 0,25,3,12,0,24 --fill temperatures --isotherms --size 480x400 --font-size 8"},
 };
-
 
 fs::path diffImage(const std::string& name) { return outputDir() / (name + ".diff.png"); }
 
@@ -211,7 +215,8 @@ TEST_P(PictureRefusal, ExitsWithTheCode)
     fs::create_directories(dir);
     // A model without a results file beside it: no temperature field.
     const fs::path model = dir / "junction.vdt";
-    fs::copy_file(fs::path(VELDA_SOURCE_DIR) / "examples" / "floor_junction.vdt", model, fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(VELDA_SOURCE_DIR) / "examples" / "floor_junction.vdt", model,
+                  fs::copy_options::overwrite_existing);
     const fs::path out = dir / "out.png";
     const std::string command = std::string("\"") + VELDA_PROGRAM_DIR + "/velda-cli\" picture \"" + model.string() +
                                 "\" -o \"" + out.string() + "\" " + GetParam().options + " 2>/dev/null";

@@ -37,7 +37,8 @@ Drawn countColours(const PixelSurface& s)
 
 void maybeSave(const PixelSurface& s, const char* name)
 {
-    if (const char* dir = std::getenv("VELDA_PICTURE_DUMP")) writePng24(std::string(dir) + "/" + name + ".png", captureSurface(s));
+    if (const char* dir = std::getenv("VELDA_PICTURE_DUMP"))
+        writePng24(std::string(dir) + "/" + name + ".png", captureSurface(s));
 }
 
 TEST(Picture, SectionOfA2DCornerWithMaterials)
@@ -59,7 +60,7 @@ TEST(Picture, SectionOfA2DCornerWithMaterials)
     Drawn d = countColours(surface);
     EXPECT_GT(d.colours.at(store.colours[2].crgb), 1000);
     EXPECT_GT(d.colours.at(store.colours[3].crgb), 300);
-    EXPECT_GT(d.colours.at(kBlack), 100);  // object lines
+    EXPECT_GT(d.colours.at(kBlack), 100);                    // object lines
     EXPECT_EQ(d.colours.count(store.colours[10].crgb), 0u);  // environments stay unfilled
 }
 
@@ -110,7 +111,9 @@ TEST(Picture, PerspectiveOfBlocks)
         PictureTarget target{surface, {}, {}, 8};
         layoutPicture(300, 300, false, target.view, target.legend);
         drawPicture(PictureSources{store, faces, scale}, settings, section, camera, target);
-        maybeSave(surface, mode == FillMode::Materials ? "blocks_materials" : mode == FillMode::Temperatures ? "blocks_temperatures" : "blocks_fluxes");
+        maybeSave(surface, mode == FillMode::Materials      ? "blocks_materials"
+                           : mode == FillMode::Temperatures ? "blocks_temperatures"
+                                                            : "blocks_fluxes");
         Drawn d = countColours(surface);
         if (mode == FillMode::Materials) {
             EXPECT_GT(d.colours[store.colours[2].crgb], 3000);

@@ -33,10 +33,10 @@ struct ScreenPoint {
 
 /// A face chosen for the current picture. In a section only face, colour, back and own are used.
 struct DrawItem {
-    int32_t face = 0;     ///< index in the face list
-    int16_t colour = 0;   ///< colour number of the material side
-    int16_t back = -1;    ///< colour of the other side; −1 when the face borders nothing
-    bool own = true;      ///< the face's own block is the material side
+    int32_t face = 0;            ///< index in the face list
+    int16_t colour = 0;          ///< colour number of the material side
+    int16_t back = -1;           ///< colour of the other side; −1 when the face borders nothing
+    bool own = true;             ///< the face's own block is the material side
     double a = 0, b = 0, c = 0;  ///< depth plane: depth(sx, sy) = a·sx + b·sy + c
     float sx[4] = {}, sy[4] = {};
     float sxmin = 0, sxmax = 0, symin = 0, symax = 0;

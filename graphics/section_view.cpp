@@ -104,8 +104,10 @@ std::vector<DrawItem> SectionView::selectSectionItems(const ModelStore& store, c
             const bool b = other >= 0 && store.colours[size_t(other)].isMaterial();
             if (a == b) continue;
             int x1, y1, x2, y2;
-            project(store.planeCoordinate(0, f.x1), store.planeCoordinate(1, f.y1), store.planeCoordinate(2, f.z1), x1, y1);
-            project(store.planeCoordinate(0, f.x2), store.planeCoordinate(1, f.y2), store.planeCoordinate(2, f.z2), x2, y2);
+            project(store.planeCoordinate(0, f.x1), store.planeCoordinate(1, f.y1), store.planeCoordinate(2, f.z1), x1,
+                    y1);
+            project(store.planeCoordinate(0, f.x2), store.planeCoordinate(1, f.y2), store.planeCoordinate(2, f.z2), x2,
+                    y2);
             if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 > W && x2 > W) || (y1 > H && y2 > H)) continue;
             ++count;
             if (pass == 1) {
@@ -149,7 +151,8 @@ void SectionView::zoomIn(int px, int py, const PixelRect& viewRect)
 void SectionView::zoomWindow(int x1, int y1, int x2, int y2)
 {
     const int xl = std::min(x1, x2), xh = std::max(x1, x2), yl = std::min(y1, y2), yh = std::max(y1, y2);
-    const float fxl = float(xl) / float(W), fxh = float(xh) / float(W), fyl = float(yl) / float(H), fyh = float(yh) / float(H);
+    const float fxl = float(xl) / float(W), fxh = float(xh) / float(W), fyl = float(yl) / float(H),
+                fyh = float(yh) / float(H);
     if (fxl <= 0 && fyl <= 0 && fxh >= 1 && fyh >= 1) return;
     if (xl == xh || yl == yh) return;  // a window of no size has no scale
     previous = current;

@@ -86,7 +86,8 @@ void SpanRenderer::render(Surface& surface, const Interruption& interruption)
     int line = 0;
     for (int y = m_edges[0].first; y < m_H; ++y, ++line) {
         if (line % 11 == 0) interruption.poll();
-        active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge& e) { return e.lastY < y; }), active.end());
+        active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge& e) { return e.lastY < y; }),
+                     active.end());
         if (active.empty() && nextEdge == m_edges.size()) break;
         for (Edge& e : active)
             while (e.scanline < y) {
@@ -111,8 +112,10 @@ void SpanRenderer::render(Surface& surface, const Interruption& interruption)
         closedEarly.clear();
         auto setColour = [&](int px, Colour c) {
             if (c == runColour) return;
-            if (runs.back().start == px) runs.back().colour = c;
-            else runs.push_back({px, c});
+            if (runs.back().start == px)
+                runs.back().colour = c;
+            else
+                runs.push_back({px, c});
             runColour = c;
         };
         auto emitTo = [&](int e) {

@@ -19,8 +19,8 @@ public:
     struct Edge {
         int32_t scanline;  ///< scanline that x belongs to
         double x, slope;
-        int32_t first;     ///< first scanline covered
-        double lastY;  // double: a float cannot tell 383.99999 from 384
+        int32_t first;  ///< first scanline covered
+        double lastY;   // double: a float cannot tell 383.99999 from 384
         int32_t polygon;
         bool opens;
     };

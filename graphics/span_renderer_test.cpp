@@ -54,8 +54,8 @@ TEST(SpanRenderer, NearerPolygonWinsAndWhiteIsNotDrawn)
     EXPECT_EQ(s.pixel(5, 5), Colour(0x0000FF));
     EXPECT_EQ(s.pixel(10, 5), Colour(0x00FF00));  // overlap: the nearer one
     EXPECT_EQ(s.pixel(15, 5), Colour(0x00FF00));
-    EXPECT_EQ(s.pixel(1, 5), Colour(0x808080));   // outside every polygon
-    EXPECT_EQ(s.pixel(1, 8), Colour(0x808080));   // white polygon shows the background
+    EXPECT_EQ(s.pixel(1, 5), Colour(0x808080));  // outside every polygon
+    EXPECT_EQ(s.pixel(1, 8), Colour(0x808080));  // white polygon shows the background
     // An opening edge at x = 2.5 starts the polygon at column 3, a closing one at 12.5 ends it at 12.
     EXPECT_EQ(s.pixel(2, 2), Colour(0x808080));
     EXPECT_EQ(s.pixel(3, 2), Colour(0x0000FF));
@@ -74,8 +74,8 @@ TEST(SpanRenderer, PolygonThatClosesBeforeItOpensCoversNothing)
     SpanRenderer spans(20, 4);
     const DrawItem item = flatItem(0.5);
     const int32_t p = spans.addPolygon(&item, 0x0000FF);
-    spans.addEdge(5, 0.5, 5.2, 1.5, p);   // downwards: closes, at x ≈ 5.1
-    spans.addEdge(6.2, 1.5, 6, 0.5, p);   // upwards: opens, at x ≈ 6.1
+    spans.addEdge(5, 0.5, 5.2, 1.5, p);  // downwards: closes, at x ≈ 5.1
+    spans.addEdge(6.2, 1.5, 6, 0.5, p);  // upwards: opens, at x ≈ 6.1
     spans.render(s, Interruption{});
     for (int x = 0; x < 20; ++x) EXPECT_EQ(s.pixel(x, 1), kWhite) << x;
 }

@@ -13,16 +13,19 @@ namespace velda {
 
 StreamFunction::StreamFunction(ModelStore& store)
 {
-    if (store.nz() == 1) m_flat = 2, m_rowAxis = 0, m_columnAxis = 1;
-    else if (store.ny() == 1) m_flat = 1, m_rowAxis = 2, m_columnAxis = 0;
-    else m_flat = 0, m_rowAxis = 1, m_columnAxis = 2;
+    if (store.nz() == 1)
+        m_flat = 2, m_rowAxis = 0, m_columnAxis = 1;
+    else if (store.ny() == 1)
+        m_flat = 1, m_rowAxis = 2, m_columnAxis = 0;
+    else
+        m_flat = 0, m_rowAxis = 1, m_columnAxis = 2;
     m_A = store.axis(m_rowAxis).n;
     m_B = store.axis(m_columnAxis).n;
     m_cells.resize(size_t(m_A) * size_t(m_B));
     const CellGrid& grid = ensureCellGrid(store);
     const float wf = store.axis(m_flat).w[0];
 
-    auto point = [&](int row, int column, int (&p)[3]) {
+    auto point = [&](int row, int column, int(&p)[3]) {
         p[m_flat] = 0;
         p[m_rowAxis] = row;
         p[m_columnAxis] = column;
@@ -32,7 +35,9 @@ StreamFunction::StreamFunction(ModelStore& store)
         point(row, column, p);
         return store.nodeGrid ? store.nodeGrid->at(p[0], p[1], p[2]) : -1;
     };
-    auto T = [&](int32_t v) { return v >= 0 && store.field && v < store.field->size() ? (*store.field)[size_t(v)] : 0.0; };
+    auto T = [&](int32_t v) {
+        return v >= 0 && store.field && v < store.field->size() ? (*store.field)[size_t(v)] : 0.0;
+    };
 
     for (int r = 0; r < m_A; ++r)
         for (int c = 0; c < m_B; ++c) {
@@ -66,19 +71,24 @@ StreamFunction::StreamFunction(ModelStore& store)
 
     // Corner values: the flows around each node, balanced to their mean.
     static const int dr[4] = {-1, -1, 0, 0}, dc[4] = {-1, 0, 0, -1};
-    static const int inFlow[4] = {1, 2, 3, 0}, outFlow[4] = {2, 3, 0, 1}, local[4] = {2, 3, 0, 1}, slot[4] = {2, 3, 0, 1};
+    static const int inFlow[4] = {1, 2, 3, 0}, outFlow[4] = {2, 3, 0, 1}, local[4] = {2, 3, 0, 1},
+                     slot[4] = {2, 3, 0, 1};
     for (int r = 0; r <= m_A; ++r)
         for (int c = 0; c <= m_B; ++c) {
             FlowCell* around[4];
             for (int q = 0; q < 4; ++q) {
                 const int rr = r + dr[q], cc = c + dc[q];
-                FlowCell* cell = rr >= 0 && rr < m_A && cc >= 0 && cc < m_B ? &m_cells[size_t(rr) * size_t(m_B) + size_t(cc)] : nullptr;
+                FlowCell* cell = rr >= 0 && rr < m_A && cc >= 0 && cc < m_B
+                                     ? &m_cells[size_t(rr) * size_t(m_B) + size_t(cc)]
+                                     : nullptr;
                 around[q] = cell && cell->material ? cell : nullptr;
             }
             int s = -1;
             for (int q = 3; q >= 0; --q) {
-                if (around[q]) s = q;
-                else if (s >= 0) break;
+                if (around[q])
+                    s = q;
+                else if (s >= 0)
+                    break;
             }
             if (s < 0) continue;
             double e = 0, sum = 0;
@@ -131,7 +141,8 @@ StreamFunction::StreamFunction(ModelStore& store)
             }
             if (found >= 0) {
                 if (found != 3) stack.push_back(current);
-                align(m_cells[size_t(next)], m_cells[size_t(current)].psi[mine[found]], m_cells[size_t(next)].psi[theirs[found]]);
+                align(m_cells[size_t(next)], m_cells[size_t(current)].psi[mine[found]],
+                      m_cells[size_t(next)].psi[theirs[found]]);
                 current = next;
             } else {
                 if (stack.empty()) break;

@@ -11,11 +11,11 @@ class ModelStore;
 struct Face;
 
 struct FlowCell {
-    int32_t N[4] = {-1, -1, -1, -1};  ///< variables of the corners (r,c) (r,c+1) (r+1,c+1) (r+1,c)
-    double F[4] = {0, 0, 0, 0};       ///< heat flows N0→N1, N1→N2, N2→N3, N3→N0, W
-    double psi[4] = {0, 0, 0, 0};     ///< ψa..ψd at the edge midpoints, W
+    int32_t N[4] = {-1, -1, -1, -1};              ///< variables of the corners (r,c) (r,c+1) (r+1,c+1) (r+1,c)
+    double F[4] = {0, 0, 0, 0};                   ///< heat flows N0→N1, N1→N2, N2→N3, N3→N0, W
+    double psi[4] = {0, 0, 0, 0};                 ///< ψa..ψd at the edge midpoints, W
     double corner[4] = {1e37, 1e37, 1e37, 1e37};  ///< c0..c3, W; 1e37 undefined
-    double Gc = 0, Gr = 0;            ///< half-cell conductances, W/K
+    double Gc = 0, Gr = 0;                        ///< half-cell conductances, W/K
     bool material = false;
     bool visited = false;
 };

@@ -13,7 +13,8 @@ TEST(StreamFunction, UniformSlabFlowsAlongTheRows)
 {
     // Rows along X (flat Z): a slab of material between x = 1 and x = 3 with a linear field in X.
     ModelStore s;
-    makeModel(s, {1, 1, 1, 1}, {0.5f, 1.5f}, {1}, {{9, 0, 1, 0, 2, 0, 1}, {2, 1, 3, 0, 2, 0, 1}, {9, 3, 4, 0, 2, 0, 1}});
+    makeModel(s, {1, 1, 1, 1}, {0.5f, 1.5f}, {1},
+              {{9, 0, 1, 0, 2, 0, 1}, {2, 1, 3, 0, 2, 0, 1}, {9, 3, 4, 0, 2, 0, 1}});
     defineColour(s, 2, ColourType::Material, 0xFF, 2);
     defineColour(s, 9, ColourType::Boundary, 0xFF00);
     makeField(s, [](double x, double, double) { return 10.0 * x; });

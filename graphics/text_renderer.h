@@ -9,8 +9,8 @@
 namespace velda {
 
 struct TextMask {
-    int width = 0, height = 0;     ///< size of the mask, pixels
-    std::vector<uint8_t> coverage; ///< width·height values, 0 (none) .. 255 (full), rows top-down
+    int width = 0, height = 0;      ///< size of the mask, pixels
+    std::vector<uint8_t> coverage;  ///< width·height values, 0 (none) .. 255 (full), rows top-down
 };
 
 class TextRenderer {

@@ -13,7 +13,10 @@ namespace {
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
 
 Vec3 sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 cross(const Vec3& a, const Vec3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec3 cross(const Vec3& a, const Vec3& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 double length(const Vec3& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
 Vec3 normalised(const Vec3& a)
 {
@@ -62,8 +65,7 @@ CameraFrame ViewCamera::frame(const Extents& e) const
     c.up = {std::cos(t90) * std::cos(phi), std::cos(t90) * std::sin(phi), std::sin(t90)};
     c.centre = state.aimAtCentre ? centre : Vec3{state.target[0], state.target[1], state.target[2]};
     c.aspect = double(width) / double(std::max(height, 1));
-    c.fovY = c.aspect >= 1 ? state.viewAngle
-                           : 2 * std::atan(std::tan(state.viewAngle * kDeg / 2) / c.aspect) / kDeg;
+    c.fovY = c.aspect >= 1 ? state.viewAngle : 2 * std::atan(std::tan(state.viewAngle * kDeg / 2) / c.aspect) / kDeg;
     c.nearPlane = R;
     c.farPlane = 3 * R;
     return c;
@@ -77,7 +79,8 @@ Matrix4 ViewCamera::windowMatrix(const Extents& e) const
     viewport.m[0][3] = width / 2.0;
     viewport.m[1][1] = -height / 2.0;
     viewport.m[1][3] = height / 2.0;
-    return viewport * perspectiveMatrix(c.fovY, c.aspect, c.nearPlane, c.farPlane) * lookAtMatrix(c.eye, c.centre, c.up);
+    return viewport * perspectiveMatrix(c.fovY, c.aspect, c.nearPlane, c.farPlane) *
+           lookAtMatrix(c.eye, c.centre, c.up);
 }
 
 void ViewCamera::normaliseAngles()
@@ -160,7 +163,8 @@ void ViewCamera::setNumbers(const Extents& e, float azimuth, float altitude, flo
     state.altitude = altitude;
     state.viewAngle = viewAngle;
     for (int a = 0; a < 3; ++a) state.target[a] = target[a];
-    state.aimAtCentre = viewAngle == 60 && target[0] == e.centre[0] && target[1] == e.centre[1] && target[2] == e.centre[2];
+    state.aimAtCentre =
+        viewAngle == 60 && target[0] == e.centre[0] && target[1] == e.centre[1] && target[2] == e.centre[2];
 }
 
 void ViewCamera::swapWithPrevious() { std::swap(state, previous); }

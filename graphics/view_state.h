@@ -13,16 +13,16 @@ enum class TableFocus { None, Raster, Dimensions, Colours, Coordinates, Results,
 
 struct ViewState {
     bool aimAtCentre = true;
-    float viewAngle = 60;            ///< degrees, field of view across the smaller window side
-    float target[3] = {0, 0, 0};     ///< model units; looked at when aimAtCentre is off
+    float viewAngle = 60;               ///< degrees, field of view across the smaller window side
+    float target[3] = {0, 0, 0};        ///< model units; looked at when aimAtCentre is off
     float azimuth = 30, altitude = 30;  ///< degrees, the model's vwpt
 };
 
 /// Eye, looked-at point, up vector and projection of a camera.
 struct CameraFrame {
     Vec3 eye, centre, up;
-    double fovY = 60;        ///< vertical field of view, degrees
-    double aspect = 1;       ///< W / H
+    double fovY = 60;   ///< vertical field of view, degrees
+    double aspect = 1;  ///< W / H
     double nearPlane = 1, farPlane = 3;
 };
 
@@ -30,7 +30,7 @@ struct CameraFrame {
 class ViewCamera {
 public:
     ViewState state;
-    ViewState previous;  ///< previousView; its viewAngle is 0 while nothing is saved
+    ViewState previous;         ///< previousView; its viewAngle is 0 while nothing is saved
     int width = 1, height = 1;  ///< window size, pixels
     NavigationMode navigation = NavigationMode::Rotate;
     int dragMode = 0;  ///< 0 the object follows the mouse, 1 the viewpoint does

@@ -13,15 +13,9 @@ namespace velda {
 namespace {
 
 /// The leading decimal number of a value, 0 when there is none.
-double leadingReal(std::string_view value)
-{
-    return scanReal(value).value_or(0.0);
-}
+double leadingReal(std::string_view value) { return scanReal(value).value_or(0.0); }
 
-int32_t leadingInt(std::string_view value)
-{
-    return scanInt(value).value_or(0);
-}
+int32_t leadingInt(std::string_view value) { return scanInt(value).value_or(0); }
 
 /// The language of a name key (NE, NN, NF, ND by its first two characters), or −1.
 int nameLanguage(std::string_view key2)
@@ -116,8 +110,8 @@ MaterialDatabase parseMaterialDatabase(std::string_view bytes, std::string fileN
     for (const TextSection& s : text.sections()) {
         if (s.name.empty() || s.name[0] == 'G') continue;
         const std::string groupId = s.value("GROUP").value_or("");
-        auto group = std::find_if(db.groups.begin(), db.groups.end(),
-                                  [&](const MaterialGroup& g) { return g.id == groupId; });
+        auto group =
+            std::find_if(db.groups.begin(), db.groups.end(), [&](const MaterialGroup& g) { return g.id == groupId; });
         if (group == db.groups.end()) continue;
         MaterialRecord m;
         m.id = s.name;
@@ -150,13 +144,13 @@ MaterialDatabaseList loadMaterialDatabases(const std::string& folder)
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& p = it->path();
         std::string ext = p.extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+        std::transform(ext.begin(), ext.end(), ext.begin(),
+                       [](char c) { return char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
         std::error_code fileEc;
         if (ext == ".mlb" && it->is_regular_file(fileEc)) files.push_back(p);
     }
-    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
-        return a.filename().string() < b.filename().string();
-    });
+    std::sort(files.begin(), files.end(),
+              [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
     list.filesFound = files.size();
     for (size_t i = MaterialDatabaseList::kMaxDatabases; i < files.size(); ++i)
         list.leftOut.push_back(files[i].string());

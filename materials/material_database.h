@@ -13,26 +13,26 @@ namespace velda {
 enum MaterialLanguage : int { LanguageEnglish = 0, LanguageDutch = 1, LanguageFrench = 2, LanguageGerman = 3 };
 
 struct MaterialRecord {
-    std::string id;       ///< the name of its section
-    std::string name;     ///< the Dutch name, else the last other-language name of the section
+    std::string id;                    ///< the name of its section
+    std::string name;                  ///< the Dutch name, else the last other-language name of the section
     std::array<std::string, 4> names;  ///< the last name given per language, by MaterialLanguage
-    std::string comment;  ///< the C0..C9 entries in order, each followed by CR LF
+    std::string comment;               ///< the C0..C9 entries in order, each followed by CR LF
 
-    double la = 0;   ///< thermal conductivity λ, W/(m·K)
-    double re = 0;   ///< thermal resistance R, m²·K/W
-    double di = 0;   ///< thickness d, m
-    double ro = 0;   ///< density ρ, kg/m³
-    double ce = 0;   ///< specific heat capacity c, J/(kg·K)
-    double mu = 0;   ///< vapour resistance factor µ
-    double md = 0;   ///< equivalent air layer thickness µd, m
-    int32_t cp = 0;  ///< the value labelled "hup [-]"
+    double la = 0;                  ///< thermal conductivity λ, W/(m·K)
+    double re = 0;                  ///< thermal resistance R, m²·K/W
+    double di = 0;                  ///< thickness d, m
+    double ro = 0;                  ///< density ρ, kg/m³
+    double ce = 0;                  ///< specific heat capacity c, J/(kg·K)
+    double mu = 0;                  ///< vapour resistance factor µ
+    double md = 0;                  ///< equivalent air layer thickness µd, m
+    int32_t cp = 0;                 ///< the value labelled "hup [-]"
     double wc = 0, wm = 0, wa = 0;  ///< moisture contents wc, wm, wa, kg/m³
     double kt = 0, ka = 0, kr = 0;  ///< solar transmittance τs, absorptance αs, reflectance ρs
-    int32_t pa = 0;  ///< fill pattern number, an index into the pattern list
-    double e1 = -1, e2 = -1;  ///< emissivities ε1, ε2; −1 when not given
-    double r1 = -1, r2 = -1;  ///< reflectances ρ1, ρ2; −1 when not given
-    double nu = -1;  ///< the value labelled "Nu [-]"; −1 when not given
-    double hr = -1;  ///< the value labelled "hrb [W/m²K]", W/(m²·K); −1 when not given
+    int32_t pa = 0;                 ///< fill pattern number, an index into the pattern list
+    double e1 = -1, e2 = -1;        ///< emissivities ε1, ε2; −1 when not given
+    double r1 = -1, r2 = -1;        ///< reflectances ρ1, ρ2; −1 when not given
+    double nu = -1;                 ///< the value labelled "Nu [-]"; −1 when not given
+    double hr = -1;                 ///< the value labelled "hrb [W/m²K]", W/(m²·K); −1 when not given
 };
 
 struct MaterialGroup {
@@ -43,8 +43,8 @@ struct MaterialGroup {
 };
 
 struct MaterialDatabase {
-    std::string fileName;  ///< file name with extension
-    std::string comment;   ///< GENERAL/COMMENT
+    std::string fileName;               ///< file name with extension
+    std::string comment;                ///< GENERAL/COMMENT
     std::vector<MaterialGroup> groups;  ///< in the order of their sections
 
     size_t materialCount() const;

@@ -70,13 +70,13 @@ TEST(PatternList, CountWithoutOrBeyondTheDeclaredN)
     std::string thirty = "[PATTERNS]\nN=24\n";
     for (int i = 1; i <= 30; ++i) thirty += "p" + std::to_string(i) + "=0,FFFFFF,1\n";
     const Case cases[] = {
-        {"", 16, 0},                                  // no PATTERNS section
-        {"[OTHER]\nN=40\n", 16, 0},                   // nor here
-        {"[PATTERNS]\nN=3\na=0,0,1\n", 16, 1},        // at least the default pattern 16
-        {"[PATTERNS]\na=0,0,1\nb=0,0,2\n", 16, 2},    // no N: every entry is a pattern
-        {"[PATTERNS]\nN=x\na=0,0,1\n", 16, 1},        // N that does not parse
-        {"[PATTERNS]\nN=100000000\n", 1000, 0},       // a count beyond any use
-        {thirty, 30, 30},                             // extra entries are kept
+        {"", 16, 0},                                // no PATTERNS section
+        {"[OTHER]\nN=40\n", 16, 0},                 // nor here
+        {"[PATTERNS]\nN=3\na=0,0,1\n", 16, 1},      // at least the default pattern 16
+        {"[PATTERNS]\na=0,0,1\nb=0,0,2\n", 16, 2},  // no N: every entry is a pattern
+        {"[PATTERNS]\nN=x\na=0,0,1\n", 16, 1},      // N that does not parse
+        {"[PATTERNS]\nN=100000000\n", 1000, 0},     // a count beyond any use
+        {thirty, 30, 30},                           // extra entries are kept
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -19,10 +19,10 @@ namespace {
 bool takesPart(const ColourEntry& c) { return c.used && c.isEnvironment() && c.hglo != 0; }
 
 struct Environments {
-    int distinct = 0;        // number of distinct set temperatures
-    double te = 0, ti = 0;   // lowest and highest set temperature, °C
-    int inner = -1;          // the inner surface colour
-    double Q = 0;            // (Qw − Qc)/2, W
+    int distinct = 0;       // number of distinct set temperatures
+    double te = 0, ti = 0;  // lowest and highest set temperature, °C
+    int inner = -1;         // the inner surface colour
+    double Q = 0;           // (Qw − Qc)/2, W
 };
 
 Environments environments(const ModelStore& store)

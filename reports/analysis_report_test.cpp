@@ -148,12 +148,12 @@ TEST(AnalysisReport, DecimalsThreeDimensionsAndTheSurfexNote)
     EXPECT_NE(text.find("  1  Binnen                 15    3    0    1        20    5    1    0\n"), std::string::npos)
         << text;
     EXPECT_NE(text.find("  1  Binnen             12.750     0.000\n"), std::string::npos) << text;
-    const std::string tail =
-        kFactor +
-        "\n2D/3D surplus warmtedoorgangscoëfficiënt\n"
-        "dL = Q/(ti-te) - U1*A1 - U2*A2 - U3*A3 = -1.120 W/K\n"
-        "  Q = 12.375 W\n  ti = 20°C\n  te = 0°C\n" +
-        kU1 + "  A1 = 0.56 m²\n       Xmin=0 Xmax=5 Ymin=0 Ymax=2 Zmin=0 Zmax=0\n" + kU2 + kA2 + kU3 + kA3;
+    const std::string tail = kFactor +
+                             "\n2D/3D surplus warmtedoorgangscoëfficiënt\n"
+                             "dL = Q/(ti-te) - U1*A1 - U2*A2 - U3*A3 = -1.120 W/K\n"
+                             "  Q = 12.375 W\n  ti = 20°C\n  te = 0°C\n" +
+                             kU1 + "  A1 = 0.56 m²\n       Xmin=0 Xmax=5 Ymin=0 Ymax=2 Zmin=0 Zmax=0\n" + kU2 + kA2 +
+                             kU3 + kA3;
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 

@@ -18,8 +18,7 @@ namespace velda::test {
 inline std::optional<std::string> convertRtfIndependently(const std::string& document, const std::string& format)
 {
     if (std::system("pandoc --version >/dev/null 2>&1") != 0) return std::nullopt;
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("velda_rtf_" + std::to_string(::getpid()) + ".rtf");
+    const auto path = std::filesystem::temp_directory_path() / ("velda_rtf_" + std::to_string(::getpid()) + ".rtf");
     std::ofstream(path, std::ios::binary) << document;
     const std::string command = "pandoc -f rtf -t " + format + " --wrap=none '" + path.string() + "' 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");

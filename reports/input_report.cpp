@@ -24,8 +24,7 @@ std::string threeColumns(const double* values[3])
 }
 }  // namespace
 
-void composeInputReport(const ModelStore& store, const std::array<std::vector<double>, 3>& intervals,
-                        ReportText& text)
+void composeInputReport(const ModelStore& store, const std::array<std::vector<double>, 3>& intervals, ReportText& text)
 {
     text.head("VELDA - Invoergegevens", store);
     if (!store.title.empty()) {

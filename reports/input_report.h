@@ -9,7 +9,6 @@ class ModelStore;
 class ReportText;
 
 /// Composes the input data report; `intervals` as blockIntervals gives them.
-void composeInputReport(const ModelStore& store, const std::array<std::vector<double>, 3>& intervals,
-                        ReportText& text);
+void composeInputReport(const ModelStore& store, const std::array<std::vector<double>, 3>& intervals, ReportText& text);
 
 }  // namespace velda

@@ -26,28 +26,54 @@ TEST(InputReport, EveryLineOfTheFloorDetail)
         "KLEUREN\n"
         "Klr. Naam               lambda     t       h  \n"
         "                        [W/mK]    [°C] [W/m²K]\n"
-        "  1  Binnen         " + sp(10) + "    20.0    7.70\n"
-        "  2  Buiten         " + sp(10) + "     0.0   25.00\n"
-        "  5  Gewapend beton      2.300" + sp(16) + "\n"
-        "  7  Isolatie {é}\\       0.035" + sp(16) + "\n"
-        "  9  Spouw               0.180" + sp(16) + "\n"
-        " 12  Kruipruimte    " + sp(18) + "    5.90\n"
+        "  1  Binnen         " +
+        sp(10) +
+        "    20.0    7.70\n"
+        "  2  Buiten         " +
+        sp(10) +
+        "     0.0   25.00\n"
+        "  5  Gewapend beton      2.300" +
+        sp(16) +
+        "\n"
+        "  7  Isolatie {é}\\       0.035" +
+        sp(16) +
+        "\n"
+        "  9  Spouw               0.180" +
+        sp(16) +
+        "\n"
+        " 12  Kruipruimte    " +
+        sp(18) +
+        "    5.90\n"
         "\n"
         "AFMETINGEN\n"
         "Rastereenheid = 0.001 m\n"
         "     X         Y         Z   _\n"
         "   100.000  1000.000   100.000\n"
-        "   200.000" + sp(10) + "   300.000\n"
-        "   150.000" + sp(10) + "   200.000\n"
-        "   110.000" + sp(10) + "\n"
+        "   200.000" +
+        sp(10) +
+        "   300.000\n"
+        "   150.000" +
+        sp(10) +
+        "   200.000\n"
+        "   110.000" +
+        sp(10) +
+        "\n"
         "\n"
         "RASTER\n"
         "Nr.            X         Y         Z   _\n"
         "0-1          100.000  1000.000   100.000\n"
-        "1-2          200.000" + sp(10) + "   300.000\n"
-        "2-3          150.000" + sp(10) + "   100.000\n"
-        "3-4           50.000" + sp(10) + "   100.000\n"
-        "4-5           60.000" + sp(10) + "\n"
+        "1-2          200.000" +
+        sp(10) +
+        "   300.000\n"
+        "2-3          150.000" +
+        sp(10) +
+        "   100.000\n"
+        "3-4           50.000" +
+        sp(10) +
+        "   100.000\n"
+        "4-5           60.000" +
+        sp(10) +
+        "\n"
         "Som          560.000  1000.000   600.000\n";
     EXPECT_EQ(test::reportPlainText(ReportKind::Input, s), expected);
 }
@@ -60,9 +86,12 @@ TEST(InputReport, TitleInBoldHeadersUnderlinedInCourierNew)
     RtfWriter w;
     composeReport(ReportKind::Input, s, {}, w);
     const std::string doc = w.documentText(true);
-    EXPECT_EQ(doc.rfind("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}", 0), 0u);
-    EXPECT_NE(doc.find("\\plain\\b\\ql\\f1\\fs20\\cb0\\cf0 VELDA - Invoergegevens\r\n\\par \\pard "), std::string::npos);
-    EXPECT_NE(doc.find("\\plain\\ul\\ql\\f1\\fs20\\cb0\\cf0                         [W/mK]    [\xb0""C] [W/m\xb2K]\r\n"),
+    EXPECT_EQ(doc.rfind("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}", 0),
+              0u);
+    EXPECT_NE(doc.find("\\plain\\b\\ql\\f1\\fs20\\cb0\\cf0 VELDA - Invoergegevens\r\n\\par \\pard "),
+              std::string::npos);
+    EXPECT_NE(doc.find("\\plain\\ul\\ql\\f1\\fs20\\cb0\\cf0                         [W/mK]    [\xb0"
+                       "C] [W/m\xb2K]\r\n"),
               std::string::npos);
     EXPECT_NE(doc.find("\\plain\\ql\\f1\\fs20\\cb0\\cf0   7  Isolatie \\{\xe9\\}\\\\ "), std::string::npos);
     // Without a title the file name is followed by one empty line, then the colours.

@@ -38,16 +38,15 @@ TEST(NodesReport, ListsTheCornersOfTheConductingRegionOnly)
     ModelStore s;
     makeBar(s);
     // The points halfway along the bar lie in the middle of its faces and edges.
-    EXPECT_EQ(test::reportPlainText(ReportKind::Nodes, s),
-              kHead +
-                  "     0     0     0      0.00\n"
-                  "     0     0     1      0.12\n"
-                  "     0     1     0      1.00\n"
-                  "     0     1     1      1.12\n"
-                  "     2     0     0     20.00\n"
-                  "     2     0     1     20.12\n"
-                  "     2     1     0     21.00\n"
-                  "     2     1     1     21.12\n");
+    EXPECT_EQ(test::reportPlainText(ReportKind::Nodes, s), kHead +
+                                                               "     0     0     0      0.00\n"
+                                                               "     0     0     1      0.12\n"
+                                                               "     0     1     0      1.00\n"
+                                                               "     0     1     1      1.12\n"
+                                                               "     2     0     0     20.00\n"
+                                                               "     2     0     1     20.12\n"
+                                                               "     2     1     0     21.00\n"
+                                                               "     2     1     1     21.12\n");
     const std::string three = test::reportPlainText(ReportKind::Nodes, s, {3, 2});
     EXPECT_NE(three.find("     2     1     1    21.125\n"), std::string::npos) << three;
 }

@@ -34,14 +34,10 @@ std::string printHeaderDate(std::time_t when)
     if (!localtime_r(&when, &t)) return {};
     std::string day = std::to_string(t.tm_mday);
     if (day.size() < 2) day.insert(0, 1, ' ');
-    return std::string(kDays[t.tm_wday % 7]) + " " + kMonths[t.tm_mon % 12] + " " + day + " " +
-           twoDigits(t.tm_hour) + ":" + twoDigits(t.tm_min) + ":" + twoDigits(t.tm_sec) + " " +
-           std::to_string(t.tm_year + 1900);
+    return std::string(kDays[t.tm_wday % 7]) + " " + kMonths[t.tm_mon % 12] + " " + day + " " + twoDigits(t.tm_hour) +
+           ":" + twoDigits(t.tm_min) + ":" + twoDigits(t.tm_sec) + " " + std::to_string(t.tm_year + 1900);
 }
 
-std::string printPageLabel(int page, int total)
-{
-    return "p." + std::to_string(page) + " of " + std::to_string(total);
-}
+std::string printPageLabel(int page, int total) { return "p." + std::to_string(page) + " of " + std::to_string(total); }
 
 }  // namespace velda

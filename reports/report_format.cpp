@@ -44,9 +44,6 @@ std::string padRight(std::string_view text, size_t width)
     return s;
 }
 
-std::string cutAndPad(std::string_view text, size_t width)
-{
-    return padRight(text.substr(0, width), width);
-}
+std::string cutAndPad(std::string_view text, size_t width) { return padRight(text.substr(0, width), width); }
 
 }  // namespace velda

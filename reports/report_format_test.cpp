@@ -14,9 +14,9 @@ TEST(ReportFormat, FixedFieldsMatchPrintfInTheCLocale)
         double v;
         int width, decimals;
     };
-    const Case cases[] = {{0.0, 10, 3},   {-0.0, 10, 3},   {1.0005, 10, 3}, {0.125, 8, 2},  {-3.14159, 8, 1},
-                          {123456.789, 5, 2}, {2.5, 0, 0}, {3.5, 0, 0},  {-0.0004, 10, 3}, {1e20, 10, 9},
-                          {19.999999, 10, 2}, {7.7f, 8, 2}, {0.1f, 10, 9}};
+    const Case cases[] = {{0.0, 10, 3},       {-0.0, 10, 3}, {1.0005, 10, 3}, {0.125, 8, 2},    {-3.14159, 8, 1},
+                          {123456.789, 5, 2}, {2.5, 0, 0},   {3.5, 0, 0},     {-0.0004, 10, 3}, {1e20, 10, 9},
+                          {19.999999, 10, 2}, {7.7f, 8, 2},  {0.1f, 10, 9}};
     for (const Case& c : cases) {
         char buf[128];
         std::snprintf(buf, sizeof buf, "%*.*f", c.width, c.decimals, c.v);

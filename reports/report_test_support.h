@@ -53,8 +53,11 @@ inline void makeFloorDetail(ModelStore& s)
     setAxis(s, 0, {100, 200, 150, 50, 60});
     setAxis(s, 1, {1000});
     setAxis(s, 2, {100, 300, 100, 100});
-    const Block blocks[] = {{2, 0, 1, 0, 1, 0, 4}, {5, 1, 3, 0, 1, 0, 4}, {7, 3, 5, 0, 1, 1, 4},
-                            {1, 3, 5, 0, 1, 0, 1}, {9, 2, 3, 0, 1, 1, 2}};
+    const Block blocks[] = {{2, 0, 1, 0, 1, 0, 4},
+                            {5, 1, 3, 0, 1, 0, 4},
+                            {7, 3, 5, 0, 1, 1, 4},
+                            {1, 3, 5, 0, 1, 0, 1},
+                            {9, 2, 3, 0, 1, 1, 2}};
     s.blockCount = uint16_t(std::size(blocks));
     for (size_t b = 0; b < std::size(blocks); ++b) s.blocks[b] = blocks[b];
     s.flanking[0].area = {0, 5, 0, 1, 0, 0};

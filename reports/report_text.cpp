@@ -1,8 +1,8 @@
 #include "reports/report_text.h"
 
 #include "core/model/model_store.h"
-#include "core/model/text_codec.h"
 #include "core/model/temperature_field.h"
+#include "core/model/text_codec.h"
 #include "core/solver/convergence.h"
 #include "reports/rtf_writer.h"
 
@@ -61,7 +61,8 @@ void ReportText::convergenceNote(const ModelStore& store)
 {
     if (!fieldUnconverged(store)) return;
     line(cp1252("Let op: de berekening is niet geconvergeerd."));
-    for (const std::string& part : convergenceCriteria(store.field->measures, store.settings)) line(cp1252("  " + part));
+    for (const std::string& part : convergenceCriteria(store.field->measures, store.settings))
+        line(cp1252("  " + part));
     emptyLine();
 }
 

@@ -11,9 +11,8 @@ namespace {
 // The short name of an item in the report, Windows-1252.
 std::string shortName(int id, const ModelStore& store)
 {
-    static constexpr const char* kNames[kResultIdCount] = {"f",   "Q",  "A1",  "A2", "A3", "U1",
-                                                           "U2",  "U3", "dL ", "Ueq", "",  "Q2D",
-                                                           "l1",  "l2", "l3",  "psi", "Lie", "L2D"};
+    static constexpr const char* kNames[kResultIdCount] = {"f",   "Q", "A1",  "A2", "A3", "U1", "U2",  "U3",  "dL ",
+                                                           "Ueq", "",  "Q2D", "l1", "l2", "l3", "psi", "Lie", "L2D"};
     if (id == ResultNamedU) return store.report.naue;
     return id >= 0 && id < kResultIdCount ? kNames[id] : "";
 }

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "core/solver/thermal_quantities.h"
-#include "reports/report_text.h"
 #include "reports/report_test_support.h"
+#include "reports/report_text.h"
 
 namespace velda {
 namespace {
@@ -17,8 +17,8 @@ TEST(ResultsReport, OneLinePerItemWithShortNameValueAndUnit)
     test::makeFloorDetail(s);
     s.report.naue = "U\xe9xtra{1}";
     ResultList list;
-    const std::pair<int, float> items[] = {{0, 0.75615f}, {1, 12.1726f}, {2, 5.76f},   {5, 0.242866f},
-                                           {8, -1.5f},    {9, 1.0868f},  {10, 2.0f},   {11, 12.1726f},
+    const std::pair<int, float> items[] = {{0, 0.75615f}, {1, 12.1726f}, {2, 5.76f},    {5, 0.242866f},
+                                           {8, -1.5f},    {9, 1.0868f},  {10, 2.0f},    {11, 12.1726f},
                                            {12, 0.56f},   {15, -1.13f},  {16, 0.6086f}, {17, 0.6086f}};
     for (const auto& [id, value] : items) list.items[size_t(list.count++)] = {id, value};
     RtfWriter w;

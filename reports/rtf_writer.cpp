@@ -13,10 +13,7 @@ constexpr std::string_view kAlignment[] = {"\\ql", "\\qc", "\\qr"};
 std::string_view flag(bool on, std::string_view code) { return on ? code : std::string_view(); }
 }  // namespace
 
-RtfWriter::RtfWriter()
-    : m_fonts{"Arial"}, m_colours{{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}}
-{
-}
+RtfWriter::RtfWriter() : m_fonts{"Arial"}, m_colours{{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}} {}
 
 RtfWriter& RtfWriter::fontSize(int halfPoints)
 {
@@ -114,8 +111,8 @@ std::string RtfWriter::documentText(bool pageSetup) const
     for (size_t i = 0; i < m_fonts.size(); ++i) d += "{\\f" + std::to_string(i) + " " + m_fonts[i] + ";}";
     d += "}{\\colortbl";
     for (const RtfColour& c : m_colours)
-        d += "\\red" + std::to_string(c.red) + "\\green" + std::to_string(c.green) + "\\blue" +
-             std::to_string(c.blue) + ";";
+        d += "\\red" + std::to_string(c.red) + "\\green" + std::to_string(c.green) + "\\blue" + std::to_string(c.blue) +
+             ";";
     d += "}";
     if (pageSetup) d += kPageSetup;
     d += m_body;

@@ -66,7 +66,8 @@ TEST(RtfWriter, EscapesControlCharactersAndKeepsHighBytes)
 {
     RtfWriter w;
     w.append("a\\b{c}\xe9\xb0\xb2\nline two\nend");
-    EXPECT_EQ(w.body(), "\\plain\\ql\\f0\\fs35\\cb0\\cf0 a\\\\b\\{c\\}\xe9\xb0\xb2\r\n\\par \\pard line two\r\n\\par \\pard end");
+    EXPECT_EQ(w.body(),
+              "\\plain\\ql\\f0\\fs35\\cb0\\cf0 a\\\\b\\{c\\}\xe9\xb0\xb2\r\n\\par \\pard line two\r\n\\par \\pard end");
     // Text without a line feed continues the paragraph.
     w.clear();
     w.append("x").append("y\n");
@@ -117,7 +118,9 @@ TEST(RtfWriter, AnIndependentReaderSeesTheTextLiterally)
     RtfWriter w;
     w.fontFace("Courier New").fontSize(20).append("\n");
     w.bold(true).append("Titel \\ met {accolades}\n");
-    w.bold(false).underline(true).append("   [\xb0""C] [W/m\xb2K] caf\xe9\n");
+    w.bold(false).underline(true).append(
+        "   [\xb0"
+        "C] [W/m\xb2K] caf\xe9\n");
     w.underline(false).append("laatste regel");
     const auto lines = test::readRtfIndependently(w.documentText(true));
     if (!lines) GTEST_SKIP() << "pandoc is not installed";

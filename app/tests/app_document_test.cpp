@@ -14,11 +14,11 @@
 #include "app/solve_progress_dialog.h"
 #include "app/title_dialog.h"
 #include "app/velda_application.h"
+#include "app_fixture.h"
 #include "core/model/messages.h"
 #include "core/model/model_file.h"
 #include "core/model/model_store.h"
 #include "core/solver/results_file.h"
-#include "app_fixture.h"
 #include "gui_test_support.h"
 #include "views/scene/graph_view.h"
 
@@ -35,10 +35,7 @@ private slots:
         QVERIFY(m_dir.isValid());
     }
 
-    void init()
-    {
-        QVERIFY(startApp({1000, 700}));
-    }
+    void init() { QVERIFY(startApp({1000, 700})); }
 
     void cleanup() { stopApp(); }
 

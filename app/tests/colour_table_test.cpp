@@ -14,9 +14,9 @@
 #include "app/main_window.h"
 #include "app/message_box_sink.h"
 #include "app/velda_application.h"
+#include "app_fixture.h"
 #include "core/model/model_store.h"
 #include "core/model/undo_history.h"
-#include "app_fixture.h"
 #include "gui_test_support.h"
 #include "materials/material_database.h"
 #include "views/scene/graph_view.h"
@@ -104,12 +104,18 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("zero conductivity") << 5 << int(ColourLambdaColumn) << "0" << "0.035";
-        QTest::newRow("only a point") << 5 << int(ColourLambdaColumn) << "." << "0.035";
-        QTest::newRow("an unfinished exponent") << 5 << int(ColourLambdaColumn) << "1e" << "0.035";
-        QTest::newRow("beyond a float") << 5 << int(ColourLambdaColumn) << "1e99" << "0.035";
-        QTest::newRow("a lone minus") << 1 << int(ColourTemperatureColumn) << "-" << "20.0";
-        QTest::newRow("a letter is dropped by the filter") << 1 << int(ColourTemperatureColumn) << "x" << "0.0";
+        QTest::newRow("zero conductivity") << 5 << int(ColourLambdaColumn) << "0"
+                                           << "0.035";
+        QTest::newRow("only a point") << 5 << int(ColourLambdaColumn) << "."
+                                      << "0.035";
+        QTest::newRow("an unfinished exponent") << 5 << int(ColourLambdaColumn) << "1e"
+                                                << "0.035";
+        QTest::newRow("beyond a float") << 5 << int(ColourLambdaColumn) << "1e99"
+                                        << "0.035";
+        QTest::newRow("a lone minus") << 1 << int(ColourTemperatureColumn) << "-"
+                                      << "20.0";
+        QTest::newRow("a letter is dropped by the filter") << 1 << int(ColourTemperatureColumn) << "x"
+                                                           << "0.0";
     }
     void refusedInputShowsTheStoredValue()
     {
@@ -324,7 +330,8 @@ private slots:
             for (int x = 0; x < outlined.width(); ++x) {
                 const QRgb a = plain.pixel(x, y), b = outlined.pixel(x, y);
                 if (a != b) ++changed;
-                if (qRed(b) < 8 && qGreen(b) < 8 && qBlue(b) < 8 && !(qRed(a) < 8 && qGreen(a) < 8 && qBlue(a) < 8)) ++black;
+                if (qRed(b) < 8 && qGreen(b) < 8 && qBlue(b) < 8 && !(qRed(a) < 8 && qGreen(a) < 8 && qBlue(a) < 8))
+                    ++black;
             }
         QVERIFY2(black > 20, qPrintable(QString::number(black)));
         QVERIFY(changed > black);

@@ -21,9 +21,9 @@
 #include "app/number_form_dialog.h"
 #include "app/output_windows.h"
 #include "app/velda_application.h"
+#include "app_fixture.h"
 #include "core/model/model_store.h"
 #include "graphics/pattern_source.h"
-#include "app_fixture.h"
 #include "gui_test_support.h"
 #include "views/scene/graph_view.h"
 
@@ -86,10 +86,7 @@ private slots:
         guitest::copyInto(m_dir, QStringLiteral("cli/tests/data/floor_junction.sol"));
     }
 
-    void init()
-    {
-        QVERIFY(startApp({900, 640}));
-    }
+    void init() { QVERIFY(startApp({900, 640})); }
 
     void cleanup() { stopApp(); }
 
@@ -154,16 +151,18 @@ private slots:
         });
         QVERIFY(!shown.isNull());
         const QString out = m_dir.filePath(QStringLiteral("cli.png"));
-        QStringList args{QStringLiteral("picture"), path, QStringLiteral("-o"), out, QStringLiteral("--projection"),
-                         QString::number(projection), QStringLiteral("--size"),
-                         QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height()), QStringLiteral("--font-size"),
-                         QStringLiteral("8")};
+        QStringList args{QStringLiteral("picture"),      path,
+                         QStringLiteral("-o"),           out,
+                         QStringLiteral("--projection"), QString::number(projection),
+                         QStringLiteral("--size"),       QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height()),
+                         QStringLiteral("--font-size"),  QStringLiteral("8")};
         args += cliOptions;
         QString err;
         QCOMPARE(runCli(args, &err), 0);
         QPoint first;
         const int n = differingPixels(shown, QImage(out), &first);
-        QVERIFY2(n == 0, qPrintable(QStringLiteral("%1 pixels differ, first at %2,%3").arg(n).arg(first.x()).arg(first.y())));
+        QVERIFY2(n == 0,
+                 qPrintable(QStringLiteral("%1 pixels differ, first at %2,%3").arg(n).arg(first.x()).arg(first.y())));
     }
 
     void commandsFollowProjectionAndField()
@@ -468,7 +467,9 @@ private slots:
     {
         QVERIFY(m_window->openPath(m_model));
         auto& services = m_window->outputWindows().services();
-        services.savePathAnswer = [&](const QString&) { return std::optional<QString>(m_dir.filePath(QStringLiteral("big.png"))); };
+        services.savePathAnswer = [&](const QString&) {
+            return std::optional<QString>(m_dir.filePath(QStringLiteral("big.png")));
+        };
         services.dialogAnswer = [](QDialog& dlg) {
             auto& f = static_cast<NumberFormDialog&>(dlg);
             f.field(0)->setText(QStringLiteral("1000000"));

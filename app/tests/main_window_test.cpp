@@ -35,10 +35,7 @@ private slots:
         QVERIFY(m_dir.isValid());
     }
 
-    void init()
-    {
-        QVERIFY(startApp({1000, 700}));
-    }
+    void init() { QVERIFY(startApp({1000, 700})); }
 
     void cleanup() { stopApp(); }
 

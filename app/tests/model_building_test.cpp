@@ -2,10 +2,10 @@
 // and saving the untitled model under a name.
 #include <QComboBox>
 #include <QLineEdit>
-#include <map>
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QtTest>
+#include <map>
 
 #include "app/app_context.h"
 #include "app/main_window.h"
@@ -14,10 +14,10 @@
 #include "app/velda_application.h"
 #include "core/model/block_edits.h"
 #include "core/model/cell_grid.h"
+#include "gui_test_support.h"
 #include "materials/material_database.h"
 #include "views/grid/grid_ctrl.h"
 #include "views/tables/blocks_table_view.h"
-#include "gui_test_support.h"
 
 using namespace velda;
 
@@ -176,7 +176,7 @@ private slots:
         static MaterialRecord concrete;
         concrete.name = "Gewapend beton";
         concrete.la = 2.3;
-        v->chooseMaterial = [] { return &concrete; };  // offered at once for a new material
+        v->chooseMaterial = [] { return &concrete; };                // offered at once for a new material
         chooseIn(v->grid(), 1, 1, BlocksTableView::kNewColourText);  // colour 1 for the current block
         QCOMPARE(int(s.blocks[0].colour), 1);
         QCOMPARE(QString::fromStdString(s.colours[1].name), QStringLiteral("Gewapend beton"));
@@ -217,7 +217,8 @@ private slots:
         ModelStore shipped(m_app->context().params.capacities);
         NullMessageSink quiet;
         shipped.resetModel(m_app->context().params);
-        QVERIFY(readModelFile(shipped, m_app->context().params, VELDA_SOURCE_DIR "/examples/balcony.vdt", false, quiet));
+        QVERIFY(
+            readModelFile(shipped, m_app->context().params, VELDA_SOURCE_DIR "/examples/balcony.vdt", false, quiet));
         shipped.recomputeDerived();
 
         ModelBuildCommands& c = m_window->modelBuildCommands();
@@ -258,8 +259,16 @@ private slots:
             QVERIFY(v->grid().setFocusCell(1, 1));
             // The row starts as a copy of the block below it: each lower plane goes to 0 first, so
             // that every single edit leaves a valid block.
-            const std::pair<int, int> fields[] = {{1, colourOf[k.colour]}, {3, 0}, {5, k.x2}, {3, k.x1},
-                                                  {7, 0}, {9, k.y2}, {7, k.y1}, {11, 0}, {13, k.z2}, {11, k.z1}};
+            const std::pair<int, int> fields[] = {{1, colourOf[k.colour]},
+                                                  {3, 0},
+                                                  {5, k.x2},
+                                                  {3, k.x1},
+                                                  {7, 0},
+                                                  {9, k.y2},
+                                                  {7, k.y1},
+                                                  {11, 0},
+                                                  {13, k.z2},
+                                                  {11, k.z1}};
             for (auto [column, value] : fields) {
                 if (column == 1)
                     chooseIn(v->grid(), 1, column, QString::number(value));

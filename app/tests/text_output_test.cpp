@@ -19,8 +19,8 @@
 #include "app/output_windows.h"
 #include "app/text_output_dialog.h"
 #include "app/velda_application.h"
-#include "core/model/model_store.h"
 #include "app_fixture.h"
+#include "core/model/model_store.h"
 #include "gui_test_support.h"
 
 using namespace velda;
@@ -53,13 +53,11 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_model = guitest::copyInto(m_dir, QStringLiteral("cli/tests/data/balcony.vdt"));
         guitest::copyInto(m_dir, QStringLiteral("cli/tests/data/balcony.sol"));
-        m_unsolved = guitest::copyInto(m_dir, QStringLiteral("cli/tests/data/floor_junction.vdt"), QStringLiteral("bare.vdt"));
+        m_unsolved =
+            guitest::copyInto(m_dir, QStringLiteral("cli/tests/data/floor_junction.vdt"), QStringLiteral("bare.vdt"));
     }
 
-    void init()
-    {
-        QVERIFY(startApp({900, 640}));
-    }
+    void init() { QVERIFY(startApp({900, 640})); }
 
     void cleanup() { stopApp(); }
 
@@ -209,9 +207,9 @@ private slots:
             };
             trigger(d, T::Decimals);
             services.dialogAnswer = nullptr;
-            const QByteArray expected = cli({QStringLiteral("report"), m_model, QStringLiteral("--kind"),
-                                             QStringLiteral("nodes"), QStringLiteral("--text"), QStringLiteral("--dect"),
-                                             QStringLiteral("5")});
+            const QByteArray expected =
+                cli({QStringLiteral("report"), m_model, QStringLiteral("--kind"), QStringLiteral("nodes"),
+                     QStringLiteral("--text"), QStringLiteral("--dect"), QStringLiteral("5")});
             QCOMPARE(d.editor()->toPlainText(), QString::fromUtf8(expected));
         });
         QCOMPARE(m_app->context().params.dect, 5);
@@ -254,7 +252,8 @@ private slots:
         services.savePathAnswer = nullptr;
         QVERIFY(m_app->sink().recorded.empty());
         for (const QString& pdf : {printed, exported}) {
-            const QString text = QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
+            const QString text = QString::fromUtf8(
+                runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
             QVERIFY2(text.contains(QStringLiteral("VELDA - Invoergegevens")), qPrintable(text));
             QVERIFY(text.contains(QStringLiteral("p.1 of ")));
             QVERIFY(text.contains(QStringLiteral("Gewapend beton")));

@@ -60,8 +60,13 @@ void makeLattice(ModelStore& s, const ParameterSet& p, int n, int m)
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i) {
                 const auto u = [](int v) { return uint16_t(2 * v); };
-                s.blocks[s.blockCount++] = {uint8_t(10 + (i + j + k) % 10), u(i), uint16_t(u(i) + 1), u(j),
-                                            uint16_t(u(j) + 1), u(k), uint16_t(u(k) + 1)};
+                s.blocks[s.blockCount++] = {uint8_t(10 + (i + j + k) % 10),
+                                            u(i),
+                                            uint16_t(u(i) + 1),
+                                            u(j),
+                                            uint16_t(u(j) + 1),
+                                            u(k),
+                                            uint16_t(u(k) + 1)};
             }
     s.recomputeDerived();
 }

@@ -149,9 +149,10 @@ int main(int argc, char** argv)
         if (v->grid().rowCount() != kColourCount + 1) return 3;
     }
     const double fill = median(fills), refill = median(refills), undo = median(undos);
-    std::printf("colours table, 256 colours: fill %.1f ms, refill %.1f ms (target 50 ms each); "
-                "the whole undo with the 3D view's rebuild %.1f ms\n",
-                fill, refill, undo);
+    std::printf(
+        "colours table, 256 colours: fill %.1f ms, refill %.1f ms (target 50 ms each); "
+        "the whole undo with the 3D view's rebuild %.1f ms\n",
+        fill, refill, undo);
     ok = ok && fill < 50 && refill < 50;
 
     // 2. The 3D view's first frame after a λ edit on the large balcony.

@@ -46,13 +46,15 @@ void makeColumns(ModelStore& s)
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             const int h = 4 + int(10 + 9 * std::sin(i * 0.31) * std::cos(j * 0.23) + ((i * 7 + j * 13) % 5));
-            s.blocks[s.blockCount++] = Block{uint8_t((i + j) % 2 ? 2 : 4), uint16_t(i), uint16_t(i + 1), uint16_t(j),
-                                             uint16_t(j + 1), 0, uint16_t(std::min(h, levels))};
+            s.blocks[s.blockCount++] =
+                Block{uint8_t((i + j) % 2 ? 2 : 4), uint16_t(i), uint16_t(i + 1), uint16_t(j), uint16_t(j + 1), 0,
+                      uint16_t(std::min(h, levels))};
         }
     s.recomputeDerived();
     testing_models::defineColour(s, 2, ColourType::Material, 0x3050C0, 1.7f);
     testing_models::defineColour(s, 4, ColourType::Material, 0x30C050, 0.2f);
-    testing_models::makeField(s, [](double x, double y, double z) { return 20 * z / 1.2 + 3 * std::sin(x * 4) + 2 * y; });
+    testing_models::makeField(s,
+                              [](double x, double y, double z) { return 20 * z / 1.2 + 3 * std::sin(x * 4) + 2 * y; });
 }
 
 // A 2D detail of 400 × 250 cells: a wall of three layers with a slab through it, between air.
@@ -93,8 +95,10 @@ Timing drawAndWrite(const PictureSources& src, const PictureSettings& set, Secti
     PixelSurface surface(size, size);
     PictureTarget target{surface, {}, {}, 12};
     layoutPicture(size, size, set.legend, target.view, target.legend);
-    if (plain) surface.fillRect({0, 0, size, size}, 0x3050C0);
-    else drawPicture(src, set, section, camera, target);
+    if (plain)
+        surface.fillRect({0, 0, size, size}, 0x3050C0);
+    else
+        drawPicture(src, set, section, camera, target);
     t.draw = since(t0);
     const auto t1 = Clock::now();
     const std::string bytes = encodePng24(captureSurface(surface));
@@ -128,9 +132,12 @@ int main(int argc, char** argv)
     int size = 2000, runs = 3;
     std::string keep;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--size") && i + 1 < argc) size = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--keep") && i + 1 < argc) keep = argv[++i];
+        if (!std::strcmp(argv[i], "--size") && i + 1 < argc)
+            size = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--keep") && i + 1 < argc)
+            keep = argv[++i];
         else {
             std::fprintf(stderr, "usage: picture_bench [--size N] [--runs R] [--keep FOLDER]\n");
             return 2;
@@ -167,7 +174,10 @@ int main(int argc, char** argv)
         set.fill = FillMode::Temperatures;
         set.isotherms = true;
         const PictureSources src(store, faces, scale);
-        const Timing pic = best([&] { return drawAndWrite(src, set, section, camera, size, keep.empty() ? "" : keep + "/bench_perspective.png", false); });
+        const Timing pic = best([&] {
+            return drawAndWrite(src, set, section, camera, size, keep.empty() ? "" : keep + "/bench_perspective.png",
+                                false);
+        });
         const Timing plain = best([&] { return drawAndWrite(src, set, section, camera, size, "", true); });
         report("perspective, bands and isotherms", size, pic, plain);
     }
@@ -177,7 +187,8 @@ int main(int argc, char** argv)
         makeSection(store);
         FaceList faces;
         if (!faces.build(store)) return 1;
-        std::printf("2D model: %d x %d x %d = %d cells\n", store.nx(), store.ny(), store.nz(), store.nx() * store.ny() * store.nz());
+        std::printf("2D model: %d x %d x %d = %d cells\n", store.nx(), store.ny(), store.nz(),
+                    store.nx() * store.ny() * store.nz());
         SectionView section;
         ViewCamera camera;
         PictureSettings set;
@@ -185,7 +196,10 @@ int main(int argc, char** argv)
         set.isotherms = true;
         section.setProjection(Projection::SectionZmax, set.fill, store);
         const PictureSources src(store, faces, scale);
-        const Timing pic = best([&] { return drawAndWrite(src, set, section, camera, size, keep.empty() ? "" : keep + "/bench_section.png", false); });
+        const Timing pic = best([&] {
+            return drawAndWrite(src, set, section, camera, size, keep.empty() ? "" : keep + "/bench_section.png",
+                                false);
+        });
         const Timing plain = best([&] { return drawAndWrite(src, set, section, camera, size, "", true); });
         report("section, bands and isotherms", size, pic, plain);
     }

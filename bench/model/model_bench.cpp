@@ -13,11 +13,11 @@
 #include <memory>
 #include <vector>
 
+#include "bench/model/bench_model.h"
 #include "core/model/grid_planes.h"
 #include "core/model/messages.h"
 #include "core/model/model_store.h"
 #include "core/model/parameter_set.h"
-#include "bench/model/bench_model.h"
 #include "graphics/face_list.h"
 
 using namespace velda;

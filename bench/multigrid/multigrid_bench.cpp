@@ -73,28 +73,32 @@ void makeBalcony(ModelStore& s, double h)
         e.temp = temp;
         e.hglo = hglo;
     };
-    colour(1, ColourType::Boundary, 1, 20, 7.7f);   // inside
-    colour(2, ColourType::Boundary, 1, 0, 25);      // outside
-    colour(10, ColourType::Material, 2.3f, 0, 0);   // reinforced concrete
-    colour(11, ColourType::Material, 0.75f, 0, 0);  // brick
-    colour(12, ColourType::Material, 0.035f, 0, 0); // mineral wool
-    colour(13, ColourType::Material, 1.0f, 0, 0);   // calcium silicate
-    colour(14, ColourType::Material, 50, 0, 0);     // steel
+    colour(1, ColourType::Boundary, 1, 20, 7.7f);    // inside
+    colour(2, ColourType::Boundary, 1, 0, 25);       // outside
+    colour(10, ColourType::Material, 2.3f, 0, 0);    // reinforced concrete
+    colour(11, ColourType::Material, 0.75f, 0, 0);   // brick
+    colour(12, ColourType::Material, 0.035f, 0, 0);  // mineral wool
+    colour(13, ColourType::Material, 1.0f, 0, 0);    // calcium silicate
+    colour(14, ColourType::Material, 50, 0, 0);      // steel
     auto block = [&](int c, double x1, double x2, double y1, double y2, double z1, double z2) {
-        s.blocks[s.blockCount++] =
-            Block{uint8_t(c), uint16_t(planeIndex(X, x1)), uint16_t(planeIndex(X, x2)), uint16_t(planeIndex(Y, y1)),
-                  uint16_t(planeIndex(Y, y2)), uint16_t(planeIndex(Z, z1)), uint16_t(planeIndex(Z, z2))};
+        s.blocks[s.blockCount++] = Block{uint8_t(c),
+                                         uint16_t(planeIndex(X, x1)),
+                                         uint16_t(planeIndex(X, x2)),
+                                         uint16_t(planeIndex(Y, y1)),
+                                         uint16_t(planeIndex(Y, y2)),
+                                         uint16_t(planeIndex(Z, z1)),
+                                         uint16_t(planeIndex(Z, z2))};
     };
     s.blockCount = 0;
-    block(2, -850, 0, 950, 1250, 0, 650);   // outside air around the balcony
-    block(2, -50, 0, 0, 2000, 0, 1200);     // outside air along the wall
-    block(1, 370, 570, 0, 2000, 0, 1200);   // inside air
-    block(11, 0, 100, 0, 2000, 0, 1200);    // outer leaf
-    block(12, 100, 220, 0, 2000, 0, 1200);  // insulation
-    block(13, 220, 370, 0, 2000, 0, 1200);  // inner leaf
-    block(10, 220, 570, 1000, 1200, 0, 1200);  // floor slab
-    block(10, -800, 220, 1000, 1200, 0, 600);  // balcony slab through the wall
-    block(14, -300, 100, 980, 1000, 200, 300); // steel bracket
+    block(2, -850, 0, 950, 1250, 0, 650);       // outside air around the balcony
+    block(2, -50, 0, 0, 2000, 0, 1200);         // outside air along the wall
+    block(1, 370, 570, 0, 2000, 0, 1200);       // inside air
+    block(11, 0, 100, 0, 2000, 0, 1200);        // outer leaf
+    block(12, 100, 220, 0, 2000, 0, 1200);      // insulation
+    block(13, 220, 370, 0, 2000, 0, 1200);      // inner leaf
+    block(10, 220, 570, 1000, 1200, 0, 1200);   // floor slab
+    block(10, -800, 220, 1000, 1200, 0, 600);   // balcony slab through the wall
+    block(14, -300, 100, 980, 1000, 200, 300);  // steel bracket
     s.recomputeDerived();
 }
 
@@ -188,7 +192,10 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[a], "--tolerance") && a + 1 < argc)
             tol = std::atof(argv[++a]);
         else {
-            std::fprintf(stderr, "usage: %s [--sizes 0.2,1,4] [--threads N] [--runs R] [--tolerance T] [--degree D] [--strength S]\n", argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--sizes 0.2,1,4] [--threads N] [--runs R] [--tolerance T] [--degree D] [--strength S]\n",
+                argv[0]);
             return 2;
         }
     }
@@ -213,8 +220,8 @@ int main(int argc, char** argv)
                 solver.factorise();
                 icSetup.push_back(since(t));
                 t = Clock::now();
-                ic.iterations =
-                    pcg(a, par, [&](const double* r, double* z) { return solver.applyPreconditioner(r, z); }, ic.x, tol);
+                ic.iterations = pcg(
+                    a, par, [&](const double* r, double* z) { return solver.applyPreconditioner(r, z); }, ic.x, tol);
                 icSolve.push_back(since(t));
                 ic.bytes = solver.bytes();
             }
@@ -224,13 +231,14 @@ int main(int argc, char** argv)
                 m.setup();
                 mgSetup.push_back(since(t));
                 t = Clock::now();
-                mg.iterations = pcg(a, par, [&](const double* r, double* z) { return m.apply(r, z); }, mg.x, tol);
+                mg.iterations = pcg(
+                    a, par, [&](const double* r, double* z) { return m.apply(r, z); }, mg.x, tol);
                 mgSolve.push_back(since(t));
                 mg.bytes = m.bytes();
                 if (k == 0)
                     for (int l = 1; l < m.levels(); ++l)
-                        std::printf("    level %d: %9d rows, %5.1f entries per row, interpolation %5.2f per fine row\n", l,
-                                    m.rows(l), double(m.matrixEntries(l)) / m.rows(l),
+                        std::printf("    level %d: %9d rows, %5.1f entries per row, interpolation %5.2f per fine row\n",
+                                    l, m.rows(l), double(m.matrixEntries(l)) / m.rows(l),
                                     double(m.interpolationEntries(l)) / m.rows(l - 1));
             }
         }
@@ -240,7 +248,8 @@ int main(int argc, char** argv)
         std::printf("%9d %-10s %8.3f %8.3f %8.3f %6d %10.1f\n", a.n, "IC(0)", median(icSetup), median(icSolve),
                     median(icSetup) + median(icSolve), ic.iterations, double(ic.bytes) * perNode);
         std::printf("%9d %-10s %8.3f %8.3f %8.3f %6d %10.1f %10.2e\n", a.n, "multigrid", median(mgSetup),
-                    median(mgSolve), median(mgSetup) + median(mgSolve), mg.iterations, double(mg.bytes) * perNode, diff);
+                    median(mgSolve), median(mgSetup) + median(mgSolve), mg.iterations, double(mg.bytes) * perNode,
+                    diff);
         std::fflush(stdout);
     }
     std::printf("load average at the end %.1f\n", loadAverage());

@@ -110,7 +110,8 @@ int main(int argc, char** argv)
             d.action(GraphicOutputDialog::FillTemperatures)->trigger();
             QElapsedTimer s;
             s.start();
-            if (!d.action(GraphicOutputDialog::Isotherms)->isChecked()) d.action(GraphicOutputDialog::Isotherms)->trigger();
+            if (!d.action(GraphicOutputDialog::Isotherms)->isChecked())
+                d.action(GraphicOutputDialog::Isotherms)->trigger();
             d.pictureView()->waitForPicture();
             QCoreApplication::processEvents();
             section.push_back(s.nsecsElapsed() / 1e6);
@@ -166,8 +167,7 @@ int main(int argc, char** argv)
     }
     load();
 
-    const double p = median(perspective), s = median(section), z = median(zoom), c = median(composed),
-                 g = median(gaps);
+    const double p = median(perspective), s = median(section), z = median(zoom), c = median(composed), g = median(gaps);
     std::printf("graphical window, first picture (perspective): median %.0f ms of %d runs (target < 1000)\n", p, runs);
     std::printf("section with temperature bands and isotherms:  median %.0f ms (target < 1000)\n", s);
     std::printf("perspective with temperature bands, isotherms: median %.0f ms (target < 1000)\n", median(banded));

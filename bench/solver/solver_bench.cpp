@@ -94,28 +94,32 @@ void makeBalcony(ModelStore& s, double h)
         e.temp = temp;
         e.hglo = hglo;
     };
-    colour(1, ColourType::Boundary, 1, 20, 7.7f);   // inside
-    colour(2, ColourType::Boundary, 1, 0, 25);      // outside
-    colour(10, ColourType::Material, 2.3f, 0, 0);   // reinforced concrete
-    colour(11, ColourType::Material, 0.75f, 0, 0);  // brick
-    colour(12, ColourType::Material, 0.035f, 0, 0); // mineral wool
-    colour(13, ColourType::Material, 1.0f, 0, 0);   // calcium silicate
-    colour(14, ColourType::Material, 50, 0, 0);     // steel
+    colour(1, ColourType::Boundary, 1, 20, 7.7f);    // inside
+    colour(2, ColourType::Boundary, 1, 0, 25);       // outside
+    colour(10, ColourType::Material, 2.3f, 0, 0);    // reinforced concrete
+    colour(11, ColourType::Material, 0.75f, 0, 0);   // brick
+    colour(12, ColourType::Material, 0.035f, 0, 0);  // mineral wool
+    colour(13, ColourType::Material, 1.0f, 0, 0);    // calcium silicate
+    colour(14, ColourType::Material, 50, 0, 0);      // steel
     auto block = [&](int c, double x1, double x2, double y1, double y2, double z1, double z2) {
-        s.blocks[s.blockCount++] =
-            Block{uint8_t(c), uint16_t(planeIndex(X, x1)), uint16_t(planeIndex(X, x2)), uint16_t(planeIndex(Y, y1)),
-                  uint16_t(planeIndex(Y, y2)), uint16_t(planeIndex(Z, z1)), uint16_t(planeIndex(Z, z2))};
+        s.blocks[s.blockCount++] = Block{uint8_t(c),
+                                         uint16_t(planeIndex(X, x1)),
+                                         uint16_t(planeIndex(X, x2)),
+                                         uint16_t(planeIndex(Y, y1)),
+                                         uint16_t(planeIndex(Y, y2)),
+                                         uint16_t(planeIndex(Z, z1)),
+                                         uint16_t(planeIndex(Z, z2))};
     };
     s.blockCount = 0;
-    block(2, -850, 0, 950, 1250, 0, 650);   // outside air around the balcony
-    block(2, -50, 0, 0, 2000, 0, 1200);     // outside air along the wall
-    block(1, 370, 570, 0, 2000, 0, 1200);   // inside air
-    block(11, 0, 100, 0, 2000, 0, 1200);    // outer leaf
-    block(12, 100, 220, 0, 2000, 0, 1200);  // insulation
-    block(13, 220, 370, 0, 2000, 0, 1200);  // inner leaf
-    block(10, 220, 570, 1000, 1200, 0, 1200);  // floor slab
-    block(10, -800, 220, 1000, 1200, 0, 600);  // balcony slab through the wall
-    block(14, -300, 100, 980, 1000, 200, 300); // steel bracket
+    block(2, -850, 0, 950, 1250, 0, 650);       // outside air around the balcony
+    block(2, -50, 0, 0, 2000, 0, 1200);         // outside air along the wall
+    block(1, 370, 570, 0, 2000, 0, 1200);       // inside air
+    block(11, 0, 100, 0, 2000, 0, 1200);        // outer leaf
+    block(12, 100, 220, 0, 2000, 0, 1200);      // insulation
+    block(13, 220, 370, 0, 2000, 0, 1200);      // inner leaf
+    block(10, 220, 570, 1000, 1200, 0, 1200);   // floor slab
+    block(10, -800, 220, 1000, 1200, 0, 600);   // balcony slab through the wall
+    block(14, -300, 100, 980, 1000, 200, 300);  // steel bracket
     s.recomputeDerived();
 }
 
@@ -224,8 +228,10 @@ OurRun spawnOurs(const char* self, double h, int threads)
         close(fd[1]);
         char arg[64];
         std::snprintf(arg, sizeof arg, "%.9g", h);
-        if (threads > 0) setenv("OMP_NUM_THREADS", std::to_string(threads).c_str(), 1);
-        else unsetenv("OMP_NUM_THREADS");
+        if (threads > 0)
+            setenv("OMP_NUM_THREADS", std::to_string(threads).c_str(), 1);
+        else
+            unsetenv("OMP_NUM_THREADS");
         execl(self, self, "--ours", arg, static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -240,8 +246,8 @@ OurRun spawnOurs(const char* self, double h, int threads)
     // The child's own peak (VmHWM after exec): the rusage of a forked child would also count the
     // pages it shared with this process before the exec.
     if (std::sscanf(out.c_str(), "%ld %ld %ld %lf %lf %lf %lf %lf %ld %ld %ld %d %d", &o.n, &o.nc, &o.iterations,
-                    &o.setup, &o.assembly, &o.iteration, &o.results, &o.total, &o.baseRssKb, &o.workBytes,
-                    &o.maxRssKb, &o.threads, &o.endThreads) != 13)
+                    &o.setup, &o.assembly, &o.iteration, &o.results, &o.total, &o.baseRssKb, &o.workBytes, &o.maxRssKb,
+                    &o.threads, &o.endThreads) != 13)
         o.n = 0;
     return o;
 }
@@ -388,7 +394,7 @@ OtherRun runHypre(const Csr& c, const std::vector<double>& b, const std::vector<
     HYPRE_BoomerAMGSetPMaxElmts(amg, 4);
     HYPRE_BoomerAMGSetStrongThreshold(amg, 0.5);
     HYPRE_BoomerAMGSetAggNumLevels(amg, 1);
-    HYPRE_BoomerAMGSetRelaxType(amg, 6);     // symmetric hybrid Gauss-Seidel
+    HYPRE_BoomerAMGSetRelaxType(amg, 6);  // symmetric hybrid Gauss-Seidel
     HYPRE_BoomerAMGSetNumSweeps(amg, 1);
     HYPRE_BoomerAMGSetTol(amg, 0.0);
     HYPRE_BoomerAMGSetMaxIter(amg, 1);
@@ -489,9 +495,10 @@ int main(int argc, char** argv)
     std::printf("solver benchmark: balcony slab through an insulated masonry wall with a steel bracket\n");
     std::printf("processors: %d; busy processes beside the calculation: %d; load average at the start %.2f\n",
                 availableProcessors(), load, loadAverage());
-    std::printf("ours: %d runs per thread setting, minimum / median / maximum of the total time; Eigen's products on "
-                "%d threads, hypre one MPI rank; best of %d runs each\n\n",
-                runs, comparisonThreads, repeat);
+    std::printf(
+        "ours: %d runs per thread setting, minimum / median / maximum of the total time; Eigen's products on "
+        "%d threads, hypre one MPI rank; best of %d runs each\n\n",
+        runs, comparisonThreads, repeat);
     BusyLoad busy(load);
 
     for (double millions : sizes) {
@@ -519,7 +526,8 @@ int main(int argc, char** argv)
             std::sort(totals.begin(), totals.end());
             if (totals.empty()) continue;
             char label[32];
-            if (threadSettings[t] > 0) std::snprintf(label, sizeof label, "%d threads", threadSettings[t]);
+            if (threadSettings[t] > 0)
+                std::snprintf(label, sizeof label, "%d threads", threadSettings[t]);
             else {
                 int low = got[t][0].threads, high = low;
                 for (const OurRun& r : got[t]) {
@@ -553,14 +561,16 @@ int main(int argc, char** argv)
         const long nnz = long(c.vals.size());
 
         std::printf("N %ld (grid %dx%dx%d, cell %.2f mm), non-zeros %ld\n", o.n, s.nx(), s.ny(), s.nz(), h, nnz);
-        std::printf("  ours : %5ld iterations, set-up %.3f s (grid %.3f + assembly/factor %.3f), iteration %.3f s "
-                    "(%.2f ns per node and iteration), results %.3f s, total %.3f s\n",
-                    o.iterations, o.setup + o.assembly, o.setup, o.assembly, o.iteration,
-                    o.iteration / double(o.iterations) / double(o.n) * 1e9, o.results, o.total);
-        std::printf("         peak memory %.1f bytes per node (whole process %.0f MB, before the calculation %.0f MB; "
-                    "work arrays %.1f bytes per node)\n",
-                    double(o.maxRssKb) * 1024 / double(o.n), o.maxRssKb / 1024.0, o.baseRssKb / 1024.0,
-                    double(o.workBytes) / double(o.n));
+        std::printf(
+            "  ours : %5ld iterations, set-up %.3f s (grid %.3f + assembly/factor %.3f), iteration %.3f s "
+            "(%.2f ns per node and iteration), results %.3f s, total %.3f s\n",
+            o.iterations, o.setup + o.assembly, o.setup, o.assembly, o.iteration,
+            o.iteration / double(o.iterations) / double(o.n) * 1e9, o.results, o.total);
+        std::printf(
+            "         peak memory %.1f bytes per node (whole process %.0f MB, before the calculation %.0f MB; "
+            "work arrays %.1f bytes per node)\n",
+            double(o.maxRssKb) * 1024 / double(o.n), o.maxRssKb / 1024.0, o.baseRssKb / 1024.0,
+            double(o.workBytes) / double(o.n));
         std::vector<double> reference;
         double oursError = 0, eigenStart = 1e-6;
         if (hypre) {
@@ -570,10 +580,11 @@ int main(int argc, char** argv)
                 if (again.ok == hy.ok && again.setup + again.solve < hy.setup + hy.solve) hy = again;
             }
             std::printf("         max difference from the converged solution (hypre, tol 1e-12): %.2e K\n", oursError);
-            std::printf("  hypre: %5ld iterations, set-up %.3f s, iteration %.3f s, total %.3f s (tol %.0e, max diff %.2e K%s)"
-                        " -> ours/hypre %.3f\n",
-                        hy.iterations, hy.setup, hy.solve, hy.setup + hy.solve, hy.tolerance, hy.difference,
-                        hy.ok ? "" : ", NOT REACHED", o.total / (hy.setup + hy.solve));
+            std::printf(
+                "  hypre: %5ld iterations, set-up %.3f s, iteration %.3f s, total %.3f s (tol %.0e, max diff %.2e K%s)"
+                " -> ours/hypre %.3f\n",
+                hy.iterations, hy.setup, hy.solve, hy.setup + hy.solve, hy.tolerance, hy.difference,
+                hy.ok ? "" : ", NOT REACHED", o.total / (hy.setup + hy.solve));
             if (hy.ok) eigenStart = hy.tolerance;
         }
         if (eigen) {
@@ -582,10 +593,11 @@ int main(int argc, char** argv)
                 const OtherRun again = runEigen(c, b, ours, reference, oursError, e.tolerance);
                 if (again.ok && again.setup + again.solve < e.setup + e.solve) e = again;
             }
-            std::printf("  eigen: %5ld iterations, set-up %.3f s, iteration %.3f s, total %.3f s (tol %.0e, max diff %.2e K%s)"
-                        " -> ours/eigen %.3f\n",
-                        e.iterations, e.setup, e.solve, e.setup + e.solve, e.tolerance, e.difference,
-                        e.ok ? "" : ", NOT REACHED", o.total / (e.setup + e.solve));
+            std::printf(
+                "  eigen: %5ld iterations, set-up %.3f s, iteration %.3f s, total %.3f s (tol %.0e, max diff %.2e K%s)"
+                " -> ours/eigen %.3f\n",
+                e.iterations, e.setup, e.solve, e.setup + e.solve, e.tolerance, e.difference,
+                e.ok ? "" : ", NOT REACHED", o.total / (e.setup + e.solve));
         }
         std::printf("\n");
         std::fflush(stdout);

@@ -190,9 +190,10 @@ int main(int argc, char** argv)
             }
         }
         const double ms = median(times);
-        std::printf("width edit on the balcony, about 1.2 million conducting nodes (%ld grid points), to the painted 3D "
-                    "view: %.1f ms (median of %d; target < 200 ms)\n",
-                    nodes, ms, int(times.size()));
+        std::printf(
+            "width edit on the balcony, about 1.2 million conducting nodes (%ld grid points), to the painted 3D "
+            "view: %.1f ms (median of %d; target < 200 ms)\n",
+            nodes, ms, int(times.size()));
         ok = ok && ms < 200;
     }
     std::printf("%s\n", ok ? "targets met" : "TARGET MISSED");

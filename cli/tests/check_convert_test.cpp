@@ -55,7 +55,8 @@ TEST(Cli, CheckPrintsTheReadersMessages)
     writeFile(bad, model.replace(model.find("nxwi=25"), 7, "nxwi=0"));
     CliRun r = runCli({"check", bad});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Fout in bestand " + bad + "\nLijn 21\nFoutieve VELDA-gegevens\n(b.v. wegens ongeoorloofd editen)\n");
+    EXPECT_EQ(r.err,
+              "Fout in bestand " + bad + "\nLijn 21\nFoutieve VELDA-gegevens\n(b.v. wegens ongeoorloofd editen)\n");
     r = runCli({"check", dir.path("missing.vdt")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "Openen bestand " + dir.path("missing.vdt") + " mislukt\n(de map of het bestand bestaat niet)\n");
@@ -86,8 +87,11 @@ TEST(Cli, ConvertRoundTripsAndRefusesWithoutWriting)
         {"{\"xwid\": [1e400], \"ywid\": [1], \"zwid\": [1]}", "huge.json: /xwid/0: getal buiten bereik\n"},
         {"{\"xwid\": [" + std::string(400, '7') + "], \"ywid\": [1], \"zwid\": [1]}",
          "huge.json: /xwid/0: getal buiten bereik\n"},
-        {std::string(50000, '[') + std::string(50000, ']'), "huge.json: /0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0: te diep genest (meer dan 32 niveaus)\n"},
-        {"{\n\"xwid\": [1,]}", "huge.json: ongeldige JSON op lijn 2, kolom 12: onverwacht teken ']'; verwacht een waarde\n"},
+        {std::string(50000, '[') + std::string(50000, ']'),
+         "huge.json: /0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0: te diep genest (meer dan 32 "
+         "niveaus)\n"},
+        {"{\n\"xwid\": [1,]}",
+         "huge.json: ongeldige JSON op lijn 2, kolom 12: onverwacht teken ']'; verwacht een waarde\n"},
         {"{\"\\u001b[2J\": 1}", "huge.json: /\\x1B[2J: onbekende sleutel\n"},
     };
     for (const auto& [json, message] : crashes) {
@@ -132,7 +136,8 @@ TEST(Cli, ControlCharactersOfTitlesAndNamesArePrintedEscaped)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("\\x1B[2J\\u0081\\x7Fé€"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\n"), std::string::npos);
-    for (char c : r.out) EXPECT_TRUE(c == '\n' || c == '\r' || c == '\t' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+    for (char c : r.out)
+        EXPECT_TRUE(c == '\n' || c == '\r' || c == '\t' || static_cast<unsigned char>(c) >= 0x20) << int(c);
 }
 
 // Output that cannot be written is a failure: exit status 1 and a message on stderr.
@@ -173,7 +178,8 @@ TEST(Cli, ConvertGivesAFreshColourItsPaletteColour)
     const std::string model = readFile(dir.path("m.vdt"));
     int r = -1, g = -1, b = -1;
     std::sscanf(rgb.c_str() + (rgb[0] == '='), "%d %d %d", &r, &g, &b);
-    const std::string expected = "colr=7\r\ncrgb=" + std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b);
+    const std::string expected =
+        "colr=7\r\ncrgb=" + std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b);
     EXPECT_NE(model.find(expected), std::string::npos) << model;
 }
 

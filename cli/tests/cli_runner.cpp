@@ -29,8 +29,8 @@ namespace {
 CliRun run(const std::vector<std::string>& args, const std::string& childOut, int parentIn, int childOnlyFd, bool raw)
 {
     const std::string exe = std::string(VELDA_PROGRAM_DIR) + "/velda-cli";
-    std::filesystem::path errPath = std::filesystem::temp_directory_path() /
-                                    ("velda_cli_err_" + std::to_string(::getpid()) + ".txt");
+    std::filesystem::path errPath =
+        std::filesystem::temp_directory_path() / ("velda_cli_err_" + std::to_string(::getpid()) + ".txt");
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int devnull = ::open("/dev/null", O_RDONLY);
@@ -107,9 +107,6 @@ std::string readFile(const std::string& path)
     return ss.str();
 }
 
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 }  // namespace velda::cli::test

@@ -72,8 +72,8 @@ TEST_F(CliPdf, ReportIsThePrintedDocumentWithFramedHeader)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(readFile(pdf).substr(0, 5), "%PDF-");
     const std::string text = pdfText(pdf);
-    for (const char* line : {"VELDA - Temperaturen in hoekpunten", "VELDA-gegevensbestand: balcony.vdt", "p.1 of 1",
-                             "[°C]"})
+    for (const char* line :
+         {"VELDA - Temperaturen in hoekpunten", "VELDA-gegevensbestand: balcony.vdt", "p.1 of 1", "[°C]"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " not in\n" << text;
     // The header holds the date as ctime writes it: the weekday, month and year.
     const std::time_t now = std::time(nullptr);
@@ -101,9 +101,10 @@ TEST_F(CliPdf, LongReportCountsItsPages)
     // 150 cells along X give an input report of about 330 lines.
     std::string widths;
     for (int i = 0; i < 150; ++i) widths += (i ? "," : "") + std::to_string(10 + i % 7);
-    writeFile(dir.path("long.json"), "{\"titl\": \"lang\", \"xwid\": [" + widths +
-                                         "], \"ywid\": [10], \"zwid\": [10], \"colours\": [{\"colr\": 5, \"lamb\": 1.0}],"
-                                         " \"blocks\": [{\"colr\": 5, \"x\": [0, 150], \"y\": [0, 1], \"z\": [0, 1]}]}");
+    writeFile(dir.path("long.json"),
+              "{\"titl\": \"lang\", \"xwid\": [" + widths +
+                  "], \"ywid\": [10], \"zwid\": [10], \"colours\": [{\"colr\": 5, \"lamb\": 1.0}],"
+                  " \"blocks\": [{\"colr\": 5, \"x\": [0, 150], \"y\": [0, 1], \"z\": [0, 1]}]}");
     ASSERT_EQ(runCli({"convert", dir.path("long.json"), dir.path("long.vdt")}).exitCode, 0);
     const std::string pdf = dir.path("long.pdf");
     const CliRun r = runCli({"report", dir.path("long.vdt"), "--kind", "input", "-o", pdf});
@@ -124,8 +125,8 @@ TEST_F(CliPdf, LongReportCountsItsPages)
 TEST_F(CliPdf, PictureHasTheSectionAndItsLegend)
 {
     const std::string pdf = dir.path("section.pdf");
-    const CliRun r = runCli({"picture", kData + "balcony.vdt", "--projection", "3", "--fill", "temperatures",
-                             "--isotherms", "-o", pdf});
+    const CliRun r = runCli(
+        {"picture", kData + "balcony.vdt", "--projection", "3", "--fill", "temperatures", "--isotherms", "-o", pdf});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const Ppm page = firstPage(pdf, dir.path("page"));
     ASSERT_GT(page.width, 100);

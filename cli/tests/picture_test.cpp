@@ -24,8 +24,10 @@ TEST(CliPicture, RefusalsAreDutchAndWriteNothing)
         {{"--fill", "boundary", "--projection", "2"}, "--fill boundary kan alleen in het perspectief (--projection 0)"},
         {{"--fill", "temperatures"},
          "--fill temperatures vraagt een temperatuurveld: er is geen resultatenbestand dat bij het model past"},
-        {{"--isotherms"}, "--isotherms vraagt een temperatuurveld: er is geen resultatenbestand dat bij het model past"},
-        {{"--flux-lines"}, "--flux-lines vraagt een temperatuurveld: er is geen resultatenbestand dat bij het model past"},
+        {{"--isotherms"},
+         "--isotherms vraagt een temperatuurveld: er is geen resultatenbestand dat bij het model past"},
+        {{"--flux-lines"},
+         "--flux-lines vraagt een temperatuurveld: er is geen resultatenbestand dat bij het model past"},
         {{"--cut", "0,25,3,3,0,24"}, "--cut: op de Y-as moeten de vlakken voldoen aan 0 <= min < max <= 12"},
     };
     for (const Case& c : cases) {
@@ -39,7 +41,8 @@ TEST(CliPicture, RefusalsAreDutchAndWriteNothing)
     // A picture that cannot be written names the file and the reason.
     const CliRun r = runCli({"picture", model, "-o", dir.path("no/such/p.png"), "--size", "40x40"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Opslaan bestand " + dir.path("no/such/p.png") + " mislukt\n(de map of het bestand bestaat niet)\n");
+    EXPECT_EQ(r.err,
+              "Opslaan bestand " + dir.path("no/such/p.png") + " mislukt\n(de map of het bestand bestaat niet)\n");
 }
 
 }  // namespace

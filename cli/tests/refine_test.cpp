@@ -50,7 +50,9 @@ TEST(CliRefine, Refusals)
         {{"refine", kExample, "--factor", "two", "-o", out}, 2, "--factor expects a whole number, not 'two'"},
         {{"refine", kExample, "--axes", "xw", "-o", out}, 2, "--axes expects letters of x, y and z"},
         {{"refine", kExample, "-o", dir.path("x.json")}, 2, "writes a model file (.vdt)"},
-        {{"refine", kExample, "--factor", "1", "-o", out}, 1, "De verfijningsfactor moet een geheel getal van 2 tot 40 zijn.\n"},
+        {{"refine", kExample, "--factor", "1", "-o", out},
+         1,
+         "De verfijningsfactor moet een geheel getal van 2 tot 40 zijn.\n"},
         {{"refine", kExample, "--factor", "41", "-o", out}, 1, "Max. aantal coördinaten te laag\n"},
     };
     for (const Case& c : cases) {

@@ -24,9 +24,9 @@ bool regenerating()
 }
 
 struct ReportCase {
-    std::string model;               // in data/
-    std::vector<std::string> args;   // after the model
-    std::string expected;            // in data/expected/; .rtf cases are written with -o
+    std::string model;              // in data/
+    std::vector<std::string> args;  // after the model
+    std::string expected;           // in data/expected/; .rtf cases are written with -o
 };
 
 const ReportCase kCases[] = {
@@ -38,7 +38,8 @@ const ReportCase kCases[] = {
     {"floor_junction.vdt", {"--kind", "results", "--text"}, "floor_junction-results.txt"},
     {"floor_junction.vdt", {"--kind", "analysis", "--text"}, "floor_junction-analysis.txt"},
     {"floor_junction.vdt", {"--kind", "nodes", "--text"}, "floor_junction-nodes.txt"},
-    {"floor_junction.vdt", {"--kind", "analysis", "--text", "--dect", "0", "--decq", "4"},
+    {"floor_junction.vdt",
+     {"--kind", "analysis", "--text", "--dect", "0", "--decq", "4"},
      "floor_junction-analysis-dect0-decq4.txt"},
     {"balcony.vdt", {"--kind", "input"}, "balcony-input.rtf"},
     {"balcony.vdt", {"--kind", "results"}, "balcony-results.rtf"},

@@ -41,9 +41,9 @@ TEST(CliSolve, SolvesPrintsAndSavesBesideTheModel)
     r = runCli({"solve", model, "--json", "--no-save"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const nlohmann::json j = nlohmann::json::parse(r.out);
-    for (const char* key : {"outcome", "N", "Nc", "cycles", "iterations", "maxDeltaT", "objectDivergence",
-                            "nodeDivergence", "cycleChange", "tfac", "cltf", "heat", "dtie", "quantities", "colours",
-                            "seconds"})
+    for (const char* key :
+         {"outcome", "N", "Nc", "cycles", "iterations", "maxDeltaT", "objectDivergence", "nodeDivergence",
+          "cycleChange", "tfac", "cltf", "heat", "dtie", "quantities", "colours", "seconds"})
         EXPECT_TRUE(j.contains(key)) << key;
     EXPECT_EQ(j["outcome"], 0);
     EXPECT_LE(j["iterations"].get<int>(), 10);

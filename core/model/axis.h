@@ -8,9 +8,9 @@ namespace velda {
 enum AxisId : int { AxisX = 0, AxisY = 1, AxisZ = 2 };
 
 struct Axis {
-    uint16_t n = 0;          ///< number of cells
-    std::vector<float> w;    ///< widths, model units; capacity mcrd
-    std::vector<float> c;    ///< cumulative coordinates, c[i] = w[0] + … + w[i]
+    uint16_t n = 0;        ///< number of cells
+    std::vector<float> w;  ///< widths, model units; capacity mcrd
+    std::vector<float> c;  ///< cumulative coordinates, c[i] = w[0] + … + w[i]
 
     /// Coordinate of plane `i` (0..n), model units.
     float planeCoordinate(int i) const { return i <= 0 ? 0.0f : c[size_t(i - 1)]; }

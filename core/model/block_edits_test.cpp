@@ -91,8 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{BlockField::Colour, 256, "Kleurnummer 256 bestaat niet: kies 0 tot 255."},
                       FieldCase{BlockField::Colour, 7,
                                 "Kleur 7 is niet in gebruik: kies een kleur uit de kleurentabel of Nieuwe kleur..."},
-                      FieldCase{BlockField::X2, 4, "Het blok ligt buiten het rooster: x2 = 4, maar de X-as heeft de vlakken 0 tot 3."},
-                      FieldCase{BlockField::Y1, -1, "Het blok ligt buiten het rooster: y1 = -1, maar de Y-as heeft de vlakken 0 tot 2."},
+                      FieldCase{BlockField::X2, 4,
+                                "Het blok ligt buiten het rooster: x2 = 4, maar de X-as heeft de vlakken 0 tot 3."},
+                      FieldCase{BlockField::Y1, -1,
+                                "Het blok ligt buiten het rooster: y1 = -1, maar de Y-as heeft de vlakken 0 tot 2."},
                       FieldCase{BlockField::X1, 3, "Het blok is omgekeerd: x1 = 3 ligt voorbij x2 = 2."},
                       FieldCase{BlockField::Z2, 0, "Het blok heeft geen dikte in Z: z1 en z2 zijn beide 0."},
                       FieldCase{BlockField::X1, 2, "Het blok heeft geen dikte in X: x1 en x2 zijn beide 2."}));

@@ -16,7 +16,10 @@ public:
     int ny() const { return m_ny; }
     int nz() const { return m_nz; }
     size_t size() const { return m_cells.size(); }
-    size_t index(int i, int j, int k) const { return size_t(i) + size_t(m_nx) * (size_t(j) + size_t(m_ny) * size_t(k)); }
+    size_t index(int i, int j, int k) const
+    {
+        return size_t(i) + size_t(m_nx) * (size_t(j) + size_t(m_ny) * size_t(k));
+    }
     bool inside(int i, int j, int k) const { return i >= 0 && j >= 0 && k >= 0 && i < m_nx && j < m_ny && k < m_nz; }
 
     /// Colour of cell (i, j, k); −1 outside the object and outside the grid.

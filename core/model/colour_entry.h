@@ -24,7 +24,10 @@ constexpr float kNoLowestTemperature = 8999999488.0f;
 constexpr float kNoHighestTemperature = -8999999488.0f;
 
 /// Packs a display colour as red + 256·green + 65536·blue.
-constexpr uint32_t packRgb(uint8_t r, uint8_t g, uint8_t b) { return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16; }
+constexpr uint32_t packRgb(uint8_t r, uint8_t g, uint8_t b)
+{
+    return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16;
+}
 
 struct ColourEntry {
     // Saved fields.
@@ -32,24 +35,24 @@ struct ColourEntry {
     uint32_t crgb = 0;  ///< r, g, b packed, red in the low byte; kept equal to r, g, b
     bool used = false;
     ColourType type = ColourType::Material;
-    int32_t rule = 0;        ///< 0..12; 0: the entered values hold
-    std::string name;        ///< Windows-1252 bytes, one line
-    int32_t patt = kDefaultPattern;  ///< fill pattern number
-    float lamb = 1.0f;       ///< thermal conductivity, W/(m·K)
-    float temp = 0.0f;       ///< environment temperature, °C
-    float hglo = 20.0f;      ///< surface heat transfer coefficient, W/(m²·K)
+    int32_t rule = 0;                                     ///< 0..12; 0: the entered values hold
+    std::string name;                                     ///< Windows-1252 bytes, one line
+    int32_t patt = kDefaultPattern;                       ///< fill pattern number
+    float lamb = 1.0f;                                    ///< thermal conductivity, W/(m·K)
+    float temp = 0.0f;                                    ///< environment temperature, °C
+    float hglo = 20.0f;                                   ///< surface heat transfer coefficient, W/(m²·K)
     float con1 = 0.025f, con2 = 0.73f, con3 = 0.333333f;  ///< cavity rule parameters
 
     // Run-time fields, never saved.
-    int32_t zone = -1;            ///< zone number of a ZoneBoundary colour, −1 for none
-    float zoneTemperature = 0.0f; ///< solved zone temperature, °C
+    int32_t zone = -1;                   ///< zone number of a ZoneBoundary colour, −1 for none
+    float zoneTemperature = 0.0f;        ///< solved zone temperature, °C
     float tmin = kNoLowestTemperature;   ///< lowest node temperature in cells of this colour, °C
     float tmax = kNoHighestTemperature;  ///< highest node temperature, °C
     uint16_t tminAt[3] = {0, 0, 0};      ///< plane indices x, y, z of the lowest temperature
     uint16_t tmaxAt[3] = {0, 0, 0};      ///< plane indices of the highest temperature
-    float heatIn = 0.0f;   ///< heat flow into the object through this environment, W
-    float heatOut = 0.0f;  ///< heat flow out of the object through this environment, W
-    uint32_t displayList = 0;  ///< the 3D view's drawing-list handle
+    float heatIn = 0.0f;                 ///< heat flow into the object through this environment, W
+    float heatOut = 0.0f;                ///< heat flow out of the object through this environment, W
+    uint32_t displayList = 0;            ///< the 3D view's drawing-list handle
 
     void setRgb(uint8_t red, uint8_t green, uint8_t blue)
     {

@@ -140,8 +140,7 @@ uint32_t bandColour(double v, double tin1, double tin2)
 {
     constexpr uint32_t green = packRgb(0, 255, 0), cyan = packRgb(0, 255, 255);
     constexpr uint32_t red = packRgb(255, 0, 0), magenta = packRgb(255, 0, 255);
-    if (!(tin1 > 0) || !(tin2 > 0) || !std::isfinite(v) || !std::isfinite(tin1) || !std::isfinite(tin2))
-        return green;
+    if (!(tin1 > 0) || !(tin2 > 0) || !std::isfinite(v) || !std::isfinite(tin1) || !std::isfinite(tin2)) return green;
     double b = v + tin1 / 2;
     if (b < 0) {
         // Whole periods of two second increments, added at once rather than one by one.

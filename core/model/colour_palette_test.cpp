@@ -163,8 +163,8 @@ TEST(BandColour, IncrementsOneAndFive)
     const uint32_t green = packRgb(0, 255, 0), cyan = packRgb(0, 255, 255);
     const uint32_t red = packRgb(255, 0, 0), magenta = packRgb(255, 0, 255);
     const std::pair<double, uint32_t> cases[] = {
-        {0, green}, {1, cyan}, {2, green}, {5, magenta}, {6, red}, {10, green},
-        {-1, magenta}, {-0.5, green}, {-7, cyan}, {-1e9 - 1, magenta},
+        {0, green},  {1, cyan},     {2, green},    {5, magenta}, {6, red},
+        {10, green}, {-1, magenta}, {-0.5, green}, {-7, cyan},   {-1e9 - 1, magenta},
     };
     for (const auto& [v, colour] : cases) EXPECT_EQ(bandColour(v, 1, 5), colour) << "v = " << v;
     EXPECT_EQ(bandColour(-3, 1, 0), green);  // no endless loop on a zero increment

@@ -18,14 +18,14 @@ Block clipToCutBox(const Block& b, const CutBox& box)
 
 bool overlapsCutBox(const Block& b, const CutBox& box)
 {
-    return !(b.x1 >= box.xmax || box.xmin >= b.x2 || b.y1 >= box.ymax || box.ymin >= b.y2 ||
-             b.z1 >= box.zmax || box.zmin >= b.z2);
+    return !(b.x1 >= box.xmax || box.xmin >= b.x2 || b.y1 >= box.ymax || box.ymin >= b.y2 || b.z1 >= box.zmax ||
+             box.zmin >= b.z2);
 }
 
 bool touchesCutBox(const Block& b, const CutBox& box)
 {
-    return !(b.x1 > box.xmax || b.x2 < box.xmin || b.y1 > box.ymax || b.y2 < box.ymin ||
-             b.z1 > box.zmax || b.z2 < box.zmin);
+    return !(b.x1 > box.xmax || b.x2 < box.xmin || b.y1 > box.ymax || b.y2 < box.ymin || b.z1 > box.zmax ||
+             b.z2 < box.zmin);
 }
 
 }  // namespace velda

@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedInsert{4.25, "De coördinaat 4.25 ligt buiten het object: de X-as loopt van 0 tot 4."},
                       RefusedInsert{3.0, "Op de coördinaat 3 ligt al vlak 2 van de X-as."},
                       RefusedInsert{0.0, "Op de coördinaat 0 ligt al vlak 0 van de X-as."},
-                      RefusedInsert{std::nan(""), "De coördinaat nan ligt buiten het object: de X-as loopt van 0 tot 4."}));
+                      RefusedInsert{std::nan(""),
+                                    "De coördinaat nan ligt buiten het object: de X-as loopt van 0 tot 4."}));
 
 TEST_F(GridPlanesTest, InsertBeyondCapacityIsRefused)
 {
@@ -169,8 +170,9 @@ TEST_F(GridPlanesTest, RefineKeepsExtentsInMetres)
     EXPECT_FLOAT_EQ(s.axis(AxisX).w[2], 1.0f);
     EXPECT_FALSE(refineGrid(s, 3, {true, false, false}, sink));
     EXPECT_FALSE(refineGrid(s, 1, {true, false, false}, sink));
-    EXPECT_EQ(sink.messages, (std::vector<std::string>{"Max. aantal coördinaten te laag",
-                                                       "De verfijningsfactor moet een geheel getal van 2 tot 2 zijn."}));
+    EXPECT_EQ(sink.messages,
+              (std::vector<std::string>{"Max. aantal coördinaten te laag",
+                                        "De verfijningsfactor moet een geheel getal van 2 tot 2 zijn."}));
     EXPECT_EQ(s.nx(), 6);
 }
 

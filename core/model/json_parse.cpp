@@ -104,7 +104,7 @@ private:
 
     Json& m_root;
     std::string_view m_text;
-    std::vector<Json*> m_stack;      // the open containers, outermost first
+    std::vector<Json*> m_stack;       // the open containers, outermost first
     std::vector<std::string> m_keys;  // per open object, the key of its value being read
     std::optional<std::string> m_error;
 };
@@ -138,7 +138,8 @@ std::string lexerPhrase(std::string_view m)
     if (startsWith(m, "invalid string: '\\u' must be followed by 4 hex digits"))
         return "na \\u in een tekst horen vier hexadecimale cijfers";
     if (startsWith(m, "invalid string: surrogate")) return "ongeldig surrogaatpaar (\\uD800..\\uDFFF) in een tekst";
-    if (startsWith(m, "invalid string: forbidden character after backslash")) return "ongeldig teken na \\ in een tekst";
+    if (startsWith(m, "invalid string: forbidden character after backslash"))
+        return "ongeldig teken na \\ in een tekst";
     if (startsWith(m, "invalid BOM")) return "ongeldige byte-volgordemarkering (BOM)";
     if (startsWith(m, "invalid comment")) return "ongeldig commentaar";
     return "ongeldige invoer";

@@ -33,8 +33,7 @@ bool LineReader::next(std::string& line)
 bool matchesKey(std::string_view line, std::string_view key)
 {
     if (line.size() < key.size() + 1 || line[key.size()] != '=') return false;
-    for (size_t i = 0; i < key.size(); ++i)
-    {
+    for (size_t i = 0; i < key.size(); ++i) {
         char c = line[i];
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
         if (c != key[i]) return false;

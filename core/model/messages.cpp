@@ -35,11 +35,11 @@ constexpr std::pair<int, std::string_view> kMessages[] = {
     {MsgReadFileFailed, "Lezen bestand %s mislukt\n(%s)"},
     {MsgCellsBeyondCapacity,
      "Bestand %s, lijn %d: %d cellen op een as, meer dan de %d die mcrd in Kerno.prm toestaat."},
-    {MsgBlocksBeyondCapacity,
-     "Bestand %s, lijn %d: %d blokken, meer dan de %d die mblk in Kerno.prm toestaat."},
+    {MsgBlocksBeyondCapacity, "Bestand %s, lijn %d: %d blokken, meer dan de %d die mblk in Kerno.prm toestaat."},
     {MsgStandardOutputFailed, "Schrijven naar de standaarduitvoer mislukt\n(%s)"},
     {MsgReportNeedsResults,
-     "%s: geen rekenresultaten (%s ontbreekt of past niet bij het model);\nhet rapport %s vraagt een doorgerekend model"},
+     "%s: geen rekenresultaten (%s ontbreekt of past niet bij het model);\nhet rapport %s vraagt een doorgerekend "
+     "model"},
     {MsgPictureSectionsOnly, "%s kan alleen in een doorsnede (--projection 1..6)"},
     {MsgPicturePerspectiveOnly, "%s kan alleen in het perspectief (--projection 0)"},
     {MsgPictureNeedsField, "%s vraagt een temperatuurveld: er is geen resultatenbestand dat bij het model past"},
@@ -97,9 +97,6 @@ std::string formatText(std::string_view format, std::initializer_list<MessageArg
     return out;
 }
 
-std::string formatMessage(int id, std::initializer_list<MessageArg> args)
-{
-    return formatText(messageText(id), args);
-}
+std::string formatMessage(int id, std::initializer_list<MessageArg> args) { return formatText(messageText(id), args); }
 
 }  // namespace velda

@@ -136,8 +136,10 @@ std::string modelFileText(ModelStore& s)
     for (size_t i = 0; i < s.title.size(); i += 60) {
         std::string group = s.title.substr(i, 60);
         for (char& c : group) {
-            if (c == '\n') c = '~';
-            else if (c == '\r') c = '`';
+            if (c == '\n')
+                c = '~';
+            else if (c == '\r')
+                c = '`';
         }
         w.line("titl", group);
     }
@@ -253,6 +255,8 @@ bool writeModelFile(ModelStore& store, const std::string& path, MessageSink& sin
 
 namespace {
 
+// The keys in the file's own order, several to a line.
+// clang-format off
 enum Key {
     K_colr, K_crgb, K_type, K_nxwi, K_xwid, K_nywi, K_ywid, K_nzwi, K_zwid, K_nblk, K_blok, K_vwpt,
     K_grun, K_nnbc, K_nbcd, K_nbty, K_nbte, K_nbpo, K_rcls, K_name, K_patt, K_lamb, K_epsi, K_temp,
@@ -262,15 +266,15 @@ enum Key {
     K_borq, K_area, K_uval, K_rptf, K_rptu, K_nmat, K_mati, K_matc, K_maty, K_matt, K_matp, K_mxdc,
     K_rpte, K_naue, K_code, K_rptp, K_rptq, K_tfac, K_cltf, K_heat, K_dtie, K_count
 };
+// clang-format on
 
 constexpr std::array<const char*, K_count> kKeys = {
-    "colr", "crgb", "type", "nxwi", "xwid", "nywi", "ywid", "nzwi", "zwid", "nblk", "blok", "vwpt",
-    "grun", "nnbc", "nbcd", "nbty", "nbte", "nbpo", "rcls", "name", "patt", "lamb", "epsi", "temp",
-    "hglo", "flux", "tair", "hcon", "qcon", "trad", "titl", "linr", "hrbl", "vwfc", "rays", "cycl",
-    "iter", "mxdt", "mxod", "mxnd", "tmin", "tmax", "tin1", "tin2", "qmin", "qmax", "qin1", "qin2",
-    "rule", "con1", "con2", "con3", "ccen", "dtas", "nbor", "bori", "bor1", "bor2", "bory", "bort",
-    "borq", "area", "uval", "rptf", "rptu", "nmat", "mati", "matc", "maty", "matt", "matp", "mxdc",
-    "rpte", "naue", "code", "rptp", "rptq", "tfac", "cltf", "heat", "dtie"};
+    "colr", "crgb", "type", "nxwi", "xwid", "nywi", "ywid", "nzwi", "zwid", "nblk", "blok", "vwpt", "grun", "nnbc",
+    "nbcd", "nbty", "nbte", "nbpo", "rcls", "name", "patt", "lamb", "epsi", "temp", "hglo", "flux", "tair", "hcon",
+    "qcon", "trad", "titl", "linr", "hrbl", "vwfc", "rays", "cycl", "iter", "mxdt", "mxod", "mxnd", "tmin", "tmax",
+    "tin1", "tin2", "qmin", "qmax", "qin1", "qin2", "rule", "con1", "con2", "con3", "ccen", "dtas", "nbor", "bori",
+    "bor1", "bor2", "bory", "bort", "borq", "area", "uval", "rptf", "rptu", "nmat", "mati", "matc", "maty", "matt",
+    "matp", "mxdc", "rpte", "naue", "code", "rptp", "rptq", "tfac", "cltf", "heat", "dtie"};
 
 constexpr int kPreviewKeys = K_vwpt + 1;
 
@@ -283,9 +287,9 @@ int findKey(std::string_view line, int keyCount)
 }
 
 struct AxisProgress {
-    bool counted = false;    ///< the axis's count line has been read
-    uint16_t filled = 0;     ///< width lines read since the count line
-    long countLine = 0;      ///< line number of the count line
+    bool counted = false;  ///< the axis's count line has been read
+    uint16_t filled = 0;   ///< width lines read since the count line
+    long countLine = 0;    ///< line number of the count line
 };
 
 class ModelReader {
@@ -373,7 +377,9 @@ private:
         case K_type:
             if (!current() || !oneInt(0, 7)) return false;
             switch (iv[0]) {
-            case 2: case 3: case 4: current()->type = ColourType::Boundary; break;
+            case 2:
+            case 3:
+            case 4: current()->type = ColourType::Boundary; break;
             case 7: current()->type = ColourType::Material; break;
             default: current()->type = ColourType(iv[0]); break;
             }
@@ -403,7 +409,7 @@ private:
             if (iv[0] < 0 || iv[0] >= s.blockCount || iv[1] < 0 || iv[1] > 255) return false;
             for (int i = 2; i < 8; ++i)
                 if (iv[i] < 0 || iv[i] > 0xffff) return false;
-            s.blocks[size_t(iv[0])] = Block{uint8_t(iv[1]), uint16_t(iv[2]), uint16_t(iv[3]), uint16_t(iv[4]),
+            s.blocks[size_t(iv[0])] = Block{uint8_t(iv[1]),  uint16_t(iv[2]), uint16_t(iv[3]), uint16_t(iv[4]),
                                             uint16_t(iv[5]), uint16_t(iv[6]), uint16_t(iv[7])};
             m_blockLines[size_t(iv[0])] = m_line;
             return true;
@@ -432,8 +438,12 @@ private:
         case K_con1: return current() && realField(v, current()->con1, Rule::Any);
         case K_con2: return current() && realField(v, current()->con2, Rule::Any);
         case K_con3: return current() && realField(v, current()->con3, Rule::Any);
-        case K_epsi: case K_flux: case K_tair: case K_hcon: case K_qcon: case K_trad:
-            return current() && oneReal();
+        case K_epsi:
+        case K_flux:
+        case K_tair:
+        case K_hcon:
+        case K_qcon:
+        case K_trad: return current() && oneReal();
         case K_titl:
             for (char c : v) s.title += c == '`' ? '\r' : c == '~' ? '\n' : c;
             return true;
@@ -454,7 +464,8 @@ private:
         case K_tfac: return realField(v, s.summary.tfac, Rule::NotNegative);
         case K_heat: return realField(v, s.summary.heat, Rule::NotNegative);
         case K_dtie: return realField(v, s.summary.dtie, Rule::NotNegative);
-        case K_hrbl: case K_vwfc: return oneReal() && rv[0] >= 0;
+        case K_hrbl:
+        case K_vwfc: return oneReal() && rv[0] >= 0;
         case K_tmin: return realField(v, s.ranges.tmin, Rule::Any);
         case K_tmax: return realField(v, s.ranges.tmax, Rule::Any);
         case K_tin1: return realField(v, s.ranges.tin1, Rule::Any);
@@ -472,8 +483,10 @@ private:
             if (!oneInt(0, 1)) return false;
             s.report.rptp = s.report.rptq = iv[0];
             return true;
-        case K_rcls: case K_linr: return oneInt(0, 1);
-        case K_area: case K_uval: {
+        case K_rcls:
+        case K_linr: return oneInt(0, 1);
+        case K_area:
+        case K_uval: {
             if (scanInts(v, iv, 7) != 7 || iv[0] < 0 || iv[0] > 2) return false;
             std::array<uint16_t, 6> box{};
             if (!boxWithinAxes(iv + 1, box)) return false;
@@ -617,8 +630,10 @@ bool readModelFile(ModelStore& store, const ParameterSet& params, const std::str
     FileReadError error;
     if (!readFileBytes(path, bytes, &error)) {
         store.resetModel(params);
-        if (error.opened) sink.show(formatMessage(MsgReadFileFailed, {path, fileErrorReason(error.errnoValue)}));
-        else if (openProblem) *openProblem = fileErrorReason(error.errnoValue);
+        if (error.opened)
+            sink.show(formatMessage(MsgReadFileFailed, {path, fileErrorReason(error.errnoValue)}));
+        else if (openProblem)
+            *openProblem = fileErrorReason(error.errnoValue);
         return false;
     }
     return readModelText(store, params, bytes, path, preview, sink);

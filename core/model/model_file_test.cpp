@@ -14,14 +14,66 @@ namespace {
 
 using test::RecordingSink;
 
-const char* const kDetailALines[] = {
-    "titl=Detail A", "colr=1", "crgb=255 0 0", "type=1", "colr=2", "crgb=0 0 255", "type=1", "colr=5",
-    "crgb=128 128 128", "type=0", "nxwi=3", "xwid=10", "xwid=20", "xwid=10", "nywi=1", "ywid=100", "nzwi=2",
-    "zwid=30", "zwid=30", "nblk=3", "blok=0 5 0 3 0 1 0 2", "blok=1 1 0 1 0 1 0 2", "blok=2 2 2 3 0 1 0 2",
-    "vwpt=30 30", "grun=0.01", "ccen=0", "dtas=10", "cycl=5", "iter=10000", "mxdt=0.0001", "mxdc=0.001",
-    "mxod=0.001", "mxnd=1", "tmin=0", "tmax=20", "tin1=1", "tin2=5", "qmin=0", "qmax=50", "qin1=1", "qin2=5",
-    "colr=1", "rule=1", "name=Binnen", "temp=20", "hglo=7.7", "colr=2", "rule=3", "name=Buiten", "temp=0",
-    "hglo=25", "colr=5", "name=Beton", "patt=3", "lamb=2", "rptf=0", "rptp=0", "rptq=0", "rpte=0", "naue=Ufloor"};
+const char* const kDetailALines[] = {"titl=Detail A",
+                                     "colr=1",
+                                     "crgb=255 0 0",
+                                     "type=1",
+                                     "colr=2",
+                                     "crgb=0 0 255",
+                                     "type=1",
+                                     "colr=5",
+                                     "crgb=128 128 128",
+                                     "type=0",
+                                     "nxwi=3",
+                                     "xwid=10",
+                                     "xwid=20",
+                                     "xwid=10",
+                                     "nywi=1",
+                                     "ywid=100",
+                                     "nzwi=2",
+                                     "zwid=30",
+                                     "zwid=30",
+                                     "nblk=3",
+                                     "blok=0 5 0 3 0 1 0 2",
+                                     "blok=1 1 0 1 0 1 0 2",
+                                     "blok=2 2 2 3 0 1 0 2",
+                                     "vwpt=30 30",
+                                     "grun=0.01",
+                                     "ccen=0",
+                                     "dtas=10",
+                                     "cycl=5",
+                                     "iter=10000",
+                                     "mxdt=0.0001",
+                                     "mxdc=0.001",
+                                     "mxod=0.001",
+                                     "mxnd=1",
+                                     "tmin=0",
+                                     "tmax=20",
+                                     "tin1=1",
+                                     "tin2=5",
+                                     "qmin=0",
+                                     "qmax=50",
+                                     "qin1=1",
+                                     "qin2=5",
+                                     "colr=1",
+                                     "rule=1",
+                                     "name=Binnen",
+                                     "temp=20",
+                                     "hglo=7.7",
+                                     "colr=2",
+                                     "rule=3",
+                                     "name=Buiten",
+                                     "temp=0",
+                                     "hglo=25",
+                                     "colr=5",
+                                     "name=Beton",
+                                     "patt=3",
+                                     "lamb=2",
+                                     "rptf=0",
+                                     "rptp=0",
+                                     "rptq=0",
+                                     "rpte=0",
+                                     "naue=Ufloor"};
 
 std::string detailAText()
 {
@@ -134,8 +186,7 @@ TEST(ModelFile, TypeAndPatternRules)
         EXPECT_EQ(s.colours[5].type, expected) << line;
     }
     bool ok = true;
-    EXPECT_EQ(readText(withLine(text, "type=0", "type=8"), &ok),
-              (std::vector<std::string>{line293(10), k302}));
+    EXPECT_EQ(readText(withLine(text, "type=0", "type=8"), &ok), (std::vector<std::string>{line293(10), k302}));
 
     // Pattern 0 reads as 1; a colour with pattern 16 gets no patt line.
     ModelStore s;
@@ -214,8 +265,8 @@ TEST(ModelFile, TitlesInGroupsOfSixtyWithLineBreaks)
     test::makeDetailA(s);
     s.title = std::string(130, 'x');
     std::string text = modelFileText(s);
-    EXPECT_EQ(text.rfind("titl=" + std::string(60, 'x') + "\r\ntitl=" + std::string(60, 'x') + "\r\ntitl=" +
-                             std::string(10, 'x') + "\r\ncolr=1",
+    EXPECT_EQ(text.rfind("titl=" + std::string(60, 'x') + "\r\ntitl=" + std::string(60, 'x') +
+                             "\r\ntitl=" + std::string(10, 'x') + "\r\ncolr=1",
                          0),
               0u);
     s.title = "Eerste regel\r\nTweede regel";
@@ -240,10 +291,8 @@ TEST(ModelFile, WhatTheReaderAcceptsTheWriterWritesBack)
         std::string titleRead;  ///< a title's lone CR or LF reads as its CR LF line break
     };
     const Case cases[] = {
-        {"a\nb", "Beton\rgrijs", "a\r\nb"},
-        {"a\rb", "Beton\r", "a\r\nb"},
-        {"a\r\r\nb", "\r", "a\r\n\r\nb"},
-        {"\n\n", std::string(248, 'n') + "\r", "\r\n\r\n"},
+        {"a\nb", "Beton\rgrijs", "a\r\nb"},   {"a\rb", "Beton\r", "a\r\nb"},
+        {"a\r\r\nb", "\r", "a\r\n\r\nb"},     {"\n\n", std::string(248, 'n') + "\r", "\r\n\r\n"},
         {"a\r\nb\r", "a\r\rb", "a\r\nb\r\n"},
     };
     for (const Case& c : cases) {
@@ -380,8 +429,8 @@ TEST(ModelFile, WritingKeepsTheOldFileWhenItFails)
 
     const std::string missing = (dir / "no" / "such" / "b.vdt").string();
     EXPECT_FALSE(writeModelFile(s, missing, sink));
-    EXPECT_EQ(sink.messages,
-              std::vector<std::string>{"Opslaan bestand " + missing + " mislukt\n(de map of het bestand bestaat niet)"});
+    EXPECT_EQ(sink.messages, std::vector<std::string>{"Opslaan bestand " + missing +
+                                                      " mislukt\n(de map of het bestand bestaat niet)"});
 
     sink.messages.clear();
     s.title = "tilde ~";

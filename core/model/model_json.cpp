@@ -16,7 +16,6 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-
 std::string titleToJson(const std::string& t)
 {
     std::string out;
@@ -78,20 +77,31 @@ std::string modelToJson(const ModelStore& s)
     j["blocks"] = std::move(blocks);
     j["vwpt"] = Json::array({shortestDouble(s.vwpt[0]), shortestDouble(s.vwpt[1])});
     const CalculationSettings& cs = s.settings;
-    j["settings"] = Json{{"ccen", cs.ccen}, {"dtas", shortestDouble(cs.dtas)}, {"cycl", cs.cycl}, {"iter", cs.iter},
-                         {"mxdt", shortestDouble(cs.mxdt)}, {"mxdc", shortestDouble(cs.mxdc)}, {"mxod", shortestDouble(cs.mxod)},
+    j["settings"] = Json{{"ccen", cs.ccen},
+                         {"dtas", shortestDouble(cs.dtas)},
+                         {"cycl", cs.cycl},
+                         {"iter", cs.iter},
+                         {"mxdt", shortestDouble(cs.mxdt)},
+                         {"mxdc", shortestDouble(cs.mxdc)},
+                         {"mxod", shortestDouble(cs.mxod)},
                          {"mxnd", shortestDouble(cs.mxnd)}};
     const DisplayRanges& r = s.ranges;
-    j["ranges"] = Json{{"tmin", shortestDouble(r.tmin)}, {"tmax", shortestDouble(r.tmax)}, {"tin1", shortestDouble(r.tin1)},
-                       {"tin2", shortestDouble(r.tin2)}, {"qmin", shortestDouble(r.qmin)}, {"qmax", shortestDouble(r.qmax)},
-                       {"qin1", shortestDouble(r.qin1)}, {"qin2", shortestDouble(r.qin2)}};
+    j["ranges"] =
+        Json{{"tmin", shortestDouble(r.tmin)}, {"tmax", shortestDouble(r.tmax)}, {"tin1", shortestDouble(r.tin1)},
+             {"tin2", shortestDouble(r.tin2)}, {"qmin", shortestDouble(r.qmin)}, {"qmax", shortestDouble(r.qmax)},
+             {"qin1", shortestDouble(r.qin1)}, {"qin2", shortestDouble(r.qin2)}};
     Json flanking = Json::array();
     for (const FlankingElement& f : s.flanking) flanking.push_back(Json{{"area", box(f.area)}, {"uval", box(f.uline)}});
     j["flanking"] = std::move(flanking);
-    j["report"] = Json{{"rptf", s.report.rptf}, {"rptp", s.report.rptp}, {"rptq", s.report.rptq},
-                       {"rpte", s.report.rpte}, {"naue", cp1252ToUtf8(s.report.naue)}};
-    j["summary"] = Json{{"tfac", shortestDouble(s.summary.tfac)}, {"cltf", s.summary.cltf},
-                        {"heat", shortestDouble(s.summary.heat)}, {"dtie", shortestDouble(s.summary.dtie)}};
+    j["report"] = Json{{"rptf", s.report.rptf},
+                       {"rptp", s.report.rptp},
+                       {"rptq", s.report.rptq},
+                       {"rpte", s.report.rpte},
+                       {"naue", cp1252ToUtf8(s.report.naue)}};
+    j["summary"] = Json{{"tfac", shortestDouble(s.summary.tfac)},
+                        {"cltf", s.summary.cltf},
+                        {"heat", shortestDouble(s.summary.heat)},
+                        {"dtie", shortestDouble(s.summary.dtie)}};
     return j.dump(2) + "\n";
 }
 
@@ -106,8 +116,9 @@ public:
     void read(const Json& root)
     {
         const Json& j = object(root, "");
-        allowKeys(j, "", {"titl", "grun", "xwid", "ywid", "zwid", "colours", "blocks", "vwpt", "settings", "ranges",
-                          "flanking", "report", "summary"});
+        allowKeys(j, "",
+                  {"titl", "grun", "xwid", "ywid", "zwid", "colours", "blocks", "vwpt", "settings", "ranges",
+                   "flanking", "report", "summary"});
         if (j.contains("titl")) s.title = title(j["titl"], "/titl");
         if (j.contains("grun")) s.grun = real(j["grun"], "/grun", Rule::Positive);
         static constexpr const char* widthKeys[3] = {"xwid", "ywid", "zwid"};
@@ -176,8 +187,8 @@ private:
     static int64_t integer(const Json& v, const std::string& path, int64_t lo, int64_t hi)
     {
         if (!v.is_number_integer()) fail(path, "verwacht een geheel getal");
-        const int64_t x = v.is_number_unsigned() ? int64_t(std::min<uint64_t>(v.get<uint64_t>(), INT64_MAX))
-                                                 : v.get<int64_t>();
+        const int64_t x =
+            v.is_number_unsigned() ? int64_t(std::min<uint64_t>(v.get<uint64_t>(), INT64_MAX)) : v.get<int64_t>();
         if (x < lo || x > hi) fail(path, "verwacht " + std::to_string(lo) + ".." + std::to_string(hi));
         return x;
     }
@@ -195,8 +206,7 @@ private:
         // As the model file: a lone CR is an ordinary byte of a line, LF and NUL end it.
         for (char c : t)
             if (c == '\n' || c == '\0') fail(path, "moet één regel zijn");
-        if (t.size() > kMaxTextValueLength)
-            fail(path, "langer dan " + std::to_string(kMaxTextValueLength) + " tekens");
+        if (t.size() > kMaxTextValueLength) fail(path, "langer dan " + std::to_string(kMaxTextValueLength) + " tekens");
         return t;
     }
     static std::string title(const Json& v, const std::string& path)
@@ -224,8 +234,8 @@ private:
         for (size_t i = 0; i < list.size(); ++i) {
             const std::string p = "/colours/" + std::to_string(i);
             const Json& e = object(list[i], p);
-            allowKeys(e, p, {"colr", "crgb", "type", "rule", "name", "patt", "lamb", "temp", "hglo", "con1", "con2",
-                             "con3"});
+            allowKeys(e, p,
+                      {"colr", "crgb", "type", "rule", "name", "patt", "lamb", "temp", "hglo", "con1", "con2", "con3"});
             if (!e.contains("colr")) fail(p + "/colr", "ontbreekt");
             const int64_t n = integer(e["colr"], p + "/colr", 0, 255);
             if (!seen.insert(n).second) fail(p + "/colr", "kleur " + std::to_string(n) + " komt twee keer voor");
@@ -234,7 +244,8 @@ private:
             if (e.contains("crgb")) {
                 const Json& rgb = array(e["crgb"], p + "/crgb");
                 if (rgb.size() != 3) fail(p + "/crgb", "verwacht [rood, groen, blauw]");
-                c.setRgb(uint8_t(integer(rgb[0], p + "/crgb/0", 0, 255)), uint8_t(integer(rgb[1], p + "/crgb/1", 0, 255)),
+                c.setRgb(uint8_t(integer(rgb[0], p + "/crgb/0", 0, 255)),
+                         uint8_t(integer(rgb[1], p + "/crgb/1", 0, 255)),
                          uint8_t(integer(rgb[2], p + "/crgb/2", 0, 255)));
             }
             if (e.contains("type")) {

@@ -144,12 +144,13 @@ TEST(ModelJson, NumbersBeyondDoubleRangeAreRefusedAtTheirPath)
         {"-" + digits, "/colours/0/lamb: getal buiten bereik"},
         {digits + ".5", "/colours/0/lamb: getal buiten bereik"},
         {"1e300", "/colours/0/lamb: getal buiten bereik"},  // a double, but no float
-        {"1e-400", "accepted"},                            // underflows to 0
+        {"1e-400", "accepted"},                             // underflows to 0
     };
     for (const auto& [number, message] : cases)
         EXPECT_EQ(refusal("{" + kAxes + ", \"colours\": [{\"colr\": 1, \"lamb\": " + number + "}]}"), message)
             << number;
-    EXPECT_EQ(refusal("{" + kAxes + ", \"blocks\": [{\"x\": [0, " + digits + "]}]}"), "/blocks/0/x/1: getal buiten bereik");
+    EXPECT_EQ(refusal("{" + kAxes + ", \"blocks\": [{\"x\": [0, " + digits + "]}]}"),
+              "/blocks/0/x/1: getal buiten bereik");
     EXPECT_EQ(refusal("{\"xwid\": [1e999], \"ywid\": [5], \"zwid\": [1]}"), "/xwid/0: getal buiten bereik");
     EXPECT_EQ(refusal("1e400"), "/: getal buiten bereik");
 }
@@ -173,7 +174,8 @@ TEST(ModelJson, DeepNestingIsRefusedAtTheDepthLimit)
     for (int i = 0; i < kMaxJsonDepth; ++i) objectPath += "/a";
     EXPECT_EQ(refusal(nested(50000, '{', "1")), objectPath + tooDeep);
     // Unclosed nesting is refused in the same way, not as a syntax error at its end.
-    EXPECT_EQ(refusal(std::string(100000, '[')), std::string("/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0") + tooDeep);
+    EXPECT_EQ(refusal(std::string(100000, '[')),
+              std::string("/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0") + tooDeep);
     // The limit itself is accepted: the refusal is then about the content.
     EXPECT_EQ(refusal("{" + kAxes + ", \"blocks\": " + nested(kMaxJsonDepth - 1, '[', "") + "}"),
               "/blocks/0: verwacht een object");
@@ -190,10 +192,12 @@ TEST(ModelJson, SyntaxErrorsAreDutchWithLineAndColumn)
         {"{1: 2}", "ongeldige JSON op lijn 1, kolom 2: onverwacht getal; verwacht een tekst tussen aanhalingstekens"},
         {"{\"a\": -x}", "ongeldige JSON op lijn 1, kolom 8: ongeldig getal"},
         {"{\"a\": \"\xff\"}", "ongeldige JSON op lijn 1, kolom 8: ongeldige UTF-8 in een tekst"},
-        {"{\"a\": \"x\x1b\"}", "ongeldige JSON op lijn 1, kolom 9: stuurteken U+001B in een tekst; schrijf het als \\u001B"},
+        {"{\"a\": \"x\x1b\"}",
+         "ongeldige JSON op lijn 1, kolom 9: stuurteken U+001B in een tekst; schrijf het als \\u001B"},
         {"{\"a\": \"x", "ongeldige JSON op lijn 1, kolom 9: tekst zonder sluitend aanhalingsteken"},
         {"{\"a\": \"\\q\"}", "ongeldige JSON op lijn 1, kolom 9: ongeldig teken na \\ in een tekst"},
-        {"{\"a\": \"\\u12\"}", "ongeldige JSON op lijn 1, kolom 12: na \\u in een tekst horen vier hexadecimale cijfers"},
+        {"{\"a\": \"\\u12\"}",
+         "ongeldige JSON op lijn 1, kolom 12: na \\u in een tekst horen vier hexadecimale cijfers"},
         {"{} x", "ongeldige JSON op lijn 1, kolom 4: ongeldige waarde; verwacht het einde van de tekst"},
         {"", "ongeldige JSON op lijn 1, kolom 1: onverwacht einde van de tekst; verwacht een waarde"},
     };
@@ -203,8 +207,7 @@ TEST(ModelJson, SyntaxErrorsAreDutchWithLineAndColumn)
 TEST(ModelJson, CapacitiesAreEnforced)
 {
     ModelStore s(Capacities{2, 1, 100});
-    EXPECT_THROW(modelFromJson(s, ParameterSet{}, R"({"xwid": [1, 1, 1], "ywid": [1], "zwid": [1]})"),
-                 ModelJsonError);
+    EXPECT_THROW(modelFromJson(s, ParameterSet{}, R"({"xwid": [1, 1, 1], "ywid": [1], "zwid": [1]})"), ModelJsonError);
     EXPECT_THROW(modelFromJson(s, ParameterSet{}, R"({"xwid": [1], "ywid": [1], "zwid": [1], "blocks": [{}, {}]})"),
                  ModelJsonError);
 }

@@ -6,14 +6,14 @@
 namespace velda {
 
 struct CalculationSettings {
-    int32_t ccen = 0;       ///< calculate in cycles when a cavity rule applies (0 or 1)
-    int32_t cycl = 5;       ///< greatest number of cycles
-    float mxdc = 0.001f;    ///< cycle stop criterion, °C
-    int32_t iter = 10000;   ///< greatest number of iterations per cycle
-    float mxdt = 0.0001f;   ///< iteration stop criterion: largest temperature change, °C
-    float mxod = 0.001f;    ///< iteration stop criterion: object divergence, %
-    float mxnd = 1.0f;      ///< iteration stop criterion: node divergence, %
-    float dtas = 10.0f;     ///< temperature difference assumed across a cavity, K
+    int32_t ccen = 0;      ///< calculate in cycles when a cavity rule applies (0 or 1)
+    int32_t cycl = 5;      ///< greatest number of cycles
+    float mxdc = 0.001f;   ///< cycle stop criterion, °C
+    int32_t iter = 10000;  ///< greatest number of iterations per cycle
+    float mxdt = 0.0001f;  ///< iteration stop criterion: largest temperature change, °C
+    float mxod = 0.001f;   ///< iteration stop criterion: object divergence, %
+    float mxnd = 1.0f;     ///< iteration stop criterion: node divergence, %
+    float dtas = 10.0f;    ///< temperature difference assumed across a cavity, K
     bool operator==(const CalculationSettings&) const = default;
 };
 
@@ -26,10 +26,10 @@ struct DisplayRanges {
 };
 
 struct ReportOptions {
-    int32_t rptf = 0;  ///< report the temperature factor
-    int32_t rptp = 0;  ///< report the surplus transmittance (dL or psi)
-    int32_t rptq = 0;  ///< report the equivalent transmittance Ueq
-    int32_t rpte = 0;  ///< report the equivalent transmittance of flanking element 1 as `naue`
+    int32_t rptf = 0;             ///< report the temperature factor
+    int32_t rptp = 0;             ///< report the surplus transmittance (dL or psi)
+    int32_t rptq = 0;             ///< report the equivalent transmittance Ueq
+    int32_t rpte = 0;             ///< report the equivalent transmittance of flanking element 1 as `naue`
     std::string naue = "Ufloor";  ///< label of that value (Windows-1252 bytes)
     bool operator==(const ReportOptions&) const = default;
 };

@@ -57,10 +57,7 @@ void ModelStore::resetModel(const ParameterSet& params)
     fieldPresent = false;
 }
 
-void ModelStore::resetCutBox()
-{
-    cutBox = CutBox{0, nx(), 0, ny(), 0, nz()};
-}
+void ModelStore::resetCutBox() { cutBox = CutBox{0, nx(), 0, ny(), 0, nz()}; }
 
 void ModelStore::recomputeCoordinatesAndExtents()
 {

@@ -52,10 +52,10 @@ TEST(NewModel, RefusesBadSizesAndKeepsTheModel)
     EXPECT_FALSE(makeNewModel(s, params, NewModelSize{0, {1, 1, 1}}, sink));
     EXPECT_FALSE(makeNewModel(s, params, NewModelSize{1, {1, -1, 1}}, sink));
     EXPECT_FALSE(makeNewModel(s, params, NewModelSize{1, {1, 1, std::numeric_limits<float>::infinity()}}, sink));
-    EXPECT_EQ(sink.messages, (std::vector<std::string>{
-                                 "De roostereenheid moet een getal groter dan 0 zijn (meter per modeleenheid).",
-                                 "De afmeting in Y moet een getal groter dan 0 zijn.",
-                                 "De afmeting in Z moet een getal groter dan 0 zijn."}));
+    EXPECT_EQ(sink.messages,
+              (std::vector<std::string>{"De roostereenheid moet een getal groter dan 0 zijn (meter per modeleenheid).",
+                                        "De afmeting in Y moet een getal groter dan 0 zijn.",
+                                        "De afmeting in Z moet een getal groter dan 0 zijn."}));
     EXPECT_EQ(s.nx(), 2);
 }
 

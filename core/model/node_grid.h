@@ -18,7 +18,10 @@ public:
     int pointsY() const { return m_py; }
     int pointsZ() const { return m_pz; }
     size_t size() const { return m_nodes.size(); }
-    size_t index(int i, int j, int k) const { return size_t(i) + size_t(m_px) * (size_t(j) + size_t(m_py) * size_t(k)); }
+    size_t index(int i, int j, int k) const
+    {
+        return size_t(i) + size_t(m_px) * (size_t(j) + size_t(m_py) * size_t(k));
+    }
     bool inside(int i, int j, int k) const { return i >= 0 && j >= 0 && k >= 0 && i < m_px && j < m_py && k < m_pz; }
 
     /// Variable at grid point (i, j, k); −1 without a node and outside the grid.

@@ -7,10 +7,7 @@
 namespace velda {
 
 namespace {
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 void skipBlanks(std::string_view& text)
 {
@@ -61,8 +58,7 @@ std::optional<int32_t> scanInt(std::string_view& text)
     }
     if (digits == 0) return std::nullopt;
     if (negative) value = -value;
-    if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
-        return std::nullopt;
+    if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) return std::nullopt;
     text = t.substr(digits);
     return int32_t(value);
 }

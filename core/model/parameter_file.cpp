@@ -49,11 +49,11 @@ bool positive(double v) { return float(v) > 0; }
 
 void applyParameterText(ParameterSet& p, std::string_view bytes)
 {
-    static constexpr const char* keys[] = {
-        "grun", "linr", "hrbl", "vwfc", "rays", "ccen", "cycl", "iter", "mxdt", "mxod", "mxnd",
-        "lang", "tmin", "tmax", "tin1", "tin2", "qmin", "qmax", "qin1", "qin2", "lcob", "lcgr",
-        "lct1", "lct2", "lcq1", "lcq2", "lwob", "lwgr", "lwt1", "lwt2", "lwq1", "lwq2", "dect",
-        "decq", "decv", "dtas", "drag", "mxdc", "mcrd", "mblk", "mfac", "thrd", "prec"};
+    static constexpr const char* keys[] = {"grun", "linr", "hrbl", "vwfc", "rays", "ccen", "cycl", "iter", "mxdt",
+                                           "mxod", "mxnd", "lang", "tmin", "tmax", "tin1", "tin2", "qmin", "qmax",
+                                           "qin1", "qin2", "lcob", "lcgr", "lct1", "lct2", "lcq1", "lcq2", "lwob",
+                                           "lwgr", "lwt1", "lwt2", "lwq1", "lwq2", "dect", "decq", "decv", "dtas",
+                                           "drag", "mxdc", "mcrd", "mblk", "mfac", "thrd", "prec"};
     const ParameterSet d;  // built-in defaults
     LineReader lines(bytes);
     std::string line;
@@ -95,31 +95,56 @@ void applyParameterText(ParameterSet& p, std::string_view bytes)
         if (done) continue;
         CalculationSettings& s = p.settings;
         DisplayRanges& r = p.ranges;
-        if (name == "grun") setFloat(p.grun, v, d.grun, positive);
-        else if (name == "ccen") setInt32(s.ccen, v, d.settings.ccen, isFlag);
-        else if (name == "cycl") setInt32(s.cycl, v, d.settings.cycl, atLeastOne);
-        else if (name == "iter") setInt32(s.iter, v, d.settings.iter, atLeastOne);
-        else if (name == "mxdt") setFloat(s.mxdt, v, d.settings.mxdt, notNegative);
-        else if (name == "mxod") setFloat(s.mxod, v, d.settings.mxod, notNegative);
-        else if (name == "mxnd") setFloat(s.mxnd, v, d.settings.mxnd, notNegative);
-        else if (name == "mxdc") setFloat(s.mxdc, v, d.settings.mxdc, notNegative);
-        else if (name == "dtas") setFloat(s.dtas, v, d.settings.dtas, notNegative);
-        else if (name == "tmin") setFloat(r.tmin, v, d.ranges.tmin, anyReal);
-        else if (name == "tmax") setFloat(r.tmax, v, d.ranges.tmax, anyReal);
-        else if (name == "tin1") setFloat(r.tin1, v, d.ranges.tin1, anyReal);
-        else if (name == "tin2") setFloat(r.tin2, v, d.ranges.tin2, anyReal);
-        else if (name == "qmin") setFloat(r.qmin, v, d.ranges.qmin, anyReal);
-        else if (name == "qmax") setFloat(r.qmax, v, d.ranges.qmax, anyReal);
-        else if (name == "qin1") setFloat(r.qin1, v, d.ranges.qin1, anyReal);
-        else if (name == "qin2") setFloat(r.qin2, v, d.ranges.qin2, anyReal);
-        else if (name == "dect") setInt32(p.dect, v, d.dect, decimals);
-        else if (name == "decq") setInt32(p.decq, v, d.decq, decimals);
-        else if (name == "drag") setInt32(p.drag, v, d.drag, isFlag);
-        else if (name == "thrd") setInt32(p.thrd, v, d.thrd, notNegativeInt);
-        else if (name == "prec") setInt32(p.prec, v, d.prec, preconditionerChoice);
-        else if (name == "mcrd") capacity16(p.capacities.mcrd, d.capacities.mcrd);
-        else if (name == "mblk") capacity16(p.capacities.mblk, d.capacities.mblk);
-        else if (name == "mfac") setInt32(p.capacities.mfac, v, d.capacities.mfac, faceCapacity);
+        if (name == "grun")
+            setFloat(p.grun, v, d.grun, positive);
+        else if (name == "ccen")
+            setInt32(s.ccen, v, d.settings.ccen, isFlag);
+        else if (name == "cycl")
+            setInt32(s.cycl, v, d.settings.cycl, atLeastOne);
+        else if (name == "iter")
+            setInt32(s.iter, v, d.settings.iter, atLeastOne);
+        else if (name == "mxdt")
+            setFloat(s.mxdt, v, d.settings.mxdt, notNegative);
+        else if (name == "mxod")
+            setFloat(s.mxod, v, d.settings.mxod, notNegative);
+        else if (name == "mxnd")
+            setFloat(s.mxnd, v, d.settings.mxnd, notNegative);
+        else if (name == "mxdc")
+            setFloat(s.mxdc, v, d.settings.mxdc, notNegative);
+        else if (name == "dtas")
+            setFloat(s.dtas, v, d.settings.dtas, notNegative);
+        else if (name == "tmin")
+            setFloat(r.tmin, v, d.ranges.tmin, anyReal);
+        else if (name == "tmax")
+            setFloat(r.tmax, v, d.ranges.tmax, anyReal);
+        else if (name == "tin1")
+            setFloat(r.tin1, v, d.ranges.tin1, anyReal);
+        else if (name == "tin2")
+            setFloat(r.tin2, v, d.ranges.tin2, anyReal);
+        else if (name == "qmin")
+            setFloat(r.qmin, v, d.ranges.qmin, anyReal);
+        else if (name == "qmax")
+            setFloat(r.qmax, v, d.ranges.qmax, anyReal);
+        else if (name == "qin1")
+            setFloat(r.qin1, v, d.ranges.qin1, anyReal);
+        else if (name == "qin2")
+            setFloat(r.qin2, v, d.ranges.qin2, anyReal);
+        else if (name == "dect")
+            setInt32(p.dect, v, d.dect, decimals);
+        else if (name == "decq")
+            setInt32(p.decq, v, d.decq, decimals);
+        else if (name == "drag")
+            setInt32(p.drag, v, d.drag, isFlag);
+        else if (name == "thrd")
+            setInt32(p.thrd, v, d.thrd, notNegativeInt);
+        else if (name == "prec")
+            setInt32(p.prec, v, d.prec, preconditionerChoice);
+        else if (name == "mcrd")
+            capacity16(p.capacities.mcrd, d.capacities.mcrd);
+        else if (name == "mblk")
+            capacity16(p.capacities.mblk, d.capacities.mblk);
+        else if (name == "mfac")
+            setInt32(p.capacities.mfac, v, d.capacities.mfac, faceCapacity);
         // linr, hrbl, vwfc, rays, lang and decv are recognised and ignored.
     }
 }

@@ -34,7 +34,8 @@ std::string userParameterPath();
 ParameterSet loadParameters(const std::string& programFolder);
 
 /// Writes the parameters at exit: to the user's file when it exists (it is read last), else to
-/// the program folder when that is writable, else to the user's configuration folder. Returns the path written, or empty when neither could be written.
+/// the program folder when that is writable, else to the user's configuration folder. Returns the path written, or
+/// empty when neither could be written.
 std::string saveParameters(const ParameterSet& params, const std::string& programFolder);
 
 }  // namespace velda

@@ -27,8 +27,9 @@ TEST(ParameterFile, SenselessValuesFallBackToTheBuiltInDefaults)
 {
     ParameterSet p;
     p.settings.iter = 50;
-    applyParameterText(p, "mcrd=0\r\nmblk=-3\r\nmfac=0\r\niter=0\r\ncycl=0.5\r\ngrun=0\r\nmxdt=-1\r\n"
-                          "dect=-2\r\nccen=3\r\ndrag=2\r\nlwob=0\r\nlcgr=-1\r\nmcrd=65536\r\n");
+    applyParameterText(p,
+                       "mcrd=0\r\nmblk=-3\r\nmfac=0\r\niter=0\r\ncycl=0.5\r\ngrun=0\r\nmxdt=-1\r\n"
+                       "dect=-2\r\nccen=3\r\ndrag=2\r\nlwob=0\r\nlcgr=-1\r\nmcrd=65536\r\n");
     const ParameterSet d;
     EXPECT_EQ(p.capacities, d.capacities);
     EXPECT_EQ(p.settings.iter, d.settings.iter);

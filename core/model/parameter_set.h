@@ -8,15 +8,15 @@ namespace velda {
 
 /// Sizes of the store's arrays, fixed for a run.
 struct Capacities {
-    uint16_t mcrd = 1000;   ///< greatest number of cells on one axis
-    uint16_t mblk = 100;    ///< greatest number of blocks
-    int32_t mfac = 10000;   ///< greatest number of faces of the visible-face list
+    uint16_t mcrd = 1000;  ///< greatest number of cells on one axis
+    uint16_t mblk = 100;   ///< greatest number of blocks
+    int32_t mfac = 10000;  ///< greatest number of faces of the visible-face list
     bool operator==(const Capacities&) const = default;
 };
 
 /// Limits of the parameter values that the program's dialogs also keep to.
-constexpr int kMaxDecimals = 9;        ///< decimals of temperatures and heat flows in reports
-constexpr int kMaxLineWidth = 1000;    ///< pixels of a line of the graphical output
+constexpr int kMaxDecimals = 9;          ///< decimals of temperatures and heat flows in reports
+constexpr int kMaxLineWidth = 1000;      ///< pixels of a line of the graphical output
 constexpr int32_t kMaxFaces = 10000000;  ///< faces of the visible-face list, allocated at start-up
 
 struct ParameterSet {

@@ -26,9 +26,12 @@ SaveSignalGuard::SaveSignalGuard()
         struct sigaction sa {};
         sigemptyset(&sa.sa_mask);
         sa.sa_flags = SA_RESTART;
-        if (sig == SIGXFSZ) sa.sa_handler = SIG_IGN;
-        else if (m_old[i].sa_handler == SIG_IGN) continue;
-        else sa.sa_handler = noteSignal;
+        if (sig == SIGXFSZ)
+            sa.sa_handler = SIG_IGN;
+        else if (m_old[i].sa_handler == SIG_IGN)
+            continue;
+        else
+            sa.sa_handler = noteSignal;
         m_installed[i] = sigaction(sig, &sa, nullptr) == 0;
     }
 }

@@ -27,7 +27,7 @@ public:
 private:
     static constexpr int kCount = 5;
     struct sigaction m_old[kCount] {};
-    bool m_installed[kCount] {};
+    bool m_installed[kCount]{};
     int m_outerNote = 0;
     bool m_taken = false;
 };

@@ -17,7 +17,7 @@ public:
     TemperatureField() = default;
     TemperatureField(int32_t nodeCount, int32_t variableCount) : m_nc(nodeCount), m_t(size_t(variableCount), 0.0) {}
 
-    int32_t nodeCount() const { return m_nc; }        ///< Nc
+    int32_t nodeCount() const { return m_nc; }            ///< Nc
     int32_t size() const { return int32_t(m_t.size()); }  ///< N
     double& operator[](size_t i) { return m_t[i]; }
     double operator[](size_t i) const { return m_t[i]; }

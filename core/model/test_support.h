@@ -27,8 +27,7 @@ inline void setWidths(ModelStore& s, const std::vector<float>& wx, const std::ve
 }
 
 /// Makes colour `n` a used colour of the given display colour, type and name.
-inline ColourEntry& useColour(ModelStore& s, int n, uint8_t r, uint8_t g, uint8_t b, ColourType type,
-                              const char* name)
+inline ColourEntry& useColour(ModelStore& s, int n, uint8_t r, uint8_t g, uint8_t b, ColourType type, const char* name)
 {
     ColourEntry& c = s.colours[size_t(n)];
     c.used = true;

@@ -20,8 +20,8 @@ TEST(TextCodec, CharactersOutsideWindows1252AreRefused)
     std::string bad;
     EXPECT_FALSE(utf8ToCp1252("λ = 0.04", &bad));
     EXPECT_EQ(bad, "λ");
-    EXPECT_FALSE(utf8ToCp1252("\xc3", &bad));       // cut off
-    EXPECT_FALSE(utf8ToCp1252("\xc0\xaf", &bad));   // overlong
+    EXPECT_FALSE(utf8ToCp1252("\xc3", &bad));          // cut off
+    EXPECT_FALSE(utf8ToCp1252("\xc0\xaf", &bad));      // overlong
     EXPECT_FALSE(utf8ToCp1252("\xed\xa0\x80", &bad));  // surrogate
 }
 

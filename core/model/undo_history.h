@@ -21,13 +21,13 @@ class ModelStore;
 
 /// What an edit changed; kinds 0 and above are edits, the base state is −1.
 enum HistoryKind : int32_t {
-    HistoryBase = -1,        ///< the model as opened, saved or calculated
-    HistoryDimensions = 1,   ///< dimensions table: row and column of the edited cell
-    HistoryColours = 2,      ///< colours table: row holds the colour number
-    HistoryCutBox = 3,       ///< cut-object table
-    HistoryTitle = 4,        ///< title dialog
-    HistoryBlocks = 5,       ///< blocks table: row and column of the edited cell
-    HistoryGrid = 6,         ///< grid-plane edits: row holds the axis, column the plane
+    HistoryBase = -1,       ///< the model as opened, saved or calculated
+    HistoryDimensions = 1,  ///< dimensions table: row and column of the edited cell
+    HistoryColours = 2,     ///< colours table: row holds the colour number
+    HistoryCutBox = 3,      ///< cut-object table
+    HistoryTitle = 4,       ///< title dialog
+    HistoryBlocks = 5,      ///< blocks table: row and column of the edited cell
+    HistoryGrid = 6,        ///< grid-plane edits: row holds the axis, column the plane
 };
 
 /// The editable part of the store after one edit.
@@ -36,9 +36,9 @@ struct HistoryState {
     int32_t row = 0, column = 0;
     float grun = 1.0f;
     std::array<uint16_t, 3> counts{};
-    std::array<std::vector<float>, 3> widths;  ///< counts[a] widths of each axis, model units
-    std::array<ColourEntry, kColourCount> colours;  ///< including their run-time fields
-    std::vector<Block> blocks;  ///< the model's blocks in list order
+    std::array<std::vector<float>, 3> widths;              ///< counts[a] widths of each axis, model units
+    std::array<ColourEntry, kColourCount> colours;         ///< including their run-time fields
+    std::vector<Block> blocks;                             ///< the model's blocks in list order
     std::array<FlankingElement, kFlankingCount> flanking;  ///< their plane indices follow the grid
     CutBox cutBox;
     std::string title;

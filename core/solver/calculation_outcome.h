@@ -9,22 +9,20 @@ namespace velda {
 /// The outcome code of a calculation: 0 after success or an interruption.
 enum class Outcome : int {
     Success = 0,
-    OutOfMemory = 1,        ///< message 291
-    FileOpenFailed = 2,     ///< message 292
-    FileLineError = 3,      ///< message 293
-    ZoneInSeveralZones = 4, ///< messages 298 and 301
+    OutOfMemory = 1,           ///< message 291
+    FileOpenFailed = 2,        ///< message 292
+    FileLineError = 3,         ///< message 293
+    ZoneInSeveralZones = 4,    ///< messages 298 and 301
     ZoneTouchesOtherType = 5,  ///< messages 299 and 301
-    BitmapTooLarge = 6,     ///< message 290
-    IndefiniteSystem = 7,   ///< a negative conductivity or surface coefficient: the calculation is refused
-    FieldNotFinite = 8,     ///< the temperatures stopped being finite
+    BitmapTooLarge = 6,        ///< message 290
+    IndefiniteSystem = 7,      ///< a negative conductivity or surface coefficient: the calculation is refused
+    FieldNotFinite = 8,        ///< the temperatures stopped being finite
 };
 
 /// A failure that ends the calculation with an outcome code and the message to show for it.
 class CalculationFailure : public Unwind {
 public:
-    CalculationFailure(Outcome outcome, const std::string& message) : Unwind(message), m_outcome(outcome)
-    {
-    }
+    CalculationFailure(Outcome outcome, const std::string& message) : Unwind(message), m_outcome(outcome) {}
     Outcome outcome() const { return m_outcome; }
 
 private:

@@ -53,7 +53,8 @@ TEST(CalculationReadiness, AnEmptyModelLacksBoth)
     ModelStore s;
     s.resetModel(ParameterSet{});
     for (ColourEntry& c : s.colours) c.used = false;
-    EXPECT_EQ(calculationRefusal(s), "Berekening niet mogelijk: het model heeft geen materiaal en geen randvoorwaarde.");
+    EXPECT_EQ(calculationRefusal(s),
+              "Berekening niet mogelijk: het model heeft geen materiaal en geen randvoorwaarde.");
 }
 
 }  // namespace

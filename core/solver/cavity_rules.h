@@ -25,8 +25,8 @@ double cavityConductivity(const ModelStore& store, int colour, double dT, double
 /// Applies the rules of every used colour with a rule: boundary colours get their standard hglo,
 /// cavities their equivalent conductivity (from their lowest and highest temperatures with
 /// `measured` when the colour has been evaluated, otherwise from dtas and 10 °C).
-/// `rebuildCellGrid` paints the cell grid again first (it is painted anyway when missing). Returns true when a value changed; the store is
-/// then marked modified and its field no longer counts as present.
+/// `rebuildCellGrid` paints the cell grid again first (it is painted anyway when missing). Returns true when a value
+/// changed; the store is then marked modified and its field no longer counts as present.
 bool applyRules(ModelStore& store, bool rebuildCellGrid, bool measured);
 
 }  // namespace velda

@@ -70,8 +70,8 @@ struct GridView {
     const float* w[3];
     double grun;
     float grun2;
-    std::array<bool, 256> conducting{};   ///< conducting colour
-    std::array<bool, 256> conductsHeat{}; ///< conducting with lamb > 0
+    std::array<bool, 256> conducting{};    ///< conducting colour
+    std::array<bool, 256> conductsHeat{};  ///< conducting with lamb > 0
     std::array<bool, 256> environment{};
     std::array<double, 256> lamb{};
     std::array<float, 256> h{};
@@ -79,8 +79,9 @@ struct GridView {
     std::array<int32_t, 256> zone{};
 
     GridView(const ModelStore& s, const CellGrid& g)
-        : cells(g.data()), nx(g.nx()), ny(g.ny()), nz(g.nz()),
-          w{s.axes[0].w.data(), s.axes[1].w.data(), s.axes[2].w.data()}, grun(s.grun), grun2(s.grun * s.grun)
+        : cells(g.data()), nx(g.nx()), ny(g.ny()),
+          nz(g.nz()), w{s.axes[0].w.data(), s.axes[1].w.data(), s.axes[2].w.data()}, grun(s.grun),
+          grun2(s.grun * s.grun)
     {
         for (size_t c = 0; c < 256; ++c) {
             const ColourEntry& e = s.colours[c];
@@ -127,9 +128,12 @@ struct GridView {
     float quarterFace(int ca, int cb, float w1, float w2, float& temperature) const
     {
         int env;
-        if (ca >= 0 && cb >= 0 && environment[size_t(ca)] && conductsHeat[size_t(cb)]) env = ca;
-        else if (ca >= 0 && cb >= 0 && environment[size_t(cb)] && conductsHeat[size_t(ca)]) env = cb;
-        else return 0.0f;
+        if (ca >= 0 && cb >= 0 && environment[size_t(ca)] && conductsHeat[size_t(cb)])
+            env = ca;
+        else if (ca >= 0 && cb >= 0 && environment[size_t(cb)] && conductsHeat[size_t(ca)])
+            env = cb;
+        else
+            return 0.0f;
         temperature = t[size_t(env)];
         const float area = w1 * w2;
         return h[size_t(env)] * grun2 * area / 4.0f;
@@ -139,9 +143,12 @@ struct GridView {
     int32_t zoneFace(int ca, int cb, float w1, float w2, double& g) const
     {
         int zc;
-        if (ca >= 0 && cb >= 0 && zone[size_t(ca)] >= 0 && conducting[size_t(cb)]) zc = ca;
-        else if (ca >= 0 && cb >= 0 && zone[size_t(cb)] >= 0 && conducting[size_t(ca)]) zc = cb;
-        else return -1;
+        if (ca >= 0 && cb >= 0 && zone[size_t(ca)] >= 0 && conducting[size_t(cb)])
+            zc = ca;
+        else if (ca >= 0 && cb >= 0 && zone[size_t(cb)] >= 0 && conducting[size_t(ca)])
+            zc = cb;
+        else
+            return -1;
         const double area = double(w1) * double(w2) * grun * grun;
         g = -double(h[size_t(zc)]) * area / 4.0;
         return zone[size_t(zc)];
@@ -194,7 +201,8 @@ struct GridView {
             hi[a1] = p[a1];
             lo[a2] = hi[a2] = v;
             const int ca = colour(lo[0], lo[1], lo[2]), cb = colour(hi[0], hi[1], hi[2]);
-            if (ca >= 0 && cb >= 0) e += double(quarterFace(ca, cb, width(axis, p[axis]), width(a2, v), temperature)) / 4.0;
+            if (ca >= 0 && cb >= 0)
+                e += double(quarterFace(ca, cb, width(axis, p[axis]), width(a2, v), temperature)) / 4.0;
         }
         for (int u = p[a1] - 1; u <= p[a1]; ++u) {
             int lo[3], hi[3];
@@ -203,7 +211,8 @@ struct GridView {
             lo[a2] = p[a2] - 1;
             hi[a2] = p[a2];
             const int ca = colour(lo[0], lo[1], lo[2]), cb = colour(hi[0], hi[1], hi[2]);
-            if (ca >= 0 && cb >= 0) e += double(quarterFace(ca, cb, width(axis, p[axis]), width(a1, u), temperature)) / 4.0;
+            if (ca >= 0 && cb >= 0)
+                e += double(quarterFace(ca, cb, width(axis, p[axis]), width(a1, u), temperature)) / 4.0;
         }
         return e;
     }
@@ -448,7 +457,8 @@ void assemble(const ModelStore& store, SystemMatrix& m, InterruptionPoll* poll, 
         }
     for (int32_t z = 0; z < m.zones; ++z) {
         double sum = 0;
-        for (int32_t q = m.zoneCouplings[size_t(z)]; q < m.zoneCouplings[size_t(z) + 1]; ++q) sum += m.zoneCoef[size_t(q)];
+        for (int32_t q = m.zoneCouplings[size_t(z)]; q < m.zoneCouplings[size_t(z) + 1]; ++q)
+            sum += m.zoneCoef[size_t(q)];
         const size_t row = size_t(nc + z);
         m.diag[row] = -sum;
         m.rhs[row] = 0.0;

@@ -15,9 +15,9 @@ class InterruptionPoll;
 
 /// The colour properties as the discretisation reads them, one entry per colour number.
 struct ColourRoles {
-    std::array<bool, 256> conducting{};  ///< Material or Cavity
-    std::array<bool, 256> environment{}; ///< any other type
-    std::array<int32_t, 256> zone{};     ///< zone number of a ZoneBoundary colour, −1 otherwise
+    std::array<bool, 256> conducting{};   ///< Material or Cavity
+    std::array<bool, 256> environment{};  ///< any other type
+    std::array<int32_t, 256> zone{};      ///< zone number of a ZoneBoundary colour, −1 otherwise
 };
 ColourRoles colourRoles(const ModelStore& store);
 
@@ -45,9 +45,9 @@ void assemble(const ModelStore& store, SystemMatrix& m, InterruptionPoll* poll =
 /// the face's edges, T the environment temperature (0 for a zone face) and, for a zone face, also
 /// −g·T_zone.
 struct SurfaceCoupling {
-    uint8_t colour = 0;  ///< the environment cell's colour
-    float K = 0;         ///< quarter-face surface conductance, W/K (0 against a cell with lamb = 0)
-    double g = 0;        ///< zone coupling coefficient (≤ 0) of a zone face, W/K; 0 for a Boundary
+    uint8_t colour = 0;      ///< the environment cell's colour
+    float K = 0;             ///< quarter-face surface conductance, W/K (0 against a cell with lamb = 0)
+    double g = 0;            ///< zone coupling coefficient (≤ 0) of a zone face, W/K; 0 for a Boundary
     int32_t c = -1, d = -1;  ///< the variables of C and D
 };
 

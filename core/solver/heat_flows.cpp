@@ -116,8 +116,8 @@ void computeHeatFlows(ModelStore& store, const ParallelSettings& par)
         const ColourEntry& e = store.colours[size_t(c)];
         if (e.type == ColourType::ZoneBoundary) {
             zoned[size_t(c)] = true;
-            envT[size_t(c)] = e.zone >= 0 && int64_t(nc) + e.zone < x.size() ? x[size_t(nc + e.zone)]
-                                                                              : double(e.zoneTemperature);
+            envT[size_t(c)] =
+                e.zone >= 0 && int64_t(nc) + e.zone < x.size() ? x[size_t(nc + e.zone)] : double(e.zoneTemperature);
         } else {
             envT[size_t(c)] = double(e.temp);
         }
@@ -173,8 +173,10 @@ void computeHeatFlows(ModelStore& store, const ParallelSettings& par)
                     const double q = flow[slot];
                     const int at = slotOf[colour[slot]];
                     if (at < 0) continue;
-                    if (q > 0) mine[2 * at] += q;
-                    else if (q < 0) mine[2 * at + 1] += -q;
+                    if (q > 0)
+                        mine[2 * at] += q;
+                    else if (q < 0)
+                        mine[2 * at + 1] += -q;
                 }
             }
         }

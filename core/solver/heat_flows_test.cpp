@@ -33,8 +33,8 @@ void makeRandomModel(ModelStore& s, std::mt19937& rng)
     std::uniform_int_distribution<int> pick(0, 4), x(0, 8), y(0, 6), z(0, 7);
     for (int b = 0; b < 60 && b < int(s.blocks.size()); ++b) {
         int x1 = x(rng), y1 = y(rng), z1 = z(rng);
-        test::addBlock(s, colours[pick(rng)], x1, std::min(9, x1 + 1 + x(rng) / 3), y1, std::min(7, y1 + 1 + y(rng) / 3),
-                       z1, std::min(8, z1 + 1 + z(rng) / 3));
+        test::addBlock(s, colours[pick(rng)], x1, std::min(9, x1 + 1 + x(rng) / 3), y1,
+                       std::min(7, y1 + 1 + y(rng) / 3), z1, std::min(8, z1 + 1 + z(rng) / 3));
     }
     s.recomputeDerived();
     s.cellGrid = std::make_unique<CellGrid>(paintCellGrid(s));
@@ -59,8 +59,12 @@ void referenceExtremes(ModelStore& s)
                             const int32_t n = nodes.at(a, b, d);
                             if (n < 0) continue;
                             const float v = float((*s.field)[size_t(n)]);
-                            if (v < c.tmin) c.tmin = v, c.tminAt[0] = uint16_t(a), c.tminAt[1] = uint16_t(b), c.tminAt[2] = uint16_t(d);
-                            if (v > c.tmax) c.tmax = v, c.tmaxAt[0] = uint16_t(a), c.tmaxAt[1] = uint16_t(b), c.tmaxAt[2] = uint16_t(d);
+                            if (v < c.tmin)
+                                c.tmin = v, c.tminAt[0] = uint16_t(a), c.tminAt[1] = uint16_t(b),
+                                c.tminAt[2] = uint16_t(d);
+                            if (v > c.tmax)
+                                c.tmax = v, c.tmaxAt[0] = uint16_t(a), c.tmaxAt[1] = uint16_t(b),
+                                c.tmaxAt[2] = uint16_t(d);
                         }
             }
 }
@@ -98,8 +102,8 @@ std::array<double, kColourCount> netFlowsByFace(const ModelStore& s)
                             g[a2] = q[a2] + v;
                             mean += (*s.field)[size_t(nodes.at(g[0], g[1], g[2]))] / 4;
                         }
-                    const double area = double(s.axes[size_t(a1)].w[size_t(q[a1])]) * s.axes[size_t(a2)].w[size_t(q[a2])] *
-                                        double(s.grun) * s.grun;
+                    const double area = double(s.axes[size_t(a1)].w[size_t(q[a1])]) *
+                                        s.axes[size_t(a2)].w[size_t(q[a2])] * double(s.grun) * s.grun;
                     net[size_t(c)] += double(e.hglo) * area * (double(e.temp) - mean);
                 }
             }

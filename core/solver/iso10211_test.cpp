@@ -87,9 +87,9 @@ TEST(Iso10211, Case2CompositeSection)
         float x, y;
         double t;
     };
-    const Point points[] = {{"A", 0, 0, 7.1},     {"B", 500, 0, 0.8},  {"C", 0, 6, 7.9},
-                            {"D", 15, 6, 6.3},    {"E", 500, 6, 0.8},  {"F", 0, 11, 16.4},
-                            {"G", 15, 11, 16.3},  {"H", 0, 47.5, 16.8}, {"I", 500, 47.5, 18.3}};
+    const Point points[] = {{"A", 0, 0, 7.1},    {"B", 500, 0, 0.8},   {"C", 0, 6, 7.9},
+                            {"D", 15, 6, 6.3},   {"E", 500, 6, 0.8},   {"F", 0, 11, 16.4},
+                            {"G", 15, 11, 16.3}, {"H", 0, 47.5, 16.8}, {"I", 500, 47.5, 18.3}};
     for (const Point& p : points) {
         const int i = plane(s, 0, p.x), j = plane(s, 1, p.y + offset);
         ASSERT_GE(i, 0) << p.name;

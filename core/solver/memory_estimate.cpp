@@ -72,7 +72,7 @@ int64_t nodeCountLowerBound(const ModelStore& store)
 {
     const int n[3] = {store.nx(), store.ny(), store.nz()};
     // A block's cells clipped to the grid, as plane ranges [lo, hi).
-    auto clip = [&](const Block& b, int (&lo)[3], int (&hi)[3]) {
+    auto clip = [&](const Block& b, int(&lo)[3], int(&hi)[3]) {
         const int from[3] = {b.x1, b.y1, b.z1}, to[3] = {b.x2, b.y2, b.z2};
         bool empty = false;
         for (int a = 0; a < 3; ++a) {

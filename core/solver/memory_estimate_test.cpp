@@ -47,12 +47,12 @@ TEST(MemoryEstimate, NodeCountLowerBoundFromTheBlocks)
     };
     const Case cases[] = {
         {{{5, 0, 2, 0, 3, 0, 4}}, 3 * 4 * 5},
-        {{{5, 0, 2, 0, 3, 0, 4}, {1, 1, 2, 0, 1, 0, 1}}, 0},            // a later block overlaps it
-        {{{5, 0, 2, 0, 3, 0, 4}, {1, 2, 3, 0, 3, 0, 4}}, 3 * 4 * 5},    // one that only touches it
+        {{{5, 0, 2, 0, 3, 0, 4}, {1, 1, 2, 0, 1, 0, 1}}, 0},          // a later block overlaps it
+        {{{5, 0, 2, 0, 3, 0, 4}, {1, 2, 3, 0, 3, 0, 4}}, 3 * 4 * 5},  // one that only touches it
         {{{6, 0, 10, 0, 10, 0, 10}, {1, 0, 1, 0, 1, 0, 1}, {5, 4, 6, 0, 1, 0, 1}}, 3 * 2 * 2},
-        {{{1, 0, 10, 0, 10, 0, 10}}, 0},                                // no material
-        {{{5, 8, 20, 0, 1, 0, 1}}, 3 * 2 * 2},                          // clipped to the grid
-        {{{5, 3, 3, 0, 1, 0, 1}}, 0},                                   // no cells
+        {{{1, 0, 10, 0, 10, 0, 10}}, 0},        // no material
+        {{{5, 8, 20, 0, 1, 0, 1}}, 3 * 2 * 2},  // clipped to the grid
+        {{{5, 3, 3, 0, 1, 0, 1}}, 0},           // no cells
     };
     for (const Case& c : cases) {
         s.blockCount = 0;

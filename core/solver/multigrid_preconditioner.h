@@ -29,10 +29,10 @@ class InterruptionPoll;
 inline constexpr uint64_t kMultigridBytesPerNode = 320;
 
 struct MultigridSettings {
-    double strength = 0.08;      ///< a coupling is strong when a_ij² > strength²·|a_ii·a_jj| (finest level)
-    int smootherDegree = 3;      ///< degree of the Chebyshev smoother on each side of the correction
+    double strength = 0.08;           ///< a coupling is strong when a_ij² > strength²·|a_ii·a_jj| (finest level)
+    int smootherDegree = 3;           ///< degree of the Chebyshev smoother on each side of the correction
     double smootherLower = 1.0 / 30;  ///< lower end of the smoothed spectrum, as part of its upper end
-    int32_t coarsestRows = 600;  ///< coarsening stops at this many rows or fewer
+    int32_t coarsestRows = 600;       ///< coarsening stops at this many rows or fewer
     int maxLevels = 25;
 };
 

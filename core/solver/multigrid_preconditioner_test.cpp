@@ -14,14 +14,14 @@
 #include "core/model/interruption_poll.h"
 #include "core/model/model_file.h"
 #include "core/model/model_store.h"
-#include "core/model/parameter_set.h"
 #include "core/model/node_grid.h"
+#include "core/model/parameter_set.h"
+#include "core/model/temperature_field.h"
 #include "core/solver/calculation_outcome.h"
 #include "core/solver/discretisation.h"
 #include "core/solver/memory_estimate.h"
 #include "core/solver/pcg_solver.h"
 #include "core/solver/solve_driver.h"
-#include "core/model/temperature_field.h"
 #include "core/solver/solver_test_support.h"
 #include "core/solver/sparse_matrix.h"
 #include "core/solver/system_matrix.h"
@@ -123,8 +123,7 @@ void hollowBricks(ModelStore& s, int r)
 {
     s.resetModel(ParameterSet{});
     s.grun = 0.001f;
-    setWidths(s, split({{50, 1}, {300, 15 * r}, {100, 2 * r}, {50, 1}}), split({{240, 12 * r}}),
-              split({{200, 2 * r}}));
+    setWidths(s, split({{50, 1}, {300, 15 * r}, {100, 2 * r}, {50, 1}}), split({{240, 12 * r}}), split({{200, 2 * r}}));
     environment(s, 1, 20, 7.7f);
     environment(s, 2, 0, 25);
     material(s, 5, 0.5f);
@@ -211,20 +210,22 @@ TEST_P(MultigridProblem, SameFieldAsIncompleteCholeskyAndIterationsBoundedUnderR
         PcgSolver ic(a);
         ic.factorise();
         std::vector<double> xIc;
-        const int itIc = pcg(a, [&](const double* rr, double* z) { return ic.applyPreconditioner(rr, z); }, xIc, 1e-10);
+        const int itIc = pcg(
+            a, [&](const double* rr, double* z) { return ic.applyPreconditioner(rr, z); }, xIc, 1e-10);
 
         // A small coarsest level, so that these small models get several levels.
         MultigridPreconditioner mg(a, ParallelSettings{}, MultigridSettings{.coarsestRows = 30});
         mg.setup();
         std::vector<double> xMg;
-        const int itMg = pcg(a, [&](const double* rr, double* z) { return mg.apply(rr, z); }, xMg, 1e-10);
+        const int itMg = pcg(
+            a, [&](const double* rr, double* z) { return mg.apply(rr, z); }, xMg, 1e-10);
         std::printf("%-14s r=%d nodes %7d levels %d bytes/node %5.1f  iterations IC(0) %4d multigrid %3d\n",
                     GetParam().name, r, a.n, mg.levels(), double(mg.bytes()) / a.n, itIc, itMg);
         ASSERT_GT(itIc, 0);
         ASSERT_GT(itMg, 0) << "r = " << r;
         double worst = 0;
         for (size_t i = 0; i < xIc.size(); ++i) worst = std::max(worst, std::abs(xIc[i] - xMg[i]));
-        EXPECT_LT(worst, 1e-5) << "r = " << r;  // °C, between fields of 20 to 30 K difference
+        EXPECT_LT(worst, 1e-5) << "r = " << r;     // °C, between fields of 20 to 30 K difference
         EXPECT_LT(mg.bytes(), size_t(a.n) * 300);  // the levels beside the system matrix
         counts.push_back(itMg);
     }
@@ -235,8 +236,7 @@ TEST_P(MultigridProblem, SameFieldAsIncompleteCholeskyAndIterationsBoundedUnderR
 
 INSTANTIATE_TEST_SUITE_P(Generated, MultigridProblem,
                          ::testing::Values(ProblemCase{"JumpSlab", jumpSlab}, ProblemCase{"ThinCells", thinCells},
-                                           ProblemCase{"SteelBracket", steelBracket},
-                                           ProblemCase{"RoomZone", roomZone},
+                                           ProblemCase{"SteelBracket", steelBracket}, ProblemCase{"RoomZone", roomZone},
                                            ProblemCase{"HollowBricks", hollowBricks}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -253,10 +253,12 @@ TEST_P(MultigridExample, SameFieldAsIncompleteCholesky)
     PcgSolver ic(a);
     ic.factorise();
     std::vector<double> xIc, xMg;
-    const int itIc = pcg(a, [&](const double* r, double* z) { return ic.applyPreconditioner(r, z); }, xIc, 1e-10);
+    const int itIc = pcg(
+        a, [&](const double* r, double* z) { return ic.applyPreconditioner(r, z); }, xIc, 1e-10);
     MultigridPreconditioner mg(a, ParallelSettings{}, MultigridSettings{.coarsestRows = 100});
     mg.setup();
-    const int itMg = pcg(a, [&](const double* r, double* z) { return mg.apply(r, z); }, xMg, 1e-10);
+    const int itMg = pcg(
+        a, [&](const double* r, double* z) { return mg.apply(r, z); }, xMg, 1e-10);
     std::printf("%-22s nodes %7d levels %d iterations IC(0) %4d multigrid %3d\n", GetParam(), a.n, mg.levels(), itIc,
                 itMg);
     ASSERT_GT(itIc, 0);
@@ -345,7 +347,9 @@ TEST(MultigridPreconditioner, LayeredSlabWithAJumpGivesTheLinearProfile)
     mg.setup();
     ASSERT_GE(mg.levels(), 2);
     std::vector<double> x;
-    ASSERT_GT(pcg(a, [&](const double* r, double* z) { return mg.apply(r, z); }, x, 1e-12), 0);
+    ASSERT_GT(pcg(
+                  a, [&](const double* r, double* z) { return mg.apply(r, z); }, x, 1e-12),
+              0);
     const double R = 0.13 + 0.1 / 2.0 + 0.05 / 2.0e-4 + 0.04;
     const double q = 20 / R;
     const double tsi = 20 - q * 0.13, tint = tsi - q * 0.1 / 2.0;

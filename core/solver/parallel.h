@@ -14,7 +14,7 @@ inline constexpr int32_t kDefaultParallelThreshold = 200000;
 struct ParallelSettings {
     int threads = 1;                                ///< threads of the parallel loops, at least 1
     int32_t threshold = kDefaultParallelThreshold;  ///< loops over at most this many items run on one thread
-    bool followsLoad = false;  ///< the iteration changes `threads` as the machine's load changes
+    bool followsLoad = false;                       ///< the iteration changes `threads` as the machine's load changes
 
     /// A loop over `items` runs on more than one thread.
     bool splits(int64_t items) const { return threads > 1 && items > threshold; }

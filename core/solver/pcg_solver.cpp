@@ -32,9 +32,9 @@ bool pipelinePays(const SystemMatrix& a, const ParallelSettings& par)
 
 PcgSolver::PcgSolver(const SystemMatrix& m, const ParallelSettings& parallel)
     : m_a(m), m_parallel(parallel), m_invD(size_t(m.n), 0.0), m_fz(size_t(m.nc) + 1, 0.0f), m_fy(size_t(m.nc), 0.0f),
-      m_fx(size_t(m.nc), 0.0f), m_bz(size_t(m.nc), 0.0f), m_by(size_t(m.nc), 0.0f), m_bx(size_t(m.nc), 0.0f), m_r(size_t(m.n), 0.0), m_z(size_t(m.n), 0.0),
-      m_p(size_t(m.n), 0.0), m_q(size_t(m.n), 0.0), m_phi(size_t(m.nc), 0.0f),
-      m_nodesBelowRow(size_t(std::max(m.linesY, 0)) + 1, 0),
+      m_fx(size_t(m.nc), 0.0f), m_bz(size_t(m.nc), 0.0f), m_by(size_t(m.nc), 0.0f), m_bx(size_t(m.nc), 0.0f),
+      m_r(size_t(m.n), 0.0), m_z(size_t(m.n), 0.0), m_p(size_t(m.n), 0.0), m_q(size_t(m.n), 0.0),
+      m_phi(size_t(m.nc), 0.0f), m_nodesBelowRow(size_t(std::max(m.linesY, 0)) + 1, 0),
       m_linePartial(size_t(std::max(m.linesX, 0)) * size_t(std::max(m.linesY, 0)), 0.0)
 {
     for (int32_t j = 0; j < m.linesY; ++j) {
@@ -47,7 +47,9 @@ PcgSolver::PcgSolver(const SystemMatrix& m, const ParallelSettings& parallel)
 
 size_t PcgSolver::bytes() const
 {
-    return (m_invD.capacity() + m_linePartial.capacity() + m_r.capacity() + m_z.capacity() + m_p.capacity() + m_q.capacity()) * sizeof(double) +
+    return (m_invD.capacity() + m_linePartial.capacity() + m_r.capacity() + m_z.capacity() + m_p.capacity() +
+            m_q.capacity()) *
+               sizeof(double) +
            (m_fz.capacity() + m_fy.capacity() + m_fx.capacity() + m_bz.capacity() + m_by.capacity() + m_bx.capacity() +
             m_phi.capacity()) *
                sizeof(float);
@@ -229,51 +231,55 @@ void PcgSolver::evaluateBalance(const double* x, IterationState& state)
     };
     // Heat in and out summed share by share, so that they do not depend on the threads.
     const std::vector<Share> shares = sharedSums<Share>(par, nc, [&](int64_t first, int64_t last) {
-             Share part;
-             double& qin = part.qin;
-             double& qout = part.qout;
-             double& worst = part.worst;
-             for (int32_t i = int32_t(first); i < int32_t(last); ++i) {
-                 const double ti = x[i];
-                 double net = 0, abs = 0, sumA = 0, flow = 0;
-                 auto edge = [&](double coef, int32_t j) {
-                     if (coef == 0) return;
-                     const double f = coef * (ti - x[j]);
-                     net += f;
-                     abs += std::fabs(f);
-                     sumA += coef;
-                 };
-                 edge(a.lowX[size_t(i)], a.colXm[size_t(i)]);
-                 edge(a.lowY[size_t(i)], a.colYm[size_t(i)]);
-                 edge(a.lowZ[size_t(i)], i - 1);
-                 edge(a.lowZ[size_t(i) + 1], i + 1);
-                 edge(a.upY[size_t(i)], a.colYp[size_t(i)]);
-                 edge(a.upX[size_t(i)], a.colXp[size_t(i)]);
-                 if (zoned)
-                     for (int32_t m = a.cornerCouplings[size_t(i)]; m < a.cornerCouplings[size_t(i) + 1]; ++m) {
-                         const double coef = a.couplingCoef[size_t(m)];
-                         if (coef == 0) continue;
-                         const double f = coef * (ti - x[a.couplingZone[size_t(m)]]);
-                         net += f;
-                         abs += std::fabs(f);
-                         sumA += coef;
-                         flow += f;
-                         if (f > 0) qin += f;
-                         else qout += f;
-                     }
-                 const double s = a.rhs[size_t(i)] - (a.diag[size_t(i)] + sumA) * ti;
-                 if (s != 0) {
-                     net += s;
-                     abs += std::fabs(s);
-                     flow += s;
-                     if (s > 0) qin += s;
-                     else qout += s;
-                 }
-                 if (abs != 0 && sumA != 0) worst = std::max(worst, std::fabs(net) / abs);
-                 phi[i] = float(flow);
-             }
-             return part;
-         });
+        Share part;
+        double& qin = part.qin;
+        double& qout = part.qout;
+        double& worst = part.worst;
+        for (int32_t i = int32_t(first); i < int32_t(last); ++i) {
+            const double ti = x[i];
+            double net = 0, abs = 0, sumA = 0, flow = 0;
+            auto edge = [&](double coef, int32_t j) {
+                if (coef == 0) return;
+                const double f = coef * (ti - x[j]);
+                net += f;
+                abs += std::fabs(f);
+                sumA += coef;
+            };
+            edge(a.lowX[size_t(i)], a.colXm[size_t(i)]);
+            edge(a.lowY[size_t(i)], a.colYm[size_t(i)]);
+            edge(a.lowZ[size_t(i)], i - 1);
+            edge(a.lowZ[size_t(i) + 1], i + 1);
+            edge(a.upY[size_t(i)], a.colYp[size_t(i)]);
+            edge(a.upX[size_t(i)], a.colXp[size_t(i)]);
+            if (zoned)
+                for (int32_t m = a.cornerCouplings[size_t(i)]; m < a.cornerCouplings[size_t(i) + 1]; ++m) {
+                    const double coef = a.couplingCoef[size_t(m)];
+                    if (coef == 0) continue;
+                    const double f = coef * (ti - x[a.couplingZone[size_t(m)]]);
+                    net += f;
+                    abs += std::fabs(f);
+                    sumA += coef;
+                    flow += f;
+                    if (f > 0)
+                        qin += f;
+                    else
+                        qout += f;
+                }
+            const double s = a.rhs[size_t(i)] - (a.diag[size_t(i)] + sumA) * ti;
+            if (s != 0) {
+                net += s;
+                abs += std::fabs(s);
+                flow += s;
+                if (s > 0)
+                    qin += s;
+                else
+                    qout += s;
+            }
+            if (abs != 0 && sumA != 0) worst = std::max(worst, std::fabs(net) / abs);
+            phi[i] = float(flow);
+        }
+        return part;
+    });
     double qin = 0, qout = 0, worst = 0;
     for (const Share& share : shares) {
         qin += share.qin;

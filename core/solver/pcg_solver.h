@@ -23,11 +23,11 @@ class Preconditioner;
 
 /// The iteration state shown in the progress window; it persists between cycles.
 struct IterationState {
-    int32_t iteration = 0;          ///< iteration number k of the current cycle
-    int32_t completed = 0;          ///< iterations completed in the current cycle
-    float maxDeltaT = 0;            ///< largest |α·p_i| of the last iteration, °C
-    float objectDivergence = 200;   ///< %
-    float nodeDivergence = 200;     ///< %
+    int32_t iteration = 0;         ///< iteration number k of the current cycle
+    int32_t completed = 0;         ///< iterations completed in the current cycle
+    float maxDeltaT = 0;           ///< largest |α·p_i| of the last iteration, °C
+    float objectDivergence = 200;  ///< %
+    float nodeDivergence = 200;    ///< %
 };
 
 /// What one cycle did.
@@ -89,13 +89,13 @@ private:
     // multiply-subtract. The off-diagonal quotients are kept in single precision: the sweeps are
     // bound by memory traffic, and the preconditioner only steers the iteration, whose residual
     // and balance are computed with the double-precision matrix.
-    std::vector<double> m_invD;  ///< N: 1 / D
-    std::vector<float> m_fz;     ///< Nc + 1: L[n][n−1] / D[n]
-    std::vector<float> m_fy, m_fx;  ///< Nc: L[n][−Y neighbour] / D[n], L[n][−X neighbour] / D[n]
+    std::vector<double> m_invD;           ///< N: 1 / D
+    std::vector<float> m_fz;              ///< Nc + 1: L[n][n−1] / D[n]
+    std::vector<float> m_fy, m_fx;        ///< Nc: L[n][−Y neighbour] / D[n], L[n][−X neighbour] / D[n]
     std::vector<float> m_bz, m_by, m_bx;  ///< Nc: L[+Z/+Y/+X neighbour][n] / D[n]
     std::vector<double> m_r, m_z, m_p, m_q;
     std::vector<float> m_phi;
-    std::vector<int64_t> m_nodesBelowRow;  ///< nodes in the line rows j' < j, over all planes
+    std::vector<int64_t> m_nodesBelowRow;       ///< nodes in the line rows j' < j, over all planes
     mutable std::vector<double> m_linePartial;  ///< per grid line (i, j): its share of a dot product
 };
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
-#include <vector>
 #include <sys/stat.h>
+#include <vector>
 
 #include "core/model/atomic_file.h"
 #include "core/model/cell_grid.h"
@@ -226,8 +226,8 @@ bool readResults(ModelStore& store, NextChunk nextChunk)
                 double v[5];
                 // N, Nc, largest change, object and node divergence; N counts Nc and the zones.
                 if (scanReals(rest, v, 5) != 5 || v[1] != nc || !(v[0] >= nc && v[0] <= 2147483647.0) ||
-                    v[0] != std::trunc(v[0]) || !(v[2] >= 0 && fitsFloat(v[2])) ||
-                    !(v[3] >= 0 && v[3] <= 200) || !(v[4] >= 0 && v[4] <= 200))
+                    v[0] != std::trunc(v[0]) || !(v[2] >= 0 && fitsFloat(v[2])) || !(v[3] >= 0 && v[3] <= 200) ||
+                    !(v[4] >= 0 && v[4] <= 200))
                     return fail();
                 measures = FieldMeasures{float(v[2]), float(v[3]), float(v[4])};
                 if (!store.field) {
@@ -278,8 +278,7 @@ bool readResults(ModelStore& store, NextChunk nextChunk)
                 e.heatOut = float(v[2]);
                 break;
             }
-            default:
-                break;
+            default: break;
             }
         }
     }

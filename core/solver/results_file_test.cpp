@@ -4,9 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "core/model/line_reader.h"
 #include "core/model/model_store.h"
@@ -21,7 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct TempDir {
-    TempDir() : path(fs::temp_directory_path() / ("velda-sol-" + std::to_string(::getpid()) + "-" + std::to_string(++n)))
+    TempDir()
+        : path(fs::temp_directory_path() / ("velda-sol-" + std::to_string(::getpid()) + "-" + std::to_string(++n)))
     {
         fs::create_directories(path);
     }
@@ -54,9 +55,9 @@ void makeSolved(ModelStore& s)
 TEST(ResultsFile, PathReplacesTheExtensionAndNeverNamesTheModel)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"/a/detail.vdt", "/a/detail.sol"}, {"DETAIL.VDT", "DETAIL.sol"},   {"abc", "abc.sol"},
-        {"/a/abc", "/a/abc.sol"},           {"/x.y/abc", "/x.y/abc.sol"},   {"a.b.vdt", "a.b.sol"},
-        {".hidden", ".hidden.sol"},         {"/a/x.sol", "/a/x.sol.sol"},   {"m.json", "m.sol"},
+        {"/a/detail.vdt", "/a/detail.sol"}, {"DETAIL.VDT", "DETAIL.sol"}, {"abc", "abc.sol"},
+        {"/a/abc", "/a/abc.sol"},           {"/x.y/abc", "/x.y/abc.sol"}, {"a.b.vdt", "a.b.sol"},
+        {".hidden", ".hidden.sol"},         {"/a/x.sol", "/a/x.sol.sol"}, {"m.json", "m.sol"},
     };
     for (const auto& [model, results] : cases) EXPECT_EQ(resultsFilePath(model), results) << model;
 }
@@ -140,7 +141,8 @@ TEST(ResultsFile, UnfitFilesAreIgnored)
     const std::string truncated = good.substr(0, good.size() / 2);
     const size_t eol = good.find("\r\n", 3);
     std::string badDivergence = good.substr(0, good.find("R ")) + "R " + std::to_string(s.field->size()) + " " +
-                                std::to_string(s.field->nodeCount()) + " 0 300 1" + good.substr(good.find("\r\n", eol + 2));
+                                std::to_string(s.field->nodeCount()) + " 0 300 1" +
+                                good.substr(good.find("\r\n", eol + 2));
     const Case cases[] = {
         {"as written", good, true},
         {"lower-case records", lower, true},
@@ -166,7 +168,8 @@ TEST(ResultsFile, AFileThatCannotBeWrittenSaysWhy)
     test::RecordingSink sink;
     EXPECT_FALSE(writeResultsFile(s, "/nonexistent-folder/x.vdt", sink));
     ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0], "Opslaan bestand /nonexistent-folder/x.sol mislukt\n(de map of het bestand bestaat niet)");
+    EXPECT_EQ(sink.messages[0],
+              "Opslaan bestand /nonexistent-folder/x.sol mislukt\n(de map of het bestand bestaat niet)");
 }
 
 /// Replaces the first line that starts with `prefix` (a record letter and its first fields).

@@ -47,7 +47,8 @@ void checkDefinite(const ModelStore& store, const std::array<bool, 256>& painted
         if (!painted[size_t(c)]) continue;
         const ColourEntry& e = store.colours[size_t(c)];
         if (e.isMaterial() && !(e.lamb >= 0 && std::isfinite(e.lamb)))
-            throw CalculationFailure(Outcome::IndefiniteSystem, formatMessage(MsgNegativeConductivity, {c, double(e.lamb)}));
+            throw CalculationFailure(Outcome::IndefiniteSystem,
+                                     formatMessage(MsgNegativeConductivity, {c, double(e.lamb)}));
         if (e.isEnvironment() && !(e.hglo >= 0 && std::isfinite(e.hglo)))
             throw CalculationFailure(Outcome::IndefiniteSystem,
                                      formatMessage(MsgNegativeSurfaceCoefficient, {c, double(e.hglo)}));
@@ -182,7 +183,8 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
         }
         previous = {};
         for (int32_t v = 0; v < n; ++v)
-            if (!std::isfinite(x[v])) throw CalculationFailure(Outcome::FieldNotFinite, formatMessage(MsgFieldNotFinite));
+            if (!std::isfinite(x[v]))
+                throw CalculationFailure(Outcome::FieldNotFinite, formatMessage(MsgFieldNotFinite));
 
         t = Clock::now();
         store.field->measures = FieldMeasures{state.maxDeltaT, state.objectDivergence, state.nodeDivergence};

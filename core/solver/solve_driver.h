@@ -34,10 +34,10 @@ struct CalculationOptions {
 
 /// Wall-clock seconds of the phases of a calculation.
 struct CalculationTimings {
-    double setup = 0;        ///< painting, node numbering, zones, pattern, stored solution
-    double assembly = 0;     ///< assembly and factorisation, all cycles
-    double iteration = 0;    ///< conjugate-gradient iterations, all cycles
-    double results = 0;      ///< extremes, heat flows and stored results
+    double setup = 0;      ///< painting, node numbering, zones, pattern, stored solution
+    double assembly = 0;   ///< assembly and factorisation, all cycles
+    double iteration = 0;  ///< conjugate-gradient iterations, all cycles
+    double results = 0;    ///< extremes, heat flows and stored results
     double total = 0;
 };
 
@@ -48,18 +48,18 @@ struct CalculationResult {
     /// limit (the field is kept as the result, but must be shown as not converged), after an
     /// interruption or a failure.
     bool converged = false;
-    std::string message;       ///< the message to show for a failure (empty otherwise)
-    ZoneError zoneError;       ///< colour and cell of a zone violation (outcomes 4 and 5)
-    int32_t variables = 0;     ///< N
-    int32_t corners = 0;       ///< Nc
-    int cycles = 0;            ///< cycles run
+    std::string message;    ///< the message to show for a failure (empty otherwise)
+    ZoneError zoneError;    ///< colour and cell of a zone violation (outcomes 4 and 5)
+    int32_t variables = 0;  ///< N
+    int32_t corners = 0;    ///< Nc
+    int cycles = 0;         ///< cycles run
     int cyclesAllowed = 1;
-    int32_t iterations = 0;    ///< completed iterations, all cycles
-    IterationState state;      ///< the measures at the end
+    int32_t iterations = 0;  ///< completed iterations, all cycles
+    IterationState state;    ///< the measures at the end
     float cycleChange = 0;
     bool startedFromStoredSolution = false;
-    size_t workBytes = 0;      ///< bytes of the matrix, the factor and the vectors
-    int threads = 1;           ///< threads of the last iterations (the count can follow the load)
+    size_t workBytes = 0;  ///< bytes of the matrix, the factor and the vectors
+    int threads = 1;       ///< threads of the last iterations (the count can follow the load)
     CalculationTimings timings;
 
     bool succeeded() const { return outcome == Outcome::Success && !interrupted; }

@@ -45,10 +45,7 @@ private:
 };
 
 /// A steel bar across the insulation, so that the field is three-dimensional.
-void addBlockSteel(ModelStore& s)
-{
-    s.blocks[s.blockCount++] = Block{7, 7, 17, 3, 5, 2, 4};
-}
+void addBlockSteel(ModelStore& s) { s.blocks[s.blockCount++] = Block{7, 7, 17, 3, 5, 2, 4}; }
 
 class RecordingProgress final : public ProgressReport {
 public:
@@ -101,7 +98,7 @@ TEST(SolveDriver, StopCriteriaAndIterationLimit)
         bool converged;
     };
     const Case cases[] = {
-        {300, 300, 1, 10000, 0, true},  // the first stop test ends the cycle
+        {300, 300, 1, 10000, 0, true},      // the first stop test ends the cycle
         {0.001f, 1, 0.0001f, 3, 3, false},  // the limit ends it: kept, but not converged
         {0.001f, 1, 0.0001f, 10000, -1, true},
     };
@@ -163,8 +160,10 @@ TEST(SolveDriver, NegativeConductivityOrCoefficientIsRefused)
     for (int which = 0; which < 2; ++which) {
         ModelStore s;
         test::makeLayeredWall(s, {{5, 1.0f, 100, 4}}, 8, 25);
-        if (which == 0) s.colours[5].lamb = -1;
-        else s.colours[2].hglo = -3;
+        if (which == 0)
+            s.colours[5].lamb = -1;
+        else
+            s.colours[2].hglo = -3;
         s.summary.heat = 7;
         const CalculationResult r = solve(s);
         EXPECT_EQ(r.outcome, Outcome::IndefiniteSystem);
@@ -203,7 +202,8 @@ TEST(SolveDriver, ACalculationBeyondTheAvailableMemoryIsRefused)
         s.summary.heat = 7;
         const CalculationResult r = runCalculation(s, nullptr, nullptr, o);
         EXPECT_EQ(r.outcome, Outcome::OutOfMemory);
-        EXPECT_EQ(r.message, "Onvoldoende geheugen\nDe berekening vraagt ongeveer 1 MB geheugen; er is 1 MB beschikbaar.");
+        EXPECT_EQ(r.message,
+                  "Onvoldoende geheugen\nDe berekening vraagt ongeveer 1 MB geheugen; er is 1 MB beschikbaar.");
         EXPECT_FALSE(s.fieldPresent);
         EXPECT_EQ(s.summary.heat, 0);
         if (available < grids) {
@@ -344,7 +344,8 @@ TEST(SolveDriver, ThreadsDoNotChangeTheNumbers)
         out.x = s.field->values();
         out.iterations = r.iterations;
         out.state = r.state;
-        for (int c : {1, 2}) out.heat.insert(out.heat.end(), {s.colours[size_t(c)].heatIn, s.colours[size_t(c)].heatOut});
+        for (int c : {1, 2})
+            out.heat.insert(out.heat.end(), {s.colours[size_t(c)].heatIn, s.colours[size_t(c)].heatOut});
         EXPECT_GT(r.variables, 2 * kSumShare);
         SystemMatrix m;
         buildPattern(s, m, nullptr, par);

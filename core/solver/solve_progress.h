@@ -5,14 +5,14 @@
 namespace velda {
 
 struct ProgressValues {
-    int cycle = 0;             ///< current cycle, from 1
-    int cycles = 1;            ///< number of cycles allowed
-    float cycleChange = 0;     ///< largest change of a temperature between two cycles, °C
-    int iteration = 0;         ///< iteration number of the current cycle
-    float maxDeltaT = 0;       ///< largest temperature change of the last iteration, °C
+    int cycle = 0;                 ///< current cycle, from 1
+    int cycles = 1;                ///< number of cycles allowed
+    float cycleChange = 0;         ///< largest change of a temperature between two cycles, °C
+    int iteration = 0;             ///< iteration number of the current cycle
+    float maxDeltaT = 0;           ///< largest temperature change of the last iteration, °C
     float objectDivergence = 200;  ///< %
     float nodeDivergence = 200;    ///< %
-    int32_t variables = 0;     ///< N
+    int32_t variables = 0;         ///< N
 };
 
 class ProgressReport {

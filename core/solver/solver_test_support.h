@@ -34,8 +34,8 @@ inline ColourEntry& environment(ModelStore& s, int colour, float temp, float hgl
 
 inline void addBlock(ModelStore& s, int colour, int x1, int x2, int y1, int y2, int z1, int z2)
 {
-    s.blocks[s.blockCount++] = Block{uint8_t(colour), uint16_t(x1), uint16_t(x2), uint16_t(y1), uint16_t(y2),
-                                     uint16_t(z1), uint16_t(z2)};
+    s.blocks[s.blockCount++] =
+        Block{uint8_t(colour), uint16_t(x1), uint16_t(x2), uint16_t(y1), uint16_t(y2), uint16_t(z1), uint16_t(z2)};
 }
 
 /// A wall of layers along X between a warm (colour 1, 20 °C) and a cold (colour 2, 0 °C)
@@ -47,8 +47,7 @@ struct Layer {
     float thickness;  ///< mm
     int cells;
 };
-inline void makeLayeredWall(ModelStore& s, const std::vector<Layer>& layers, float hi, float he, int ny = 1,
-                            int nz = 1)
+inline void makeLayeredWall(ModelStore& s, const std::vector<Layer>& layers, float hi, float he, int ny = 1, int nz = 1)
 {
     s.resetModel(ParameterSet{});
     s.grun = 0.001f;

@@ -43,7 +43,8 @@ double SystemMatrix::multiply(const double* p, double* q, const ParallelSettings
         double sum = 0;
         for (double share : sharedSums<double>(par, end - begin, [&](int64_t first, int64_t last) {
                  double part = 0;
-                 for (int64_t m = begin + first; m < begin + last; ++m) part += zoneCoef[size_t(m)] * p[zoneCorner[size_t(m)]];
+                 for (int64_t m = begin + first; m < begin + last; ++m)
+                     part += zoneCoef[size_t(m)] * p[zoneCorner[size_t(m)]];
                  return part;
              }))
             sum += share;
@@ -57,9 +58,9 @@ double SystemMatrix::multiply(const double* p, double* q, const ParallelSettings
 size_t SystemMatrix::bytes() const
 {
     auto b = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
-    return b(lineStart) + b(diag) + b(lowZ) + b(lowY) + b(lowX) + b(upY) + b(upX) + b(colYm) + b(colXm) +
-           b(colYp) + b(colXp) + b(rhs) + b(cornerCouplings) + b(couplingZone) + b(couplingCoef) +
-           b(zoneCouplings) + b(zoneCorner) + b(zoneCoef);
+    return b(lineStart) + b(diag) + b(lowZ) + b(lowY) + b(lowX) + b(upY) + b(upX) + b(colYm) + b(colXm) + b(colYp) +
+           b(colXp) + b(rhs) + b(cornerCouplings) + b(couplingZone) + b(couplingCoef) + b(zoneCouplings) +
+           b(zoneCorner) + b(zoneCoef);
 }
 
 }  // namespace velda

@@ -28,12 +28,12 @@ struct SystemMatrix {
     std::vector<int32_t> lineStart;
 
     // Corner block.
-    std::vector<double> diag;  ///< n: the diagonal
-    std::vector<double> lowZ;  ///< nc + 1: coupling of row n with n − 1; lowZ[nc] = 0
-    std::vector<double> lowY, lowX;  ///< nc: coupling with the −Y and −X neighbour
-    std::vector<double> upY, upX;    ///< nc: coupling with the +Y and +X neighbour (mirrored)
+    std::vector<double> diag;                         ///< n: the diagonal
+    std::vector<double> lowZ;                         ///< nc + 1: coupling of row n with n − 1; lowZ[nc] = 0
+    std::vector<double> lowY, lowX;                   ///< nc: coupling with the −Y and −X neighbour
+    std::vector<double> upY, upX;                     ///< nc: coupling with the +Y and +X neighbour (mirrored)
     std::vector<int32_t> colYm, colXm, colYp, colXp;  ///< nc: the neighbours' variables
-    std::vector<double> rhs;   ///< n: the right-hand side b
+    std::vector<double> rhs;                          ///< n: the right-hand side b
 
     // Corner–zone couplings: corner c couples with zone variables couplingZone[m] by couplingCoef[m]
     // for m in cornerCouplings[c] .. cornerCouplings[c + 1] − 1 (empty vectors without zones).

@@ -59,9 +59,12 @@ bool isTwoDimensional(const ModelStore& store, double* depth)
     const bool flat = store.nx() < 2 || store.ny() < 2 || store.nz() < 2;
     if (depth) {
         double w = 0;
-        if (store.nz() == 1) w = store.axes[2].w[0];
-        else if (store.ny() == 1) w = store.axes[1].w[0];
-        else if (store.nx() == 1) w = store.axes[0].w[0];
+        if (store.nz() == 1)
+            w = store.axes[2].w[0];
+        else if (store.ny() == 1)
+            w = store.axes[1].w[0];
+        else if (store.nx() == 1)
+            w = store.axes[0].w[0];
         *depth = flat ? double(store.grun) * w : 0.0;
     }
     return flat;
@@ -104,19 +107,25 @@ ResultList buildResultList(ModelStore& store, bool allOptions)
         ResultItem& item = list.items[size_t(n)];
         double v = 0;
         const int id = item.id;
-        if (id >= ResultArea1 && id <= ResultArea1 + 2) v = A[id - ResultArea1];
-        else if (id >= ResultLength1 && id <= ResultLength1 + 2) v = A[id - ResultLength1];
-        else if (id >= ResultTransmittance1 && id <= ResultTransmittance1 + 2) v = U[id - ResultTransmittance1];
+        if (id >= ResultArea1 && id <= ResultArea1 + 2)
+            v = A[id - ResultArea1];
+        else if (id >= ResultLength1 && id <= ResultLength1 + 2)
+            v = A[id - ResultLength1];
+        else if (id >= ResultTransmittance1 && id <= ResultTransmittance1 + 2)
+            v = U[id - ResultTransmittance1];
         else if (id == ResultTemperatureFactor) {
             item.defined = temperatureFactorDefined(store);
             v = item.defined ? store.summary.tfac : 0.0;
-        }
-        else if (id == ResultHeatFlow || id == ResultHeatFlow2D) v = heat;
+        } else if (id == ResultHeatFlow || id == ResultHeatFlow2D)
+            v = heat;
         else if (id == ResultSurplus || id == ResultPsi)
             v = flows && anyUA ? heat / dtie - U[0] * A[0] - U[1] * A[1] - U[2] * A[2] : 0.0;
-        else if (id == ResultEquivalentU) v = flows && sumA > 0 ? heat / (dtie * sumA) : 0.0;
-        else if (id == ResultNamedU) v = flows && A[0] > 0 ? (heat / dtie - U[1] * A[1] - U[2] * A[2]) / A[0] : 0.0;
-        else if (id == ResultCoupling || id == ResultCoupling2D) v = flows ? heat / dtie : 0.0;
+        else if (id == ResultEquivalentU)
+            v = flows && sumA > 0 ? heat / (dtie * sumA) : 0.0;
+        else if (id == ResultNamedU)
+            v = flows && A[0] > 0 ? (heat / dtie - U[1] * A[1] - U[2] * A[2]) / A[0] : 0.0;
+        else if (id == ResultCoupling || id == ResultCoupling2D)
+            v = flows ? heat / dtie : 0.0;
         if (flat && depth > 0 &&
             (id == ResultHeatFlow2D || (id >= ResultLength1 && id <= ResultLength1 + 2) || id == ResultPsi ||
              id == ResultCoupling2D))
@@ -131,13 +140,19 @@ std::string resultName(int id, const std::string& naue)
     switch (id) {
     case ResultTemperatureFactor: return "f";
     case ResultHeatFlow: return "Q";
-    case 2: case 3: case 4: return "A" + std::to_string(id - 1);
-    case 5: case 6: case 7: return "U" + std::to_string(id - 4);
+    case 2:
+    case 3:
+    case 4: return "A" + std::to_string(id - 1);
+    case 5:
+    case 6:
+    case 7: return "U" + std::to_string(id - 4);
     case ResultSurplus: return "dL";
     case ResultEquivalentU: return "Ueq";
     case ResultNamedU: return cp1252ToUtf8(naue);
     case ResultHeatFlow2D: return "Q2D";
-    case 12: case 13: case 14: return "l" + std::to_string(id - 11);
+    case 12:
+    case 13:
+    case 14: return "l" + std::to_string(id - 11);
     case ResultPsi: return "psi";
     case ResultCoupling: return "Lie";
     case ResultCoupling2D: return "L2D";
@@ -150,12 +165,22 @@ std::string resultUnit(int id)
     switch (id) {
     case ResultTemperatureFactor: return "-";
     case ResultHeatFlow: return "W";
-    case 2: case 3: case 4: return "m²";
-    case 5: case 6: case 7: case ResultEquivalentU: case ResultNamedU: return "W/(m².K)";
-    case ResultSurplus: case ResultCoupling: return "W/K";
+    case 2:
+    case 3:
+    case 4: return "m²";
+    case 5:
+    case 6:
+    case 7:
+    case ResultEquivalentU:
+    case ResultNamedU: return "W/(m².K)";
+    case ResultSurplus:
+    case ResultCoupling: return "W/K";
     case ResultHeatFlow2D: return "W/m";
-    case 12: case 13: case 14: return "m";
-    case ResultPsi: case ResultCoupling2D: return "W/(m.K)";
+    case 12:
+    case 13:
+    case 14: return "m";
+    case ResultPsi:
+    case ResultCoupling2D: return "W/(m.K)";
     default: return {};
     }
 }

@@ -20,17 +20,18 @@ TEST_P(ThreadsFromEnvironment, TakesTheFirstWholeCount)
 {
     const EnvironmentCase c = GetParam();
     const std::optional<int> got = threadsFromEnvironmentValue(c.value);
-    if (c.threads == 0) EXPECT_FALSE(got.has_value()) << c.value;
-    else EXPECT_EQ(got.value_or(-1), c.threads) << c.value;
+    if (c.threads == 0)
+        EXPECT_FALSE(got.has_value()) << c.value;
+    else
+        EXPECT_EQ(got.value_or(-1), c.threads) << c.value;
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ThreadsFromEnvironment,
                          ::testing::Values(EnvironmentCase{"4", 4}, EnvironmentCase{" 8 ", 8},
                                            EnvironmentCase{"4,2", 4}, EnvironmentCase{"12,", 12},
-                                           EnvironmentCase{"0", 0}, EnvironmentCase{"-3", 0},
-                                           EnvironmentCase{"", 0}, EnvironmentCase{"four", 0},
-                                           EnvironmentCase{"3x", 0}, EnvironmentCase{"2.5", 0},
-                                           EnvironmentCase{"99999999999", 0}));
+                                           EnvironmentCase{"0", 0}, EnvironmentCase{"-3", 0}, EnvironmentCase{"", 0},
+                                           EnvironmentCase{"four", 0}, EnvironmentCase{"3x", 0},
+                                           EnvironmentCase{"2.5", 0}, EnvironmentCase{"99999999999", 0}));
 
 TEST(RunnableFromLoadAverage, ReadsTheFourthField)
 {
@@ -76,13 +77,17 @@ public:
     explicit ScopedThreadsVariable(const char* value)
     {
         if (const char* old = std::getenv("OMP_NUM_THREADS")) m_old = old, m_had = true;
-        if (value) setenv("OMP_NUM_THREADS", value, 1);
-        else unsetenv("OMP_NUM_THREADS");
+        if (value)
+            setenv("OMP_NUM_THREADS", value, 1);
+        else
+            unsetenv("OMP_NUM_THREADS");
     }
     ~ScopedThreadsVariable()
     {
-        if (m_had) setenv("OMP_NUM_THREADS", m_old.c_str(), 1);
-        else unsetenv("OMP_NUM_THREADS");
+        if (m_had)
+            setenv("OMP_NUM_THREADS", m_old.c_str(), 1);
+        else
+            unsetenv("OMP_NUM_THREADS");
     }
 
 private:

@@ -40,13 +40,15 @@ void WaitCounter::waitSlowly(int32_t target) const
         // read sees the new value or advanceTo sees the sleeper and wakes it.
         m_sleepers.fetch_add(1, std::memory_order_seq_cst);
         const int32_t seen = m_value.load(std::memory_order_seq_cst);
-        if (seen < target)
-            syscall(SYS_futex, futexWord(m_value), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+        if (seen < target) syscall(SYS_futex, futexWord(m_value), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
         m_sleepers.fetch_sub(1, std::memory_order_relaxed);
         if (m_value.load(std::memory_order_acquire) >= target) return;
     }
 }
 
-void WaitCounter::wakeAll() { syscall(SYS_futex, futexWord(m_value), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0); }
+void WaitCounter::wakeAll()
+{
+    syscall(SYS_futex, futexWord(m_value), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
 
 }  // namespace velda

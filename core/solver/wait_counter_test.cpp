@@ -26,8 +26,7 @@ TEST(WaitCounter, WaitersSeeEveryAdvanceWhetherTheySpinOrSleep)
             }
         });
     for (int step = 1; step <= kSteps; ++step) {
-        if (step % 8 == 0)
-            std::this_thread::sleep_for(std::chrono::microseconds(3 * WaitCounter::kSpinMicroseconds));
+        if (step % 8 == 0) std::this_thread::sleep_for(std::chrono::microseconds(3 * WaitCounter::kSpinMicroseconds));
         payload[size_t(step)] = step * 10;
         counter.advanceTo(step);
     }

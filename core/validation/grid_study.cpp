@@ -65,8 +65,8 @@ CaseResult runGridStudy(const ValidationCase& c, int levels, const ParallelSetti
         run.converged = r.succeeded() && r.converged;
         run.seconds = r.timings.total;
         if (!r.succeeded()) run.failure = r.message.empty() ? "onderbroken" : r.message;
-        std::vector<double> values = r.succeeded() ? c.evaluate(*store)
-                                                   : std::vector<double>(quantities.size(), std::nan(""));
+        std::vector<double> values =
+            r.succeeded() ? c.evaluate(*store) : std::vector<double>(quantities.size(), std::nan(""));
         for (size_t q = 0; q < quantities.size(); ++q)
             result.quantities[q].values.push_back(q < values.size() ? values[q] : std::nan(""));
         result.levels.push_back(run);

@@ -20,20 +20,20 @@ class ModelStore;
 /// The observed order and the extrapolated value of a sequence of values on grids halved from one
 /// to the next (coarse to fine).
 struct ConvergenceEstimate {
-    double order = 0;     ///< observed order from the three finest values; NaN when not monotone
-    double value = 0;     ///< Richardson estimate; NaN with fewer than two values
+    double order = 0;       ///< observed order from the three finest values; NaN when not monotone
+    double value = 0;       ///< Richardson estimate; NaN with fewer than two values
     bool observed = false;  ///< the estimate uses the observed order (otherwise the scheme's order 2)
 };
 ConvergenceEstimate estimateConvergence(const std::vector<double>& values);
 
 struct LevelRun {
-    int level = 0;                  ///< 1 the coarsest
-    std::array<int, 3> cells{};     ///< nx, ny, nz
-    int32_t nodes = 0;              ///< N
+    int level = 0;               ///< 1 the coarsest
+    std::array<int, 3> cells{};  ///< nx, ny, nz
+    int32_t nodes = 0;           ///< N
     int32_t iterations = 0;
     bool converged = false;
     double seconds = 0;
-    std::string failure;            ///< the calculation's message when it failed
+    std::string failure;  ///< the calculation's message when it failed
 };
 
 struct QuantityResult {
@@ -49,8 +49,8 @@ struct CaseResult {
     std::string title;
     std::vector<LevelRun> levels;
     std::vector<QuantityResult> quantities;
-    CalculationSettings settings;  ///< the stop criteria of the case's models
-    bool pass = false;  ///< every quantity within its tolerance on the finest level, which converged
+    CalculationSettings settings;        ///< the stop criteria of the case's models
+    bool pass = false;                   ///< every quantity within its tolerance on the finest level, which converged
     std::shared_ptr<ModelStore> finest;  ///< the solved model of the finest level
 };
 

@@ -13,12 +13,12 @@ namespace velda {
 class ModelStore;
 
 struct ValidationQuantity {
-    std::string name;        ///< e.g. "θ(250, 1750)" or "Φα" (UTF-8)
-    std::string unit;        ///< "°C", "W", "W/m"
-    double reference = 0;    ///< the standard's value
-    double tolerance = 0;    ///< allowed deviation: in the unit, or a fraction of the reference
-    bool relative = false;   ///< the tolerance is a fraction of the reference
-    int decimals = 2;        ///< decimals for showing the values
+    std::string name;       ///< e.g. "θ(250, 1750)" or "Φα" (UTF-8)
+    std::string unit;       ///< "°C", "W", "W/m"
+    double reference = 0;   ///< the standard's value
+    double tolerance = 0;   ///< allowed deviation: in the unit, or a fraction of the reference
+    bool relative = false;  ///< the tolerance is a fraction of the reference
+    int decimals = 2;       ///< decimals for showing the values
 
     /// The finest value lies within the tolerance of the reference.
     bool passes(double value) const;

@@ -165,8 +165,8 @@ std::string validationMarkdown(const ValidationRun& run)
 {
     std::string out = "# VELDA: EN ISO 10211 validatie\n\n" + headerLines(run, "- ") + "\n";
     for (const CaseResult& c : run.cases) {
-        out += "\n## Geval " + std::to_string(c.number) + (c.pass ? ": voldoet" : ": voldoet niet") + "\n\n" +
-               c.title + "\n\n";
+        out += "\n## Geval " + std::to_string(c.number) + (c.pass ? ": voldoet" : ": voldoet niet") + "\n\n" + c.title +
+               "\n\n";
         out += "- " + criteriaLine(c.settings) + "\n";
         for (const LevelRun& l : c.levels) out += "- " + gridLine(l) + "\n";
         out += "\n";
@@ -177,7 +177,8 @@ std::string validationMarkdown(const ValidationRun& run)
             out += line + "\n";
             if (n == 0) {
                 std::string rule = "|";
-                for (size_t i = 0; i < rows[n].size(); ++i) rule += i < 2 || i + 3 == rows[n].size() ? " --- |" : " ---: |";
+                for (size_t i = 0; i < rows[n].size(); ++i)
+                    rule += i < 2 || i + 3 == rows[n].size() ? " --- |" : " ---: |";
                 out += rule + "\n";
             }
         }
@@ -210,7 +211,8 @@ std::string validationJson(const ValidationRun& run)
                               {"seconds", l.seconds},
                               {"failure", l.failure.empty() ? json(nullptr) : json(l.failure)}});
         jc["grids"] = levels;
-        jc["criteria"] = {{"mxdt", shortestDouble(c.settings.mxdt)}, {"mxod", shortestDouble(c.settings.mxod)},
+        jc["criteria"] = {{"mxdt", shortestDouble(c.settings.mxdt)},
+                          {"mxod", shortestDouble(c.settings.mxod)},
                           {"mxnd", shortestDouble(c.settings.mxnd)},
                           {"iter", c.settings.iter}};
         json qs = json::array();

@@ -9,13 +9,13 @@
 namespace velda {
 
 struct ValidationRun {
-    std::string program;   ///< e.g. "velda-cli 0.1.0"
-    std::string build;     ///< build type, compiler, commit
+    std::string program;  ///< e.g. "velda-cli 0.1.0"
+    std::string build;    ///< build type, compiler, commit
     int threads = 1;
     int levels = 0;
     std::vector<CaseResult> cases;
-    double seconds = 0;        ///< wall-clock time of the whole run
-    long peakMemoryKiB = 0;    ///< peak resident memory of the process
+    double seconds = 0;      ///< wall-clock time of the whole run
+    long peakMemoryKiB = 0;  ///< peak resident memory of the process
 
     bool pass() const;
 };

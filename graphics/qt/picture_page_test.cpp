@@ -27,7 +27,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PicturePage,
                          ::testing::Values(PageCase{4800, 3300, {4800, 3296, 1200, 824}},  // halved twice
                                            PageCase{2000, 1000, {2000, 992, 2000, 992}},   // 2000 is not halved
                                            PageCase{2017, 100, {2016, 96, 1008, 48}},
-                                           PageCase{15, 40, {0, 32, 0, 32}}));             // too narrow a page
+                                           PageCase{15, 40, {0, 32, 0, 32}}));  // too narrow a page
 
 }  // namespace
 }  // namespace velda

@@ -4,9 +4,9 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QString>
 #include <QtGlobal>
-#include <QPainter>
 #include <cstdlib>
 #include <memory>
 
@@ -17,10 +17,11 @@ void ensureGuiApplication()
     if (QGuiApplication::instance()) return;
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // A tool without a desktop session has no runtime folder; that is no concern for drawing text.
-    static QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths:"))) return;
-        if (previous) previous(type, context, text);
-    });
+    static QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths:"))) return;
+            if (previous) previous(type, context, text);
+        });
     static int argc = 1;
     static char name[] = "velda";
     static char* argv[] = {name, nullptr};
@@ -66,7 +67,8 @@ TextMask QtTextRenderer::render(const TextFont& font, std::string_view text)
     mask.coverage.resize(size_t(mask.width) * size_t(mask.height));
     for (int y = 0; y < mask.height; ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < mask.width; ++x) mask.coverage[size_t(y) * size_t(mask.width) + size_t(x)] = uint8_t(qAlpha(row[x]));
+        for (int x = 0; x < mask.width; ++x)
+            mask.coverage[size_t(y) * size_t(mask.width) + size_t(x)] = uint8_t(qAlpha(row[x]));
     }
     return mask;
 }

@@ -35,7 +35,8 @@ QPixmap patternSwatch(const FillPattern& p, QSize size)
 {
     QImage tile(8, 8, QImage::Format_RGB32);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) tile.setPixel(x, y, p.isSet(x, y) ? fromPacked(p.colour1).rgb() : fromPacked(p.colour2).rgb());
+        for (int x = 0; x < 8; ++x)
+            tile.setPixel(x, y, p.isSet(x, y) ? fromPacked(p.colour1).rgb() : fromPacked(p.colour2).rgb());
     QPixmap pm(size);
     QPainter painter(&pm);
     painter.fillRect(pm.rect(), QBrush(tile));
@@ -156,7 +157,8 @@ void MaterialBrowser::showGroups()
     m_filling = true;
     m_list->clear();
     if (m_database >= 0 && size_t(m_database) < m_databases.databases.size())
-        for (const MaterialGroup& g : m_databases.databases[size_t(m_database)].groups) m_list->addItem(fromFile(g.name));
+        for (const MaterialGroup& g : m_databases.databases[size_t(m_database)].groups)
+            m_list->addItem(fromFile(g.name));
     if (m_group >= m_list->count()) m_group = 0;
     if (m_list->count() > 0) m_list->setCurrentRow(m_group);
     m_filling = false;
@@ -196,13 +198,14 @@ void MaterialBrowser::listRowChanged(int row)
     } else if (m_level == Level::Groups) {
         m_group = row;
     } else {
-        const MaterialRecord& m = m_databases.databases[size_t(m_database)].groups[size_t(m_group)].materials[size_t(row)];
+        const MaterialRecord& m =
+            m_databases.databases[size_t(m_database)].groups[size_t(m_group)].materials[size_t(row)];
         m_properties->setRowCount(1);
         m_properties->setItem(0, 0, new QTableWidgetItem(QStringLiteral("λ [W/mK]")));
         auto* value = new QTableWidgetItem(QString::asprintf("%.3f", m.la));
         m_properties->setItem(0, 1, value);
-        m_swatch->setPixmap(patternSwatch(m_patterns.pattern(m_patterns.validNumber(m.pa == 0 ? 1 : m.pa)),
-                                          m_swatch->size()));
+        m_swatch->setPixmap(
+            patternSwatch(m_patterns.pattern(m_patterns.validNumber(m.pa == 0 ? 1 : m.pa)), m_swatch->size()));
         if (!m.comment.empty()) m_comment->setPlainText(fromFile(m.comment));
     }
 }

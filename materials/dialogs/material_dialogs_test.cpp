@@ -20,13 +20,13 @@ namespace {
 MaterialDatabaseList twoDatabases()
 {
     MaterialDatabaseList list;
-    list.databases.push_back(parseMaterialDatabase(
-        "[GENERAL]\r\nCOMMENT=Eerste\r\n"
-        "[G1]\r\nNN=Isolatie\r\n[G2]\r\nNN=Steen\r\n"
-        "[M1]\r\nGROUP=G1\r\nNN=Minerale wol\r\nLA=0.04\r\nPA=5\r\nC0=Deken\r\n"
-        "[M2]\r\nGROUP=G1\r\nNN=EPS\r\nLA=0.035\r\nPA=0\r\n"
-        "[M3]\r\nGROUP=G2\r\nNN=Kalkzandsteen\r\nLA=1.0\r\nPA=3\r\n",
-        "a.mlb"));
+    list.databases.push_back(
+        parseMaterialDatabase("[GENERAL]\r\nCOMMENT=Eerste\r\n"
+                              "[G1]\r\nNN=Isolatie\r\n[G2]\r\nNN=Steen\r\n"
+                              "[M1]\r\nGROUP=G1\r\nNN=Minerale wol\r\nLA=0.04\r\nPA=5\r\nC0=Deken\r\n"
+                              "[M2]\r\nGROUP=G1\r\nNN=EPS\r\nLA=0.035\r\nPA=0\r\n"
+                              "[M3]\r\nGROUP=G2\r\nNN=Kalkzandsteen\r\nLA=1.0\r\nPA=3\r\n",
+                              "a.mlb"));
     list.databases.push_back(parseMaterialDatabase(
         "[GENERAL]\r\nCOMMENT=Tweede\r\n[G1]\r\nNN=Metalen\r\n[M1]\r\nGROUP=G1\r\nNN=Staal\r\nLA=50\r\n", "b.mlb"));
     list.filesFound = 2;

@@ -41,17 +41,17 @@ enum GridCellField : unsigned {
 };
 
 struct GridCell {
-    QString text;  ///< may hold line breaks
-    double value = 0;  ///< kept for the owner; never derived from the text
+    QString text;        ///< may hold line breaks
+    double value = 0;    ///< kept for the owner; never derived from the text
     unsigned flags = 0;  ///< GridCellFlag values
     GridInputKind kind = GridInputKind::Text;
     /// Qt::AlignLeft or Qt::AlignRight, with Qt::TextWordWrap for several lines; the text is
     /// always centred vertically.
     int format = Qt::AlignLeft;
-    QColor background;  ///< invalid: window background (button face for fixed cells)
-    QColor textColour;  ///< invalid: window text
+    QColor background;          ///< invalid: window background (button face for fixed cells)
+    QColor textColour;          ///< invalid: window text
     std::optional<QFont> font;  ///< none: the grid's font
-    QStringList options;  ///< the choices of a drop-list cell
+    QStringList options;        ///< the choices of a drop-list cell
     /// An 8 × 8 monochrome pattern: the low 8 bits of each row, most significant bit leftmost;
     /// set bits in the text colour, clear bits in the background colour.
     std::array<uint16_t, 8> pattern{};

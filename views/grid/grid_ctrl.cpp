@@ -69,7 +69,8 @@ void GridCtrl::resizeCells(int rows, int columns)
     std::vector<GridCell> cells(size_t(rows) * size_t(columns));
     for (int r = 0; r < std::min(rows, m_rows); ++r)
         for (int c = 0; c < std::min(columns, m_columns); ++c)
-            cells[size_t(r) * size_t(columns) + size_t(c)] = std::move(m_cells[size_t(r) * size_t(m_columns) + size_t(c)]);
+            cells[size_t(r) * size_t(columns) + size_t(c)] =
+                std::move(m_cells[size_t(r) * size_t(m_columns) + size_t(c)]);
     const int rowHeightDefault = QFontMetrics(font()).height() + 2 * kMarginY;
     m_model->beginReshape();
     m_cells = std::move(cells);
@@ -174,8 +175,9 @@ void GridCtrl::fitToContents()
             QFont f = cell.font ? *cell.font : base;
             if (isFixedCell(r, c)) f.setWeight(QFont::DemiBold);  // as the focus row's header shows
             const QFontMetrics fm(f);
-            const QRect box = cell.text.isEmpty() ? QRect(0, 0, 0, fm.height())
-                                                  : fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft, cell.text);
+            const QRect box = cell.text.isEmpty()
+                                  ? QRect(0, 0, 0, fm.height())
+                                  : fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft, cell.text);
             widths[size_t(c)] = std::max(widths[size_t(c)], box.width() + 2 * kMarginX);
             heights[size_t(r)] = std::max(heights[size_t(r)], std::max(box.height(), fm.height()) + 2 * kMarginY);
         }

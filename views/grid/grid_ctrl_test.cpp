@@ -3,9 +3,9 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
-#include <QToolTip>
-#include <QTableView>
 #include <QSignalSpy>
+#include <QTableView>
+#include <QToolTip>
 #include <QtTest>
 
 #include "views/grid/grid_ctrl.h"
@@ -60,8 +60,9 @@ private slots:
             m_begins.push_back({r, c, action});
             if (onBegin) onBegin(r, c);
         });
-        connect(&g, &GridCtrl::endEditNotice, this,
-                [this](int, int r, int c, const QString& t, int key) { m_ends.push_back({r, c, t, key}); });
+        connect(&g, &GridCtrl::endEditNotice, this, [this](int, int r, int c, const QString& t, int key) {
+            m_ends.push_back({r, c, t, key});
+        });
         connect(&g, &GridCtrl::focusNotice, this, [this](int, int r, int c) { m_focus.push_back({r, c}); });
     }
     void cleanup()
@@ -99,13 +100,20 @@ private slots:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("editorText");
         QTest::addColumn<int>("caret");
-        QTest::newRow("a character replaces the text") << "7" << "7" << 1;
-        QTest::newRow("Enter offers the whole text") << "\r" << "12.5" << 4;
-        QTest::newRow("Backspace drops the last character") << "\b" << "12." << 3;
-        QTest::newRow("a refused first character leaves it empty") << "x" << "" << 0;
-        QTest::newRow("the filter keeps a real number") << "-1.5e-3" << "-1.5e-3" << 7;
-        QTest::newRow("a second point and a second e are dropped") << "1.2.3e4e" << "1.23e4" << 6;
-        QTest::newRow("a minus after a digit is dropped") << "1-" << "1" << 1;
+        QTest::newRow("a character replaces the text") << "7"
+                                                       << "7" << 1;
+        QTest::newRow("Enter offers the whole text") << "\r"
+                                                     << "12.5" << 4;
+        QTest::newRow("Backspace drops the last character") << "\b"
+                                                            << "12." << 3;
+        QTest::newRow("a refused first character leaves it empty") << "x"
+                                                                   << "" << 0;
+        QTest::newRow("the filter keeps a real number") << "-1.5e-3"
+                                                        << "-1.5e-3" << 7;
+        QTest::newRow("a second point and a second e are dropped") << "1.2.3e4e"
+                                                                   << "1.23e4" << 6;
+        QTest::newRow("a minus after a digit is dropped") << "1-"
+                                                          << "1" << 1;
     }
     void typingStartsAnEditorWithTheCharacter()
     {
@@ -217,10 +225,8 @@ private slots:
         QTest::addColumn<bool>("backwards");
         QTest::addColumn<QList<QPoint>>("path");  // x: row, y: column
         using D = GridCtrl::TabDirection;
-        QTest::newRow("across") << int(D::AcrossColumns) << false
-                                << QList<QPoint>{{3, 2}, {3, 3}, {3, 3}};
-        QTest::newRow("across backwards") << int(D::AcrossColumns) << true
-                                          << QList<QPoint>{{2, 3}, {2, 2}, {2, 1}};
+        QTest::newRow("across") << int(D::AcrossColumns) << false << QList<QPoint>{{3, 2}, {3, 3}, {3, 3}};
+        QTest::newRow("across backwards") << int(D::AcrossColumns) << true << QList<QPoint>{{2, 3}, {2, 2}, {2, 1}};
         QTest::newRow("down") << int(D::DownRows) << false << QList<QPoint>{{1, 2}, {2, 2}, {3, 2}};
         QTest::newRow("down backwards") << int(D::DownRows) << true << QList<QPoint>{{2, 1}, {1, 1}, {1, 1}};
     }

@@ -28,22 +28,21 @@ TEST_P(TypedSequence, KeepsTheAcceptedCharacters)
     EXPECT_EQ(typeInto(GetParam().kind, GetParam().keys), QString::fromLatin1(GetParam().result)) << GetParam().keys;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, TypedSequence,
-    testing::Values(Typed{GridInputKind::SignedReal, "-1.5e-3", "-1.5e-3"},
-                    Typed{GridInputKind::SignedReal, "1..5", "1.5"},           // a second '.' is dropped
-                    Typed{GridInputKind::SignedReal, "1e5e", "1e5"},           // a second 'e' too
-                    Typed{GridInputKind::SignedReal, "1-2", "12"},             // '-' after a digit
-                    Typed{GridInputKind::SignedReal, "--1", "-1"},
-                    Typed{GridInputKind::SignedReal, "e1", "1"},               // no 'e' at position 0
-                    Typed{GridInputKind::SignedReal, "-e1", "-1"},             // nor right after the sign
-                    Typed{GridInputKind::SignedReal, "1e.5", "1e5"},           // no '.' in the exponent
-                    Typed{GridInputKind::SignedReal, "1E-2x", "1E-2"},
-                    Typed{GridInputKind::NonNegativeReal, "-2e-5", "2e-5"},    // no leading minus
-                    Typed{GridInputKind::NonNegativeReal, "0.04", "0.04"},
-                    Typed{GridInputKind::Integer, "1-2a3", "1-23"},
-                    Typed{GridInputKind::NonNegativeInteger, "-12.3", "123"},
-                    Typed{GridInputKind::Text, "a -.e", "a -.e"}));
+INSTANTIATE_TEST_SUITE_P(Kinds, TypedSequence,
+                         testing::Values(Typed{GridInputKind::SignedReal, "-1.5e-3", "-1.5e-3"},
+                                         Typed{GridInputKind::SignedReal, "1..5", "1.5"},  // a second '.' is dropped
+                                         Typed{GridInputKind::SignedReal, "1e5e", "1e5"},  // a second 'e' too
+                                         Typed{GridInputKind::SignedReal, "1-2", "12"},    // '-' after a digit
+                                         Typed{GridInputKind::SignedReal, "--1", "-1"},
+                                         Typed{GridInputKind::SignedReal, "e1", "1"},      // no 'e' at position 0
+                                         Typed{GridInputKind::SignedReal, "-e1", "-1"},    // nor right after the sign
+                                         Typed{GridInputKind::SignedReal, "1e.5", "1e5"},  // no '.' in the exponent
+                                         Typed{GridInputKind::SignedReal, "1E-2x", "1E-2"},
+                                         Typed{GridInputKind::NonNegativeReal, "-2e-5", "2e-5"},  // no leading minus
+                                         Typed{GridInputKind::NonNegativeReal, "0.04", "0.04"},
+                                         Typed{GridInputKind::Integer, "1-2a3", "1-23"},
+                                         Typed{GridInputKind::NonNegativeInteger, "-12.3", "123"},
+                                         Typed{GridInputKind::Text, "a -.e", "a -.e"}));
 
 TEST(GridInputFilter, CaretAndSelectionRules)
 {

@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QToolTip>
 
@@ -62,8 +62,8 @@ bool GridTableView::viewportEvent(QEvent* event)
         // The whole text of a cell too narrow for it.
         auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex i = indexAt(help->pos());
-        const GridCell* c = i.isValid() ? m_grid.cellAt(i.row() + m_grid.m_fixedRows, i.column() + m_grid.m_fixedColumns)
-                                        : nullptr;
+        const GridCell* c =
+            i.isValid() ? m_grid.cellAt(i.row() + m_grid.m_fixedRows, i.column() + m_grid.m_fixedColumns) : nullptr;
         if (c && !c->text.isEmpty()) {
             const QFontMetrics fm(c->font ? *c->font : m_grid.font());
             const QRect r = visualRect(i);
@@ -85,7 +85,10 @@ void GridTableView::keyPressEvent(QKeyEvent* e)
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     switch (e->key()) {
-    case Qt::Key_Delete: m_grid.deleteKey(); e->accept(); return;
+    case Qt::Key_Delete:
+        m_grid.deleteKey();
+        e->accept();
+        return;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Up:
@@ -102,7 +105,8 @@ void GridTableView::keyPressEvent(QKeyEvent* e)
     default: break;
     }
     const QString t = e->text();
-    if (!ctrl && t.size() == 1 && t[0] != u'\t' && t[0] != QChar(27) && (t[0].isPrint() || t[0] == u'\r' || t[0] == u'\b')) {
+    if (!ctrl && t.size() == 1 && t[0] != u'\t' && t[0] != QChar(27) &&
+        (t[0].isPrint() || t[0] == u'\r' || t[0] == u'\b')) {
         if (m_grid.focusRow() >= 0) m_grid.startEdit(m_grid.focusRow(), m_grid.focusColumn(), t[0].unicode(), false);
         e->accept();
         return;

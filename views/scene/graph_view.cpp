@@ -373,8 +373,7 @@ void GraphView::mousePressEvent(QMouseEvent* e)
         m_camera.zoomInAt(m_ctx.store.extents, p.x(), p.y());
         changed();
         break;
-    default:
-        break;
+    default: break;
     }
     m_dragging = true;
 }
@@ -400,8 +399,7 @@ void GraphView::mouseMoveEvent(QMouseEvent* e)
         m_last = p;
         changed();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -424,8 +422,7 @@ void GraphView::mouseReleaseEvent(QMouseEvent* e)
         m_camera.dragPan(m_ctx.store.extents, p.x() - m_last.x(), p.y() - m_last.y());
         changed();
         break;
-    default:
-        break;
+    default: break;
     }
     m_dragging = false;
 }

@@ -5,11 +5,11 @@
 #include <QFile>
 #include <QOpenGLContext>
 
+#include "core/model/colour_palette.h"
 #include "core/model/messages.h"
 #include "core/model/model_file.h"
 #include "core/model/model_store.h"
 #include "core/model/parameter_set.h"
-#include "core/model/colour_palette.h"
 #include "views/scene/gl_context_check.h"
 #include "views/scene/scene_gl.h"
 #include "views/scene/scene_mesh.h"

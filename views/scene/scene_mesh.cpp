@@ -30,7 +30,7 @@ void cornersClockwise(const Rect& r, int front, int (&out)[4][3])
     // (p, q) in this order runs anticlockwise seen from +a.
     static const int fwd[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     static const int rev[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    const int (*o)[2] = (front & 1) ? rev : fwd;
+    const int(*o)[2] = (front & 1) ? rev : fwd;
     for (int c = 0; c < 4; ++c) {
         out[c][a] = r.lo[a];
         out[c][p] = o[c][0] ? r.hi[p] : r.lo[p];
@@ -71,8 +71,8 @@ public:
             return;
         }
         // Up to three parts along the range's axis: before, inside and after the range.
-        const int cuts[4] = {r.lo[a], std::clamp(m_range.lo, r.lo[a], r.hi[a]), std::clamp(m_range.hi, r.lo[a], r.hi[a]),
-                             r.hi[a]};
+        const int cuts[4] = {r.lo[a], std::clamp(m_range.lo, r.lo[a], r.hi[a]),
+                             std::clamp(m_range.hi, r.lo[a], r.hi[a]), r.hi[a]};
         for (int k = 0; k < 3; ++k) {
             if (cuts[k + 1] <= cuts[k]) continue;
             Rect part = r;
@@ -140,7 +140,8 @@ private:
                         t.rgb = piece.rgb;
                         // A fan keeps the winding of the triangle it was cut from.
                         for (size_t k = 1; k + 1 < piece.polygon.size(); ++k) {
-                            const std::array<double, 3>* v[3] = {&piece.polygon[0], &piece.polygon[k], &piece.polygon[k + 1]};
+                            const std::array<double, 3>* v[3] = {&piece.polygon[0], &piece.polygon[k],
+                                                                 &piece.polygon[k + 1]};
                             for (int m = 0; m < 3; ++m)
                                 for (int d = 0; d < 3; ++d) t.p[m][d] = float((*v[m])[size_t(d)]);
                             mesh.triangles.push_back(t);
@@ -217,7 +218,7 @@ std::vector<BandPiece> temperatureBands(const double (&p)[3][3], const double (&
     }
     const double slack = step / 1000;
     double lo = std::min({t[0], t[1], t[2]}), hi = std::max({t[0], t[1], t[2]});
-    bool below = lo < tmin, above = hi > tmax;
+    bool below = lo<tmin, above = hi> tmax;
     if (below) lo = tmin;
     if (above) hi = tmax;
     double b = std::floor(lo / step) * step;

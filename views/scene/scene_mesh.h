@@ -15,9 +15,9 @@ class FaceList;
 class ModelStore;
 
 struct MeshTriangle {
-    float p[3][3];   ///< corners, model units, wound clockwise seen from the front
-    float n[3];      ///< unit normal of the front side
-    uint32_t rgb;    ///< red + 256·green + 65536·blue
+    float p[3][3];  ///< corners, model units, wound clockwise seen from the front
+    float n[3];     ///< unit normal of the front side
+    uint32_t rgb;   ///< red + 256·green + 65536·blue
 };
 
 struct ColourMesh {

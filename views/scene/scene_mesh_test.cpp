@@ -20,7 +20,8 @@ ColourScale rampScale()
 {
     // 101 greys, so that the colour at x is easy to name: grey level round(x · 100).
     std::string text;
-    for (int i = 0; i <= 100; ++i) text += "C=" + std::to_string(i) + " " + std::to_string(i) + " " + std::to_string(i) + "\r\n";
+    for (int i = 0; i <= 100; ++i)
+        text += "C=" + std::to_string(i) + " " + std::to_string(i) + " " + std::to_string(i) + "\r\n";
     ColourScale s;
     NullMessageSink sink;
     s.applyScaleText(text, "ramp.rgb", sink);
@@ -32,7 +33,8 @@ double polygonArea(const std::vector<std::array<double, 3>>& p)
     double a[3] = {0, 0, 0};
     for (size_t i = 1; i + 1 < p.size(); ++i) {
         double u[3], v[3];
-        for (int k = 0; k < 3; ++k) u[k] = p[i][size_t(k)] - p[0][size_t(k)], v[k] = p[i + 1][size_t(k)] - p[0][size_t(k)];
+        for (int k = 0; k < 3; ++k)
+            u[k] = p[i][size_t(k)] - p[0][size_t(k)], v[k] = p[i + 1][size_t(k)] - p[0][size_t(k)];
         a[0] += u[1] * v[2] - u[2] * v[1];
         a[1] += u[2] * v[0] - u[0] * v[2];
         a[2] += u[0] * v[1] - u[1] * v[0];
@@ -99,8 +101,7 @@ protected:
     void SetUp() override
     {
         // A material slab (colour 10) of 6 × 1 × 1 cells with an environment (colour 1) on its top.
-        makeModel(store, {1, 1, 1, 1, 1, 1}, {1}, {1, 1},
-                  {{10, 0, 6, 0, 1, 0, 1}, {1, 0, 6, 0, 1, 1, 2}});
+        makeModel(store, {1, 1, 1, 1, 1, 1}, {1}, {1, 1}, {{10, 0, 6, 0, 1, 0, 1}, {1, 0, 6, 0, 1, 1, 2}});
         defineColour(store, 10, ColourType::Material, packRgb(0, 0, 255));
         defineColour(store, 1, ColourType::Boundary, packRgb(255, 0, 0));
         ASSERT_TRUE(faces.build(store));

@@ -20,7 +20,12 @@ struct Box {
 Box boxOf(const Block& b) { return {{b.x1, b.y1, b.z1}, {b.x2, b.y2, b.z2}}; }
 Block blockOf(const Box& b)
 {
-    return Block{0, uint16_t(b.lo[0]), uint16_t(b.hi[0]), uint16_t(b.lo[1]), uint16_t(b.hi[1]), uint16_t(b.lo[2]),
+    return Block{0,
+                 uint16_t(b.lo[0]),
+                 uint16_t(b.hi[0]),
+                 uint16_t(b.lo[1]),
+                 uint16_t(b.hi[1]),
+                 uint16_t(b.lo[2]),
                  uint16_t(b.hi[2])};
 }
 Box cutBoxOf(const CutBox& c) { return {{c.xmin, c.ymin, c.zmin}, {c.xmax, c.ymax, c.zmax}}; }
@@ -173,13 +178,21 @@ public:
     void results(int kind)
     {
         switch (kind) {
-        case 2: case 10: flankingArea(0); break;
-        case 3: case 4: flankingArea(kind - 2); break;
-        case 5: case 6: case 7: flankingULine(kind - 5); break;
-        case 8: case 9: case 15:
+        case 2:
+        case 10: flankingArea(0); break;
+        case 3:
+        case 4: flankingArea(kind - 2); break;
+        case 5:
+        case 6:
+        case 7: flankingULine(kind - 5); break;
+        case 8:
+        case 9:
+        case 15:
             for (int e = 0; e < 3; ++e) flankingArea(e);
             break;
-        case 12: case 13: case 14: {
+        case 12:
+        case 13:
+        case 14: {
             const int flat = m_store.nz() == 1 ? 2 : m_store.ny() == 1 ? 1 : 0;
             flankingArea(kind - 12, flat);
             break;
@@ -238,8 +251,9 @@ std::vector<OverlayStroke> buildOverlay(const ModelStore& store, const TableHigh
     default: break;
     }
     std::vector<OverlayStroke> strokes = o.take();
-    strokes.erase(std::remove_if(strokes.begin(), strokes.end(), [](const OverlayStroke& s) { return s.segments.empty(); }),
-                  strokes.end());
+    strokes.erase(
+        std::remove_if(strokes.begin(), strokes.end(), [](const OverlayStroke& s) { return s.segments.empty(); }),
+        strokes.end());
     return strokes;
 }
 

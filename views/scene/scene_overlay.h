@@ -41,7 +41,7 @@ struct OverlaySegment {
 };
 
 struct OverlayStroke {
-    float width = 1;  ///< pixels
+    float width = 1;   ///< pixels
     uint32_t rgb = 0;  ///< red + 256·green + 65536·blue
     std::vector<OverlaySegment> segments;
 };

@@ -197,7 +197,8 @@ std::optional<double> readTemperature(const ModelStore& store, const FaceList& f
         g[a] = plane;
         g[p] = hit->cell[0] + off[c][0];
         g[q] = hit->cell[1] + off[c][1];
-        const auto w = m.apply(store.planeCoordinate(0, g[0]), store.planeCoordinate(1, g[1]), store.planeCoordinate(2, g[2]));
+        const auto w =
+            m.apply(store.planeCoordinate(0, g[0]), store.planeCoordinate(1, g[1]), store.planeCoordinate(2, g[2]));
         x[c] = w[0] / w[3];
         y[c] = w[1] / w[3];
         t[c] = gridPointTemperature(store, g[0], g[1], g[2]);

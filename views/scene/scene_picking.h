@@ -23,7 +23,7 @@ std::optional<int> pickBlock(const ModelStore& store, const FaceList& faces, con
 
 struct SurfaceHit {
     int face = -1;
-    bool own = true;  ///< side 0 (the face's own block) or side 1 (its neighbour's)
+    bool own = true;       ///< side 0 (the face's own block) or side 1 (its neighbour's)
     int cell[2] = {0, 0};  ///< the cell of the face, along its two axes in x, y, z order
     double depth = 0;      ///< distance from the eye along the view direction
 };

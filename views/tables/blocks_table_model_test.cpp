@@ -51,11 +51,11 @@ TEST_F(BlocksTableModelTest, EditsGoThroughTheBlockRules)
     EXPECT_FALSE(Model::commitEdit(s, 1, 13, "1", sink));  // the same value changes nothing
     EXPECT_FALSE(Model::commitEdit(s, 1, 4, "7", sink));   // a coordinate column
     EXPECT_FALSE(Model::commitEdit(s, 1, 3, "abc", sink));
-    EXPECT_FALSE(Model::commitEdit(s, 3, 3, "0", sink));   // no such row
+    EXPECT_FALSE(Model::commitEdit(s, 3, 3, "0", sink));  // no such row
     EXPECT_TRUE(sink.messages.empty());
-    EXPECT_FALSE(Model::commitEdit(s, 2, 5, "3", sink));   // x2 beyond the grid
-    EXPECT_EQ(sink.messages,
-              std::vector<std::string>{"Het blok ligt buiten het rooster: x2 = 3, maar de X-as heeft de vlakken 0 tot 2."});
+    EXPECT_FALSE(Model::commitEdit(s, 2, 5, "3", sink));  // x2 beyond the grid
+    EXPECT_EQ(sink.messages, std::vector<std::string>{
+                                 "Het blok ligt buiten het rooster: x2 = 3, maar de X-as heeft de vlakken 0 tot 2."});
     EXPECT_EQ(s.blocks[1].x2, 2);
 }
 

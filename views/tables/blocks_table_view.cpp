@@ -45,8 +45,8 @@ BlocksTableView::BlocksTableView(TableHost& host, QWidget* parent)
         const QStringList types = {QStringLiteral("Materiaal"), QStringLiteral("Randvoorwaarde"),
                                    QStringLiteral("Spouw"), QStringLiteral("Zone")};
         bool ok = false;
-        const QString t = QInputDialog::getItem(this, QStringLiteral("Nieuwe kleur"), QStringLiteral("Soort:"), types, 0,
-                                                false, &ok);
+        const QString t =
+            QInputDialog::getItem(this, QStringLiteral("Nieuwe kleur"), QStringLiteral("Soort:"), types, 0, false, &ok);
         if (!ok) return std::nullopt;
         static const ColourType kTypes[4] = {ColourType::Material, ColourType::Boundary, ColourType::Cavity,
                                              ColourType::ZoneBoundary};
@@ -61,7 +61,8 @@ BlocksTableView::BlocksTableView(TableHost& host, QWidget* parent)
         return a;
     };
     m_insert = add(QStringLiteral("Blok &invoegen"), QKeySequence(Qt::Key_Insert), [this] { insertRow(); });
-    m_delete = add(QStringLiteral("Blok &verwijderen"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { deleteRow(); });
+    m_delete =
+        add(QStringLiteral("Blok &verwijderen"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { deleteRow(); });
     m_up = add(QStringLiteral("Blok om&hoog"), QKeySequence(Qt::CTRL | Qt::Key_Up), [this] { moveRow(-1); });
     m_down = add(QStringLiteral("Blok om&laag"), QKeySequence(Qt::CTRL | Qt::Key_Down), [this] { moveRow(1); });
     m_newColour = add(QStringLiteral("&Nieuwe kleur..."), {}, [this] { newColour(); });

@@ -16,10 +16,10 @@ enum ColourColumn : int {
     ColourNumberColumn = 0,  ///< fixed: the colour number
     ColourSwatchColumn,      ///< the display colour; the colour dialog
     ColourNameColumn,
-    ColourPatternColumn,     ///< the fill pattern of a material kind; the pattern chooser
-    ColourLambdaColumn,      ///< λ of a material kind
-    ColourTemperatureColumn, ///< θ of a Boundary colour
-    ColourCoefficientColumn, ///< h of an environment kind
+    ColourPatternColumn,      ///< the fill pattern of a material kind; the pattern chooser
+    ColourLambdaColumn,       ///< λ of a material kind
+    ColourTemperatureColumn,  ///< θ of a Boundary colour
+    ColourCoefficientColumn,  ///< h of an environment kind
     kColourColumnCount
 };
 
@@ -32,7 +32,7 @@ struct ColourCell {
     bool readOnly = true;
     Input input = Input::Text;
     Background background = Background::Info;
-    uint32_t colour = 0;  ///< Background::Colour: the display colour, red + 256·green + 65536·blue
+    uint32_t colour = 0;   ///< Background::Colour: the display colour, red + 256·green + 65536·blue
     bool pattern = false;  ///< a pattern cell showing pattern `patternNumber`
     int patternNumber = 0;
     bool alignRight = false;

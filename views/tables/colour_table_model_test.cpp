@@ -94,20 +94,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ColourEdits,
     testing::Values(Edit{1, ColourLambdaColumn, "0.04", true, 0.04f, 20, 7.7f},
                     Edit{1, ColourLambdaColumn, "2e-5", true, 2e-5f, 20, 7.7f},
-                    Edit{1, ColourLambdaColumn, "0", false, 1.23456f, 20, 7.7f},     // zero λ refused
-                    Edit{1, ColourLambdaColumn, "", false, 1.23456f, 20, 7.7f},      // empty is zero
-                    Edit{1, ColourLambdaColumn, "1e-60", false, 1.23456f, 20, 7.7f}, // zero as a float
-                    Edit{1, ColourLambdaColumn, "1e999", false, 1.23456f, 20, 7.7f}, // not finite
-                    Edit{1, ColourLambdaColumn, "1e39", false, 1.23456f, 20, 7.7f},  // beyond a float
-                    Edit{1, ColourLambdaColumn, ".", false, 1.23456f, 20, 7.7f},     // not a number
+                    Edit{1, ColourLambdaColumn, "0", false, 1.23456f, 20, 7.7f},      // zero λ refused
+                    Edit{1, ColourLambdaColumn, "", false, 1.23456f, 20, 7.7f},       // empty is zero
+                    Edit{1, ColourLambdaColumn, "1e-60", false, 1.23456f, 20, 7.7f},  // zero as a float
+                    Edit{1, ColourLambdaColumn, "1e999", false, 1.23456f, 20, 7.7f},  // not finite
+                    Edit{1, ColourLambdaColumn, "1e39", false, 1.23456f, 20, 7.7f},   // beyond a float
+                    Edit{1, ColourLambdaColumn, ".", false, 1.23456f, 20, 7.7f},      // not a number
                     Edit{1, ColourLambdaColumn, "1e", false, 1.23456f, 20, 7.7f},
                     Edit{1, ColourLambdaColumn, "1.5e-", false, 1.23456f, 20, 7.7f},
                     Edit{3, ColourTemperatureColumn, "-", false, 1.23456f, 20, 7.7f},
-                    Edit{3, ColourTemperatureColumn, "", true, 1.23456f, 0, 7.7f},   // empty θ is 0 °C
+                    Edit{3, ColourTemperatureColumn, "", true, 1.23456f, 0, 7.7f},  // empty θ is 0 °C
                     Edit{3, ColourTemperatureColumn, "-1.5e1", true, 1.23456f, -15, 7.7f},
-                    Edit{3, ColourCoefficientColumn, "0", true, 1.23456f, 20, 0},    // zero h stored
+                    Edit{3, ColourCoefficientColumn, "0", true, 1.23456f, 20, 0},  // zero h stored
                     Edit{3, ColourCoefficientColumn, "-2", false, 1.23456f, 20, 7.7f},
-                    Edit{1, ColourTemperatureColumn, "5", false, 1.23456f, 20, 7.7f}, // no θ for a material
+                    Edit{1, ColourTemperatureColumn, "5", false, 1.23456f, 20, 7.7f},  // no θ for a material
                     Edit{3, ColourLambdaColumn, "5", false, 1.23456f, 20, 7.7f}));
 
 TEST_F(ColourTableModel, ReadOnlyByRuleTakesNothing)

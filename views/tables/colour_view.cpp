@@ -47,10 +47,7 @@ int ColourView::colourOfRow(int row) const
     return row >= 1 && size_t(row) <= m_rows.size() ? m_rows[size_t(row - 1)] : -1;
 }
 
-int ColourView::currentColour() const
-{
-    return colourOfRow(grid().focusRow());
-}
+int ColourView::currentColour() const { return colourOfRow(grid().focusRow()); }
 
 void ColourView::setUpGrid()
 {
@@ -169,7 +166,8 @@ void ColourView::onEndEdit(int row, int column, const QString& text, int key)
     }
     writeCell(row, column);
     const ColourEntry& after = s.colours[size_t(colour)];
-    if (after.name == before.name && after.lamb == before.lamb && after.temp == before.temp && after.hglo == before.hglo)
+    if (after.name == before.name && after.lamb == before.lamb && after.temp == before.temp &&
+        after.hglo == before.hglo)
         return;  // nothing changed: no undo state, the results stay
     applyColourRules();
     afterColourEdit(colour, column, column >= ColourLambdaColumn);
@@ -235,7 +233,8 @@ void ColourView::pasteRow()
 {
     if (!canPasteRow() || !m_dialogs.askYesNo) return;
     const int to = currentColour(), from = colourOfRow(m_copied);
-    const QString q = QStringLiteral("Overschrijf eigenschappen van kleur %1\nmet eigenschappen van kleur %2 ?").arg(to).arg(from);
+    const QString q =
+        QStringLiteral("Overschrijf eigenschappen van kleur %1\nmet eigenschappen van kleur %2 ?").arg(to).arg(from);
     if (!m_dialogs.askYesNo(q)) return;
     copyColourProperties(host().store(), from, to);
     applyRules(host().store(), false, false);

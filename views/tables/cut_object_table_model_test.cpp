@@ -58,17 +58,16 @@ TEST_P(CutEdit, MovesTheBoundsWithinTheAxis)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CutEdit,
-                         ::testing::Values(CutCase{1, "8", 8, 9, 2},     // past the upper bound: it follows
-                                           CutCase{1, "4", 4, 6, 0},
-                                           CutCase{1, "9", 9, 10, 2},
-                                           CutCase{1, "10", 2, 6, 0},    // not below the cell count
-                                           CutCase{1, "", 0, 6, 0},      // no digits read as 0
-                                           CutCase{1, "3x", 3, 6, 0},    // the leading digits
+                         ::testing::Values(CutCase{1, "8", 8, 9, 2},  // past the upper bound: it follows
+                                           CutCase{1, "4", 4, 6, 0}, CutCase{1, "9", 9, 10, 2},
+                                           CutCase{1, "10", 2, 6, 0},  // not below the cell count
+                                           CutCase{1, "", 0, 6, 0},    // no digits read as 0
+                                           CutCase{1, "3x", 3, 6, 0},  // the leading digits
                                            CutCase{1, "99999999999", 2, 6, 0},
-                                           CutCase{2, "0", 2, 6, 0},     // an upper bound of 0
-                                           CutCase{2, "11", 2, 6, 0},    // beyond the axis
+                                           CutCase{2, "0", 2, 6, 0},   // an upper bound of 0
+                                           CutCase{2, "11", 2, 6, 0},  // beyond the axis
                                            CutCase{2, "10", 2, 10, 0},
-                                           CutCase{2, "2", 1, 2, 1},     // below the lower bound: it follows
+                                           CutCase{2, "2", 1, 2, 1},  // below the lower bound: it follows
                                            CutCase{2, "1", 0, 1, 1}));
 
 TEST_F(CutObjectTableTest, TheCellCountRowIsNotEdited)

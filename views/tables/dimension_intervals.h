@@ -35,7 +35,7 @@ public:
     bool setWidth(ModelStore& store, int a, int i, double v);
 
 private:
-    std::array<std::vector<int>, 3> m_of;     ///< interval of every cell
+    std::array<std::vector<int>, 3> m_of;  ///< interval of every cell
     std::array<std::vector<float>, 3> m_width;
     std::array<std::vector<int>, 3> m_first;  ///< nI + 1 planes
 };

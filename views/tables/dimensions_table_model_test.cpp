@@ -89,8 +89,8 @@ TEST_P(RefusedDimension, LeavesTheModelAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(BadInput, RefusedDimension,
-                         ::testing::Values("0", "-5", "", "abc", "1e999", "nan", "inf", "1e-50", "4e38",
-                                           "20", "2e1"));  // the width it has: nothing to change
+                         ::testing::Values("0", "-5", "", "abc", "1e999", "nan", "inf", "1e-50", "4e38", "20",
+                                           "2e1"));  // the width it has: nothing to change
 
 TEST_F(DimensionsTableTest, EditsOutsideTheIntervalsAreRefused)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The dimensions table ("Afmetingen (cm)"): the widths of the dimension intervals of each axis,
 // which the user edits; a new width scales the cells of its interval.
-#include "views/tables/dimensions_table_model.h"
 #include "views/scene/scene_overlay.h"
+#include "views/tables/dimensions_table_model.h"
 #include "views/tables/table_view.h"
 
 namespace velda {
@@ -25,7 +25,10 @@ signals:
 protected:
     void setUpGrid() override;
     void fill() override;
-    QPoint initialFocus() const override { return {DimensionsTableModel::kInitialRow, DimensionsTableModel::kInitialColumn}; }
+    QPoint initialFocus() const override
+    {
+        return {DimensionsTableModel::kInitialRow, DimensionsTableModel::kInitialColumn};
+    }
     PlaneRange focusRange() const override;
     void onBeginEdit(int row, int column, int action) override;
     void onEndEdit(int row, int column, const QString& text, int key) override;

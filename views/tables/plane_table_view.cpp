@@ -35,8 +35,9 @@ void PlaneTableView::fill()
     const int rows = rowCount();
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < 4; ++c)
-            w.write(r, c, m_kind == Kind::Raster ? RasterTableModel::cell(m_store, r, c)
-                                                 : CoordinatesTableModel::cell(m_store, r, c));
+            w.write(r, c,
+                    m_kind == Kind::Raster ? RasterTableModel::cell(m_store, r, c)
+                                           : CoordinatesTableModel::cell(m_store, r, c));
 }
 
 PlaneRange PlaneTableView::focusRange() const

@@ -38,7 +38,8 @@ protected:
 TEST_F(ResultsTableTest, RowsShowCaptionsAndValues)
 {
     s.report.naue = "Ufloor";
-    const ResultList l = listOf({{ResultHeatFlow, 0}, {ResultNamedU, 0.2345f}, {ResultPsi, -0.05f}, {ResultTemperatureFactor, 0.75f}});
+    const ResultList l =
+        listOf({{ResultHeatFlow, 0}, {ResultNamedU, 0.2345f}, {ResultPsi, -0.05f}, {ResultTemperatureFactor, 0.75f}});
     ASSERT_EQ(T::rowCount(l), 4);
     EXPECT_EQ(T::cell(s, l, 0, 0).text, "Q  [W]  ");
     EXPECT_EQ(T::cell(s, l, 0, 1).text, "-     ");
@@ -74,17 +75,14 @@ TEST_F(ResultsTableTest, FormulasNameOnlyTheElementsThatCount)
 {
     // Element 2 has no area: it adds no term anywhere.
     setFlanking(2.0, 0.3, 0, 0.4, 1.5, 0.2);
-    EXPECT_EQ(resultStatusText(s, 8),
-              "2D/3D surplus warmtedoorgangscoëfficiënt [W/K] = Q/(ti-te) - U1*A1 - U3*A3");
+    EXPECT_EQ(resultStatusText(s, 8), "2D/3D surplus warmtedoorgangscoëfficiënt [W/K] = Q/(ti-te) - U1*A1 - U3*A3");
     EXPECT_EQ(resultStatusText(s, 9), "Equivalente warmtedoorgangscoëfficiënt [W/(m².K)] = Q / ((ti-te) * (A1+A3))");
     EXPECT_EQ(resultStatusText(s, 10),
               "Warmtedoorgangscoëfficiënt van flankerend element [W/(m².K)] = (Q/(ti-te) - U3*A3) / A1");
     // Element 3 with A but U 0 counts for Ueq only.
     setFlanking(2.0, 0.3, 1.0, 0.4, 1.5, 0);
-    EXPECT_EQ(resultStatusText(s, 8),
-              "2D/3D surplus warmtedoorgangscoëfficiënt [W/K] = Q/(ti-te) - U1*A1 - U2*A2");
-    EXPECT_EQ(resultStatusText(s, 9),
-              "Equivalente warmtedoorgangscoëfficiënt [W/(m².K)] = Q / ((ti-te) * (A1+A2+A3))");
+    EXPECT_EQ(resultStatusText(s, 8), "2D/3D surplus warmtedoorgangscoëfficiënt [W/K] = Q/(ti-te) - U1*A1 - U2*A2");
+    EXPECT_EQ(resultStatusText(s, 9), "Equivalente warmtedoorgangscoëfficiënt [W/(m².K)] = Q / ((ti-te) * (A1+A2+A3))");
 }
 
 TEST_F(ResultsTableTest, TwoDimensionalFormulasUseLengths)

@@ -42,10 +42,7 @@ void ResultsTableView::refillResults()
     emit currentChanged();
 }
 
-int ResultsTableView::currentKind() const
-{
-    return m_row >= 0 && m_row < m_results.count ? m_results[m_row].id : -1;
-}
+int ResultsTableView::currentKind() const { return m_row >= 0 && m_row < m_results.count ? m_results[m_row].id : -1; }
 
 QString ResultsTableView::statusText() const
 {

@@ -24,11 +24,10 @@ TableView::TableView(TableHost& host, int gridId, TableFocus focus, QWidget* par
     });
     connect(m_grid, &GridCtrl::beginEditRequest, this,
             [this](int, int row, int column, int action) { onBeginEdit(row, column, action); });
-    connect(m_grid, &GridCtrl::endEditNotice, this,
-            [this](int, int row, int column, const QString& text, int key) {
-                onEndEdit(row, column, text, key);
-                emit stateChanged();
-            });
+    connect(m_grid, &GridCtrl::endEditNotice, this, [this](int, int row, int column, const QString& text, int key) {
+        onEndEdit(row, column, text, key);
+        emit stateChanged();
+    });
     connect(m_grid, &GridCtrl::focusNotice, this, [this](int, int row, int column) {
         onFocusCell(row, column);
         emit stateChanged();

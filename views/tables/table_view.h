@@ -13,8 +13,8 @@
 #include <QWidget>
 
 #include "graphics/view_state.h"
-#include "views/scene/scene_mesh.h"
 #include "views/grid/grid_ctrl.h"
+#include "views/scene/scene_mesh.h"
 
 namespace velda {
 
@@ -51,12 +51,24 @@ protected:
     virtual void fill() = 0;
     virtual QPoint initialFocus() const { return {1, 1}; }  ///< x: row, y: column
     virtual PlaneRange focusRange() const { return {}; }
-    virtual void onBeginEdit(int row, int column, int action) { Q_UNUSED(row) Q_UNUSED(column) Q_UNUSED(action) }
+    virtual void onBeginEdit(int row, int column, int action)
+    {
+        Q_UNUSED(row)
+        Q_UNUSED(column)
+        Q_UNUSED(action)
+    }
     virtual void onEndEdit(int row, int column, const QString& text, int key)
     {
-        Q_UNUSED(row) Q_UNUSED(column) Q_UNUSED(text) Q_UNUSED(key)
+        Q_UNUSED(row)
+        Q_UNUSED(column)
+        Q_UNUSED(text)
+        Q_UNUSED(key)
     }
-    virtual void onFocusCell(int row, int column) { Q_UNUSED(row) Q_UNUSED(column) }
+    virtual void onFocusCell(int row, int column)
+    {
+        Q_UNUSED(row)
+        Q_UNUSED(column)
+    }
     /// Whether a resize scrolls the current cell into view (the cut-object table only resizes).
     virtual bool scrollOnResize() const { return true; }
     /// Tells the 3D view that this table has the focus, rebuilds its lists and repaints it.
