@@ -35,6 +35,7 @@
 #include <HYPRE_parcsr_ls.h>
 #include <mpi.h>
 
+#include "bench/common/balcony_model.h"
 #include "core/model/cell_grid.h"
 #include "core/model/model_store.h"
 #include "core/model/node_grid.h"
@@ -52,78 +53,7 @@ namespace {
 
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-/// Planes through all `points` with cells of at most `h` between them.
-std::vector<double> planes(const std::vector<double>& points, double h)
-{
-    std::vector<double> out{points[0]};
-    for (size_t p = 1; p < points.size(); ++p) {
-        const double a = points[p - 1], b = points[p];
-        const int n = std::max(1, int(std::ceil((b - a) / h - 1e-9)));
-        for (int i = 1; i <= n; ++i) out.push_back(a + (b - a) * i / n);
-    }
-    return out;
-}
-
-int planeIndex(const std::vector<double>& axis, double v)
-{
-    size_t best = 0;
-    for (size_t i = 1; i < axis.size(); ++i)
-        if (std::fabs(axis[i] - v) < std::fabs(axis[best] - v)) best = i;
-    return int(best);
-}
-
-/// The balcony model at cell size h (mm). Conducting volume about 1.09e9 mm³.
-void makeBalcony(ModelStore& s, double h)
-{
-    s.resetModel(ParameterSet{});
-    s.grun = 0.001f;
-    const std::vector<double> X = planes({-850, -800, -300, -50, 0, 100, 220, 370, 570}, h);
-    const std::vector<double> Y = planes({0, 950, 980, 1000, 1200, 1250, 2000}, h);
-    const std::vector<double> Z = planes({0, 200, 300, 600, 650, 1200}, h);
-    const std::vector<double>* axes[3] = {&X, &Y, &Z};
-    for (int a = 0; a < 3; ++a) {
-        const auto& p = *axes[a];
-        s.axis(a).n = uint16_t(p.size() - 1);
-        for (size_t i = 0; i + 1 < p.size(); ++i) s.axis(a).w[i] = float(p[i + 1] - p[i]);
-    }
-    auto colour = [&](int c, ColourType t, float lamb, float temp, float hglo) {
-        ColourEntry& e = s.colours[size_t(c)];
-        e.used = true;
-        e.type = t;
-        e.lamb = lamb;
-        e.temp = temp;
-        e.hglo = hglo;
-    };
-    colour(1, ColourType::Boundary, 1, 20, 7.7f);    // inside
-    colour(2, ColourType::Boundary, 1, 0, 25);       // outside
-    colour(10, ColourType::Material, 2.3f, 0, 0);    // reinforced concrete
-    colour(11, ColourType::Material, 0.75f, 0, 0);   // brick
-    colour(12, ColourType::Material, 0.035f, 0, 0);  // mineral wool
-    colour(13, ColourType::Material, 1.0f, 0, 0);    // calcium silicate
-    colour(14, ColourType::Material, 50, 0, 0);      // steel
-    auto block = [&](int c, double x1, double x2, double y1, double y2, double z1, double z2) {
-        s.blocks[s.blockCount++] = Block{uint8_t(c),
-                                         uint16_t(planeIndex(X, x1)),
-                                         uint16_t(planeIndex(X, x2)),
-                                         uint16_t(planeIndex(Y, y1)),
-                                         uint16_t(planeIndex(Y, y2)),
-                                         uint16_t(planeIndex(Z, z1)),
-                                         uint16_t(planeIndex(Z, z2))};
-    };
-    s.blockCount = 0;
-    block(2, -850, 0, 950, 1250, 0, 650);       // outside air around the balcony
-    block(2, -50, 0, 0, 2000, 0, 1200);         // outside air along the wall
-    block(1, 370, 570, 0, 2000, 0, 1200);       // inside air
-    block(11, 0, 100, 0, 2000, 0, 1200);        // outer leaf
-    block(12, 100, 220, 0, 2000, 0, 1200);      // insulation
-    block(13, 220, 370, 0, 2000, 0, 1200);      // inner leaf
-    block(10, 220, 570, 1000, 1200, 0, 1200);   // floor slab
-    block(10, -800, 220, 1000, 1200, 0, 600);   // balcony slab through the wall
-    block(14, -300, 100, 980, 1000, 200, 300);  // steel bracket
-    s.recomputeDerived();
-}
-
-double cellSizeFor(double nodes) { return std::cbrt(1.09e9 / nodes); }
+double cellSizeFor(double nodes) { return std::cbrt(bench::kBalconyVolume / nodes); }
 
 struct OurRun {
     long n = 0, nc = 0, iterations = 0;
@@ -200,7 +130,7 @@ long currentRssKb()
 int runOurs(double h)
 {
     ModelStore s;
-    makeBalcony(s, h);
+    bench::makeBalcony(s, h);
     const long base = currentRssKb();
     CalculationOptions options;
     options.parallel = calculationParallelism(0);
@@ -546,7 +476,7 @@ int main(int argc, char** argv)
         }
         // The same system again in this process, for the comparison solvers.
         ModelStore s;
-        makeBalcony(s, h);
+        bench::makeBalcony(s, h);
         CalculationOptions opt;
         opt.useStoredSolution = false;
         opt.parallel = calculationParallelism(threadSettings[0]);
