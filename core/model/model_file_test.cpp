@@ -228,12 +228,89 @@ TEST(ModelFile, FormatErrorsNameTheirLine)
         {withLine(text, "blok=2", "blok=3 2 2 3 0 1 0 2"), {line293(23), k302}},
         {withLine(text, "rptf=0", "area=3 0 1 0 1 0 1"), {line293(56), k302}},
         {withLine(text, "rptf=0", "area=0 0 4 0 1 0 1"), {line293(56), k302}},  // beyond nx
+        {withLine(text, "rptf=0", "uval=0 0 1 0 2 0 1"), {line293(56), k302}},  // beyond ny
+        {withLine(text, "vwpt=30 30", "vwpt=30"), {line293(24), k302}},
+        {withLine(text, "iter=10000", "iter=0"), {line293(29), k302}},
+        {withLine(text, "rule=1", "rule=13"), {line293(43), k302}},
+        {withLine(text, "patt=3", "patt=-1"), {line293(54), k302}},
+        {withLine(text, "rptf=0", "tfac=-0.5"), {line293(56), k302}},
+        {withLine(text, "rptf=0", "cltf=256"), {line293(56), k302}},
+        {withLine(text, "rptf=0", "rptu=2"), {line293(56), k302}},
+        {withLine(text, "rptf=0", "code=x"), {line293(56), k302}},
     };
     for (const Case& c : cases) {
         bool ok = true;
         EXPECT_EQ(readText(c.file, &ok), c.messages) << c.file.substr(0, 40);
         EXPECT_FALSE(ok);
     }
+}
+
+TEST(ModelFile, KeysReadButNotKeptStillTestTheirValues)
+{
+    const std::string text = detailAText();
+    struct Case {
+        const char* line;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"epsi=0.9", true}, {"flux=-3", true},  {"tair=20", true},       {"hcon=2.5", true}, {"qcon=0", true},
+        {"trad=1e3", true}, {"epsi=x", false},  {"rays=1", true},        {"rays=0", false},  {"hrbl=0", true},
+        {"vwfc=0.5", true}, {"hrbl=-1", false}, {"vwfc=x", false},       {"rcls=0", true},   {"linr=1", true},
+        {"rcls=2", false},  {"linr=-1", false}, {"nnbc=anything", true}, {"bori=", true},    {"matp=1 2 3", true},
+    };
+    for (const Case& c : cases) {
+        bool ok = false;
+        const auto messages = readText(withLine(text, "rptf=0", std::string(c.line) + "\r\nrptf=0"), &ok);
+        EXPECT_EQ(ok, c.accepted) << c.line;
+        const std::vector<std::string> refused{line293(56), k302};
+        EXPECT_EQ(messages, c.accepted ? std::vector<std::string>{} : refused) << c.line;
+    }
+    // The colour values among them need a current colour.
+    bool ok = true;
+    EXPECT_EQ(readText("epsi=0.9\r\ncolr=1\r\n", &ok), (std::vector<std::string>{line293(1), k302}));
+    EXPECT_EQ(readText("nnbc=1\r\nrays=2\r\n", &ok), (std::vector<std::string>{line293(2), k302}));  // no axes
+}
+
+TEST(ModelFile, EveryKeyReadsIntoItsOwnField)
+{
+    // Every value distinct, so that a key read into another field shows.
+    ModelStore a;
+    test::makeDetailA(a);
+    a.settings = CalculationSettings{1, 3, 0.003f, 500, 0.0002f, 0.004f, 2.0f, 7.0f};
+    a.ranges = DisplayRanges{-10, 25, 1.5f, 4.5f, 2, 60, 0.5f, 7};
+    a.report = ReportOptions{1, 0, 1, 1, "Uwand"};
+    a.summary = ResultSummary{0.75f, 2, 12.5f, 20};
+    a.vwpt[0] = 40;
+    a.vwpt[1] = 15;
+    ColourEntry& cavity = a.colours[5];
+    cavity.type = ColourType::Cavity;
+    cavity.rule = 2;
+    cavity.lamb = 0.18f;
+    cavity.con1 = 0.02f;
+    cavity.con2 = 0.8f;
+    cavity.con3 = 0.4f;
+    a.colours[1].temp = 21;
+    a.colours[1].hglo = 7.5f;
+    a.flanking[0].area = {0, 1, 0, 1, 0, 2};
+    a.flanking[2].uline = {2, 3, 0, 1, 1, 1};
+    ModelStore b;
+    bool ok = false;
+    EXPECT_TRUE(readText(modelFileText(a), &ok, false, &b).empty());
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(b.settings, a.settings);
+    EXPECT_EQ(b.ranges, a.ranges);
+    EXPECT_EQ(b.report, a.report);
+    EXPECT_EQ(b.summary, a.summary);
+    EXPECT_EQ(b.vwpt[0], 40);
+    EXPECT_EQ(b.vwpt[1], 15);
+    for (int c : {1, 2, 5}) {
+        const ColourEntry &x = a.colours[size_t(c)], &y = b.colours[size_t(c)];
+        EXPECT_EQ(std::tie(y.type, y.rule, y.name, y.patt, y.lamb, y.temp, y.hglo, y.con1, y.con2, y.con3),
+                  std::tie(x.type, x.rule, x.name, x.patt, x.lamb, x.temp, x.hglo, x.con1, x.con2, x.con3))
+            << c;
+    }
+    EXPECT_EQ(b.flanking[0].area, a.flanking[0].area);
+    EXPECT_EQ(b.flanking[2].uline, a.flanking[2].uline);
 }
 
 TEST(ModelFile, RptuSetsBothFlagsAndAreaLinesSetElements)
