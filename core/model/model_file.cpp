@@ -2,6 +2,8 @@
 
 #include <array>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "core/model/atomic_file.h"
@@ -255,36 +257,73 @@ bool writeModelFile(ModelStore& store, const std::string& path, MessageSink& sin
 
 namespace {
 
-// The keys in the file's own order, several to a line.
-// clang-format off
-enum Key {
-    K_colr, K_crgb, K_type, K_nxwi, K_xwid, K_nywi, K_ywid, K_nzwi, K_zwid, K_nblk, K_blok, K_vwpt,
-    K_grun, K_nnbc, K_nbcd, K_nbty, K_nbte, K_nbpo, K_rcls, K_name, K_patt, K_lamb, K_epsi, K_temp,
-    K_hglo, K_flux, K_tair, K_hcon, K_qcon, K_trad, K_titl, K_linr, K_hrbl, K_vwfc, K_rays, K_cycl,
-    K_iter, K_mxdt, K_mxod, K_mxnd, K_tmin, K_tmax, K_tin1, K_tin2, K_qmin, K_qmax, K_qin1, K_qin2,
-    K_rule, K_con1, K_con2, K_con3, K_ccen, K_dtas, K_nbor, K_bori, K_bor1, K_bor2, K_bory, K_bort,
-    K_borq, K_area, K_uval, K_rptf, K_rptu, K_nmat, K_mati, K_matc, K_maty, K_matt, K_matp, K_mxdc,
-    K_rpte, K_naue, K_code, K_rptp, K_rptq, K_tfac, K_cltf, K_heat, K_dtie, K_count
+class ModelReader;
+
+enum class Bound { Any, NotNegative, Positive };
+
+// What the line of a key sets and which values it takes; any other value is a format error.
+// A field lives in a record of the store: the store itself, its settings, display ranges,
+// report options or result summary, or the current colour (which a colr line must have chosen).
+
+template <class Record>
+struct Real {
+    float Record::*field;
+    Bound bound = Bound::Any;
 };
-// clang-format on
+template <class Record>
+Real(float Record::*, Bound) -> Real<Record>;
+template <class Record>
+Real(float Record::*) -> Real<Record>;
 
-constexpr std::array<const char*, K_count> kKeys = {
-    "colr", "crgb", "type", "nxwi", "xwid", "nywi", "ywid", "nzwi", "zwid", "nblk", "blok", "vwpt", "grun", "nnbc",
-    "nbcd", "nbty", "nbte", "nbpo", "rcls", "name", "patt", "lamb", "epsi", "temp", "hglo", "flux", "tair", "hcon",
-    "qcon", "trad", "titl", "linr", "hrbl", "vwfc", "rays", "cycl", "iter", "mxdt", "mxod", "mxnd", "tmin", "tmax",
-    "tin1", "tin2", "qmin", "qmax", "qin1", "qin2", "rule", "con1", "con2", "con3", "ccen", "dtas", "nbor", "bori",
-    "bor1", "bor2", "bory", "bort", "borq", "area", "uval", "rptf", "rptu", "nmat", "mati", "matc", "maty", "matt",
-    "matp", "mxdc", "rpte", "naue", "code", "rptp", "rptq", "tfac", "cltf", "heat", "dtie"};
+template <class Record, class T>
+struct Int {
+    T Record::*field;
+    int32_t lo, hi;
+};
+template <class Record, class T>
+Int(T Record::*, int32_t, int32_t) -> Int<Record, T>;
 
-constexpr int kPreviewKeys = K_vwpt + 1;
+template <class Record>
+struct Text {
+    std::string Record::*field;
+};
+template <class Record>
+Text(std::string Record::*) -> Text<Record>;
 
-int findKey(std::string_view line, int keyCount)
-{
-    if (line.size() < 5) return -1;
-    for (int k = 0; k < keyCount; ++k)
-        if (matchesKey(line, kKeys[size_t(k)])) return k;
-    return -1;
-}
+struct AxisCount {
+    int axis;
+};
+struct AxisWidth {
+    int axis;
+};
+
+// Keys the reader knows and the model does not keep: their value is tested all the same.
+struct SkippedInt {
+    int32_t lo, hi;
+};
+struct SkippedReal {
+    Bound bound;
+};
+struct SkippedColourReal {};
+struct NotParsed {};  ///< known and skipped, the value not even tested
+
+/// A key whose line does more than set one field.
+using Handler = bool (ModelReader::*)(std::string_view);
+
+using KeyAction =
+    std::variant<Handler, AxisCount, AxisWidth, Real<ModelStore>, Real<CalculationSettings>, Real<DisplayRanges>,
+                 Real<ResultSummary>, Real<ColourEntry>, Int<CalculationSettings, int32_t>, Int<ReportOptions, int32_t>,
+                 Int<ResultSummary, uint8_t>, Int<ColourEntry, int32_t>, Text<ReportOptions>, Text<ColourEntry>,
+                 SkippedInt, SkippedReal, SkippedColourReal, NotParsed>;
+
+struct KeyRule {
+    std::string_view key;
+    KeyAction action;
+};
+
+constexpr int kKeyCount = 81;
+constexpr int kPreviewKeys = 12;  ///< colr .. vwpt: what a picture of the object needs
+constexpr int32_t kMaxInt = 0x7fffffff;
 
 struct AxisProgress {
     bool counted = false;  ///< the axis's count line has been read
@@ -304,17 +343,16 @@ public:
         LineReader lines(bytes);
         std::string line;
         bool ok = true;
-        bool previewDone = false;
-        while (!previewDone && lines.next(line)) {
-            const int key = findKey(line, m_preview ? kPreviewKeys : K_count);
-            if (key < 0) continue;
+        while (lines.next(line)) {
+            const KeyRule* rule = findKey(line);
+            if (!rule) continue;
             m_line = lines.lineNumber();
-            if (!handle(key, std::string_view(line).substr(5))) {
+            if (!handle(*rule, std::string_view(line).substr(5))) {
                 if (!m_capacityExceeded) m_sink.show(formatMessage(MsgFileLineError, {m_path, m_line}));
                 ok = false;
                 break;
             }
-            if (m_preview && key == K_vwpt) previewDone = true;
+            if (m_preview && rule == &kKeyTable[kPreviewKeys - 1]) break;
         }
         if (ok) ok = checkComplete(lines.lineNumber());
         s.recomputeDerived();
@@ -327,6 +365,9 @@ public:
         normaliseTitleLineBreaks();
         return ok;
     }
+
+    /// The keys in the file's own order, which keeps the preview keys first.
+    static const std::array<KeyRule, kKeyCount> kKeyTable;
 
 private:
     /// A title's line breaks are CR LF. The file form lets a lone CR or LF through (a grave
@@ -351,184 +392,235 @@ private:
         t.swap(out);
     }
 
-    ColourEntry* current() { return m_colour < 0 ? nullptr : &s.colours[size_t(m_colour)]; }
-
-    /// Handles one recognised line; false for a format error.
-    bool handle(int key, std::string_view v)
+    /// The rule of the line's key (its first 5 characters, "=" included, in any case); null
+    /// for a line too short or a key not recognised, which is skipped.
+    const KeyRule* findKey(std::string_view line) const
     {
-        int32_t iv[8];
-        double rv[2];
-        auto oneInt = [&](int32_t lo, int32_t hi) { return scanInts(v, iv, 1) == 1 && iv[0] >= lo && iv[0] <= hi; };
-        auto oneReal = [&]() { return scanReals(v, rv, 1) == 1; };
-        constexpr int32_t kMaxInt = 0x7fffffff;
-
-        switch (key) {
-        case K_colr:
-            if (!oneInt(0, 255)) return false;
-            m_colour = iv[0];
-            current()->used = true;
-            return true;
-        case K_crgb:
-            if (!current() || scanInts(v, iv, 3) != 3) return false;
-            for (int i = 0; i < 3; ++i)
-                if (iv[i] < 0 || iv[i] > 255) return false;
-            current()->setRgb(uint8_t(iv[0]), uint8_t(iv[1]), uint8_t(iv[2]));
-            return true;
-        case K_type:
-            if (!current() || !oneInt(0, 7)) return false;
-            switch (iv[0]) {
-            case 2:
-            case 3:
-            case 4: current()->type = ColourType::Boundary; break;
-            case 7: current()->type = ColourType::Material; break;
-            default: current()->type = ColourType(iv[0]); break;
-            }
-            return true;
-        case K_nxwi: return axisCount(AxisX, v);
-        case K_nywi: return axisCount(AxisY, v);
-        case K_nzwi: return axisCount(AxisZ, v);
-        case K_xwid: return axisWidth(AxisX, v);
-        case K_ywid: return axisWidth(AxisY, v);
-        case K_zwid: return axisWidth(AxisZ, v);
-        case K_nblk:
-            // 0 is a model without blocks yet (a new model): the writer writes it, so it must read.
-            if (!oneInt(0, kMaxInt)) return false;
-            if (iv[0] > s.capacities().mblk) {
-                // The limit is the program's, not a fault of the file: say so instead of 293.
-                m_sink.show(std::string(messageText(MsgTooManyBlocks)));
-                m_sink.show(formatMessage(MsgBlocksBeyondCapacity, {m_path, m_line, iv[0], int(s.capacities().mblk)}));
-                m_capacityExceeded = true;
-                return false;
-            }
-            s.blockCount = uint16_t(iv[0]);
-            for (uint16_t i = 0; i < s.blockCount; ++i) s.blocks[i] = Block{};
-            m_blockLines.assign(s.blockCount, 0);
-            return true;
-        case K_blok: {
-            if (scanInts(v, iv, 8) != 8) return false;
-            if (iv[0] < 0 || iv[0] >= s.blockCount || iv[1] < 0 || iv[1] > 255) return false;
-            for (int i = 2; i < 8; ++i)
-                if (iv[i] < 0 || iv[i] > 0xffff) return false;
-            s.blocks[size_t(iv[0])] = Block{uint8_t(iv[1]),  uint16_t(iv[2]), uint16_t(iv[3]), uint16_t(iv[4]),
-                                            uint16_t(iv[5]), uint16_t(iv[6]), uint16_t(iv[7])};
-            m_blockLines[size_t(iv[0])] = m_line;
-            return true;
-        }
-        case K_vwpt:
-            if (scanReals(v, rv, 2) != 2 || !fitsFloat(rv[0]) || !fitsFloat(rv[1])) return false;
-            s.vwpt[0] = float(rv[0]);
-            s.vwpt[1] = float(rv[1]);
-            return true;
-        case K_grun: return realField(v, s.grun, Rule::Positive);
-        case K_rule:
-            if (!current() || !oneInt(0, 12)) return false;
-            current()->rule = iv[0];
-            return true;
-        case K_name:
-            if (!current()) return false;
-            current()->name = std::string(v);
-            return true;
-        case K_patt:
-            if (!current() || !oneInt(0, kMaxInt)) return false;
-            current()->patt = iv[0] == 0 ? 1 : iv[0];
-            return true;
-        case K_lamb: return current() && realField(v, current()->lamb, Rule::Any);
-        case K_temp: return current() && realField(v, current()->temp, Rule::Any);
-        case K_hglo: return current() && realField(v, current()->hglo, Rule::Any);
-        case K_con1: return current() && realField(v, current()->con1, Rule::Any);
-        case K_con2: return current() && realField(v, current()->con2, Rule::Any);
-        case K_con3: return current() && realField(v, current()->con3, Rule::Any);
-        case K_epsi:
-        case K_flux:
-        case K_tair:
-        case K_hcon:
-        case K_qcon:
-        case K_trad: return current() && oneReal();
-        case K_titl:
-            for (char c : v) s.title += c == '`' ? '\r' : c == '~' ? '\n' : c;
-            return true;
-        case K_cycl:
-            if (!oneInt(1, kMaxInt)) return false;
-            s.settings.cycl = iv[0];
-            return true;
-        case K_iter:
-            if (!oneInt(1, kMaxInt)) return false;
-            s.settings.iter = iv[0];
-            return true;
-        case K_rays: return oneInt(1, kMaxInt);
-        case K_mxdt: return realField(v, s.settings.mxdt, Rule::NotNegative);
-        case K_mxod: return realField(v, s.settings.mxod, Rule::NotNegative);
-        case K_mxnd: return realField(v, s.settings.mxnd, Rule::NotNegative);
-        case K_dtas: return realField(v, s.settings.dtas, Rule::NotNegative);
-        case K_mxdc: return realField(v, s.settings.mxdc, Rule::NotNegative);
-        case K_tfac: return realField(v, s.summary.tfac, Rule::NotNegative);
-        case K_heat: return realField(v, s.summary.heat, Rule::NotNegative);
-        case K_dtie: return realField(v, s.summary.dtie, Rule::NotNegative);
-        case K_hrbl:
-        case K_vwfc: return oneReal() && rv[0] >= 0;
-        case K_tmin: return realField(v, s.ranges.tmin, Rule::Any);
-        case K_tmax: return realField(v, s.ranges.tmax, Rule::Any);
-        case K_tin1: return realField(v, s.ranges.tin1, Rule::Any);
-        case K_tin2: return realField(v, s.ranges.tin2, Rule::Any);
-        case K_qmin: return realField(v, s.ranges.qmin, Rule::Any);
-        case K_qmax: return realField(v, s.ranges.qmax, Rule::Any);
-        case K_qin1: return realField(v, s.ranges.qin1, Rule::Any);
-        case K_qin2: return realField(v, s.ranges.qin2, Rule::Any);
-        case K_ccen: return flag(v, s.settings.ccen);
-        case K_rptf: return flag(v, s.report.rptf);
-        case K_rpte: return flag(v, s.report.rpte);
-        case K_rptp: return flag(v, s.report.rptp);
-        case K_rptq: return flag(v, s.report.rptq);
-        case K_rptu:
-            if (!oneInt(0, 1)) return false;
-            s.report.rptp = s.report.rptq = iv[0];
-            return true;
-        case K_rcls:
-        case K_linr: return oneInt(0, 1);
-        case K_area:
-        case K_uval: {
-            if (scanInts(v, iv, 7) != 7 || iv[0] < 0 || iv[0] > 2) return false;
-            std::array<uint16_t, 6> box{};
-            if (!boxWithinAxes(iv + 1, box)) return false;
-            FlankingElement& f = s.flanking[size_t(iv[0])];
-            (key == K_area ? f.area : f.uline) = box;
-            (key == K_area ? m_areaLines : m_ulineLines)[size_t(iv[0])] = m_line;
-            return true;
-        }
-        case K_naue: s.report.naue = std::string(v); return true;
-        case K_code:
-            if (scanInts(v, iv, 1) != 1) return false;
-            m_code = iv[0];
-            m_haveCode = true;
-            return true;
-        case K_cltf:
-            if (!oneInt(0, 255)) return false;
-            s.summary.cltf = uint8_t(iv[0]);
-            return true;
-        default:  // recognised, ignored, value not parsed
-            return true;
-        }
+        if (line.size() < 5) return nullptr;
+        const int keys = m_preview ? kPreviewKeys : kKeyCount;
+        for (int k = 0; k < keys; ++k)
+            if (matchesKey(line, kKeyTable[size_t(k)].key)) return &kKeyTable[size_t(k)];
+        return nullptr;
     }
 
-    enum class Rule { Any, NotNegative, Positive };
-
-    static bool fitsFloat(double x) { return x <= 3.4028234663852886e38 && x >= -3.4028234663852886e38; }
-
-    bool realField(std::string_view v, float& field, Rule rule)
+    /// Handles one recognised line; false for a format error.
+    bool handle(const KeyRule& rule, std::string_view value)
     {
-        double x;
-        if (scanReals(v, &x, 1) != 1 || !fitsFloat(x)) return false;
-        if (rule == Rule::NotNegative && x < 0) return false;
-        if (rule == Rule::Positive && !(float(x) > 0)) return false;
-        field = float(x);
+        return std::visit([&](const auto& action) { return apply(action, value); }, rule.action);
+    }
+
+    bool apply(Handler handler, std::string_view v) { return (this->*handler)(v); }
+    bool apply(AxisCount a, std::string_view v) { return axisCount(a.axis, v); }
+    bool apply(AxisWidth a, std::string_view v) { return axisWidth(a.axis, v); }
+
+    template <class Record>
+    bool apply(const Real<Record>& r, std::string_view v)
+    {
+        Record* record = recordOf<Record>();
+        return record && realField(v, record->*r.field, r.bound);
+    }
+
+    template <class Record, class T>
+    bool apply(const Int<Record, T>& r, std::string_view v)
+    {
+        Record* record = recordOf<Record>();
+        int32_t x;
+        if (!record || !intInRange(v, x, r.lo, r.hi)) return false;
+        record->*r.field = T(x);
         return true;
     }
 
-    bool flag(std::string_view v, int32_t& field)
+    template <class Record>
+    bool apply(const Text<Record>& t, std::string_view v)
+    {
+        Record* record = recordOf<Record>();
+        if (!record) return false;
+        record->*t.field = std::string(v);
+        return true;
+    }
+
+    bool apply(SkippedInt r, std::string_view v)
     {
         int32_t x;
-        if (scanInts(v, &x, 1) != 1 || (x != 0 && x != 1)) return false;
-        field = x;
+        return intInRange(v, x, r.lo, r.hi);
+    }
+
+    bool apply(SkippedReal r, std::string_view v)
+    {
+        double x;
+        return scanReals(v, &x, 1) == 1 && (r.bound != Bound::NotNegative || x >= 0);
+    }
+
+    bool apply(SkippedColourReal, std::string_view v)
+    {
+        double x;
+        return current() && scanReals(v, &x, 1) == 1;
+    }
+
+    bool apply(NotParsed, std::string_view) { return true; }
+
+    ColourEntry* current() { return m_colour < 0 ? nullptr : &s.colours[size_t(m_colour)]; }
+
+    /// The record of the store a field of the key table lives in; null for a colour field
+    /// before any colr line.
+    template <class Record>
+    Record* recordOf()
+    {
+        if constexpr (std::is_same_v<Record, ColourEntry>)
+            return current();
+        else if constexpr (std::is_same_v<Record, ModelStore>)
+            return &s;
+        else if constexpr (std::is_same_v<Record, CalculationSettings>)
+            return &s.settings;
+        else if constexpr (std::is_same_v<Record, DisplayRanges>)
+            return &s.ranges;
+        else if constexpr (std::is_same_v<Record, ReportOptions>)
+            return &s.report;
+        else
+            return &s.summary;
+    }
+
+    // The keys whose lines do more than set one field.
+
+    bool colourNumber(std::string_view v)
+    {
+        int32_t n;
+        if (!intInRange(v, n, 0, 255)) return false;
+        m_colour = n;
+        current()->used = true;
+        return true;
+    }
+
+    bool colourRgb(std::string_view v)
+    {
+        int32_t rgb[3];
+        if (!current() || scanInts(v, rgb, 3) != 3) return false;
+        for (int32_t x : rgb)
+            if (x < 0 || x > 255) return false;
+        current()->setRgb(uint8_t(rgb[0]), uint8_t(rgb[1]), uint8_t(rgb[2]));
+        return true;
+    }
+
+    /// Types 2, 3 and 4 read as an environment (1), type 7 as a material (0).
+    bool colourType(std::string_view v)
+    {
+        int32_t t;
+        if (!current() || !intInRange(v, t, 0, 7)) return false;
+        switch (t) {
+        case 2:
+        case 3:
+        case 4: current()->type = ColourType::Boundary; break;
+        case 7: current()->type = ColourType::Material; break;
+        default: current()->type = ColourType(t); break;
+        }
+        return true;
+    }
+
+    bool colourPattern(std::string_view v)
+    {
+        int32_t p;
+        if (!current() || !intInRange(v, p, 0, kMaxInt)) return false;
+        current()->patt = p == 0 ? 1 : p;
+        return true;
+    }
+
+    bool blockCount(std::string_view v)
+    {
+        // 0 is a model without blocks yet (a new model): the writer writes it, so it must read.
+        int32_t n;
+        if (!intInRange(v, n, 0, kMaxInt)) return false;
+        if (n > s.capacities().mblk) {
+            // The limit is the program's, not a fault of the file: say so instead of 293.
+            m_sink.show(std::string(messageText(MsgTooManyBlocks)));
+            m_sink.show(formatMessage(MsgBlocksBeyondCapacity, {m_path, m_line, n, int(s.capacities().mblk)}));
+            m_capacityExceeded = true;
+            return false;
+        }
+        s.blockCount = uint16_t(n);
+        for (uint16_t i = 0; i < s.blockCount; ++i) s.blocks[i] = Block{};
+        m_blockLines.assign(s.blockCount, 0);
+        return true;
+    }
+
+    /// Index, colour and the six plane indices; whether the block lies within the axes is
+    /// tested once the whole file is read.
+    bool block(std::string_view v)
+    {
+        int32_t iv[8];
+        if (scanInts(v, iv, 8) != 8) return false;
+        if (iv[0] < 0 || iv[0] >= s.blockCount || iv[1] < 0 || iv[1] > 255) return false;
+        for (int i = 2; i < 8; ++i)
+            if (iv[i] < 0 || iv[i] > 0xffff) return false;
+        s.blocks[size_t(iv[0])] = Block{uint8_t(iv[1]),  uint16_t(iv[2]), uint16_t(iv[3]), uint16_t(iv[4]),
+                                        uint16_t(iv[5]), uint16_t(iv[6]), uint16_t(iv[7])};
+        m_blockLines[size_t(iv[0])] = m_line;
+        return true;
+    }
+
+    bool viewpoint(std::string_view v)
+    {
+        double rv[2];
+        if (scanReals(v, rv, 2) != 2 || !fitsFloat(rv[0]) || !fitsFloat(rv[1])) return false;
+        s.vwpt[0] = float(rv[0]);
+        s.vwpt[1] = float(rv[1]);
+        return true;
+    }
+
+    /// A group of the title; the file writes its line breaks as grave accent (CR) and tilde (LF).
+    bool titleLine(std::string_view v)
+    {
+        for (char c : v) s.title += c == '`' ? '\r' : c == '~' ? '\n' : c;
+        return true;
+    }
+
+    /// One flag for both transmittances.
+    bool bothTransmittanceFlags(std::string_view v)
+    {
+        int32_t x;
+        if (!intInRange(v, x, 0, 1)) return false;
+        s.report.rptp = s.report.rptq = x;
+        return true;
+    }
+
+    bool areaBox(std::string_view v) { return flankingBox(v, &FlankingElement::area, m_areaLines); }
+    bool ulineBox(std::string_view v) { return flankingBox(v, &FlankingElement::uline, m_ulineLines); }
+
+    /// Element number 0..2 and a box within the axes counted so far.
+    bool flankingBox(std::string_view v, std::array<uint16_t, 6> FlankingElement::*which,
+                     std::array<long, kFlankingCount>& lines)
+    {
+        int32_t iv[7];
+        if (scanInts(v, iv, 7) != 7 || iv[0] < 0 || iv[0] > 2) return false;
+        std::array<uint16_t, 6> box{};
+        if (!boxWithinAxes(iv + 1, box)) return false;
+        s.flanking[size_t(iv[0])].*which = box;
+        lines[size_t(iv[0])] = m_line;
+        return true;
+    }
+
+    bool checksumLine(std::string_view v)
+    {
+        if (scanInts(v, &m_code, 1) != 1) return false;
+        m_haveCode = true;
+        return true;
+    }
+
+    // Value rules shared by the keys.
+
+    static bool intInRange(std::string_view v, int32_t& x, int32_t lo, int32_t hi)
+    {
+        return scanInts(v, &x, 1) == 1 && x >= lo && x <= hi;
+    }
+
+    static bool fitsFloat(double x) { return x <= 3.4028234663852886e38 && x >= -3.4028234663852886e38; }
+
+    static bool realField(std::string_view v, float& field, Bound bound)
+    {
+        double x;
+        if (scanReals(v, &x, 1) != 1 || !fitsFloat(x)) return false;
+        if (bound == Bound::NotNegative && x < 0) return false;
+        if (bound == Bound::Positive && !(float(x) > 0)) return false;
+        field = float(x);
         return true;
     }
 
@@ -612,6 +704,92 @@ private:
     bool m_capacityExceeded = false;
     int32_t m_code = 0;
 };
+
+constexpr std::array<KeyRule, kKeyCount> ModelReader::kKeyTable = std::to_array<KeyRule>({
+    {"colr", &ModelReader::colourNumber},  // 0..255; the current colour becomes this entry, used
+    {"crgb", &ModelReader::colourRgb},     // 3 values 0..255
+    {"type", &ModelReader::colourType},    // 0..7
+    {"nxwi", AxisCount{AxisX}},            // 1..mcrd
+    {"xwid", AxisWidth{AxisX}},            // not negative, after the count line
+    {"nywi", AxisCount{AxisY}},
+    {"ywid", AxisWidth{AxisY}},
+    {"nzwi", AxisCount{AxisZ}},
+    {"zwid", AxisWidth{AxisZ}},
+    {"nblk", &ModelReader::blockCount},  // 0..mblk
+    {"blok", &ModelReader::block},       // index below the count, colour 0..255, six plane indices
+    {"vwpt", &ModelReader::viewpoint},   // azimuth and altitude; the last key a preview reads
+    {"grun", Real{&ModelStore::grun, Bound::Positive}},
+    {"nnbc", NotParsed{}},
+    {"nbcd", NotParsed{}},
+    {"nbty", NotParsed{}},
+    {"nbte", NotParsed{}},
+    {"nbpo", NotParsed{}},
+    {"rcls", SkippedInt{0, 1}},
+    {"name", Text{&ColourEntry::name}},
+    {"patt", &ModelReader::colourPattern},  // not negative; 0 reads as 1
+    {"lamb", Real{&ColourEntry::lamb}},
+    {"epsi", SkippedColourReal{}},
+    {"temp", Real{&ColourEntry::temp}},
+    {"hglo", Real{&ColourEntry::hglo}},
+    {"flux", SkippedColourReal{}},
+    {"tair", SkippedColourReal{}},
+    {"hcon", SkippedColourReal{}},
+    {"qcon", SkippedColourReal{}},
+    {"trad", SkippedColourReal{}},
+    {"titl", &ModelReader::titleLine},  // appended to the title
+    {"linr", SkippedInt{0, 1}},
+    {"hrbl", SkippedReal{Bound::NotNegative}},
+    {"vwfc", SkippedReal{Bound::NotNegative}},
+    {"rays", SkippedInt{1, kMaxInt}},
+    {"cycl", Int{&CalculationSettings::cycl, 1, kMaxInt}},
+    {"iter", Int{&CalculationSettings::iter, 1, kMaxInt}},
+    {"mxdt", Real{&CalculationSettings::mxdt, Bound::NotNegative}},
+    {"mxod", Real{&CalculationSettings::mxod, Bound::NotNegative}},
+    {"mxnd", Real{&CalculationSettings::mxnd, Bound::NotNegative}},
+    {"tmin", Real{&DisplayRanges::tmin}},
+    {"tmax", Real{&DisplayRanges::tmax}},
+    {"tin1", Real{&DisplayRanges::tin1}},
+    {"tin2", Real{&DisplayRanges::tin2}},
+    {"qmin", Real{&DisplayRanges::qmin}},
+    {"qmax", Real{&DisplayRanges::qmax}},
+    {"qin1", Real{&DisplayRanges::qin1}},
+    {"qin2", Real{&DisplayRanges::qin2}},
+    {"rule", Int{&ColourEntry::rule, 0, 12}},
+    {"con1", Real{&ColourEntry::con1}},
+    {"con2", Real{&ColourEntry::con2}},
+    {"con3", Real{&ColourEntry::con3}},
+    {"ccen", Int{&CalculationSettings::ccen, 0, 1}},
+    {"dtas", Real{&CalculationSettings::dtas, Bound::NotNegative}},
+    {"nbor", NotParsed{}},
+    {"bori", NotParsed{}},
+    {"bor1", NotParsed{}},
+    {"bor2", NotParsed{}},
+    {"bory", NotParsed{}},
+    {"bort", NotParsed{}},
+    {"borq", NotParsed{}},
+    {"area", &ModelReader::areaBox},  // element 0..2 and a box within the axes
+    {"uval", &ModelReader::ulineBox},
+    {"rptf", Int{&ReportOptions::rptf, 0, 1}},
+    {"rptu", &ModelReader::bothTransmittanceFlags},  // 0 or 1, into rptp and rptq
+    {"nmat", NotParsed{}},
+    {"mati", NotParsed{}},
+    {"matc", NotParsed{}},
+    {"maty", NotParsed{}},
+    {"matt", NotParsed{}},
+    {"matp", NotParsed{}},
+    {"mxdc", Real{&CalculationSettings::mxdc, Bound::NotNegative}},
+    {"rpte", Int{&ReportOptions::rpte, 0, 1}},
+    {"naue", Text{&ReportOptions::naue}},
+    {"code", &ModelReader::checksumLine},  // the stored checksum
+    {"rptp", Int{&ReportOptions::rptp, 0, 1}},
+    {"rptq", Int{&ReportOptions::rptq, 0, 1}},
+    {"tfac", Real{&ResultSummary::tfac, Bound::NotNegative}},
+    {"cltf", Int{&ResultSummary::cltf, 0, 255}},
+    {"heat", Real{&ResultSummary::heat, Bound::NotNegative}},
+    {"dtie", Real{&ResultSummary::dtie, Bound::NotNegative}},
+});
+
+static_assert(ModelReader::kKeyTable[kPreviewKeys - 1].key == "vwpt");
 
 }  // namespace
 
