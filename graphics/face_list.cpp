@@ -80,6 +80,73 @@ bool wholeGrid(const ModelStore& s)
     return c.xmin == 0 && c.ymin == 0 && c.zmin == 0 && c.xmax == s.nx() && c.ymax == s.ny() && c.zmax == s.nz();
 }
 
+/// The top block of the cut-box view at a probe point in doubled plane indices (a cell centre
+/// has odd coordinates): the last block in list order that holds it, clipped to the cut box
+/// unless that is the whole grid; -1 for none.
+class TopBlockLookup {
+public:
+    TopBlockLookup(const ModelStore& store, bool useIndexes) : m_nx(store.nx()), m_ny(store.ny()), m_nz(store.nz())
+    {
+        const Block* blocks = store.blockBegin();
+        const bool whole = wholeGrid(store);
+        for (int b = 0; b < store.blockCount; ++b) {
+            if (whole) {
+                m_boxes.push_back(blocks[b]);
+            } else if (overlapsCutBox(blocks[b], store.cutBox)) {
+                m_boxes.push_back(clipToCutBox(blocks[b], store.cutBox));
+            } else {
+                continue;
+            }
+            m_boxIndex.push_back(b);
+        }
+        if (useIndexes && double(m_nx) * m_ny * m_nz <= 64.0 * 1024 * 1024) paintCells();
+    }
+
+    int at(const int (&p)[3]) const
+    {
+        if (!m_top.empty()) {
+            const int i = (p[0] - 1) / 2, j = (p[1] - 1) / 2, k = (p[2] - 1) / 2;
+            if (p[0] < 1 || p[1] < 1 || p[2] < 1 || i >= m_nx || j >= m_ny || k >= m_nz) return -1;
+            const uint16_t t = m_top[cell(i, j, k)];
+            return t == kNone ? -1 : m_boxIndex[t];
+        }
+        for (size_t i = m_boxes.size(); i-- > 0;) {
+            const Block& b = m_boxes[i];
+            if (2 * b.x1 < p[0] && p[0] < 2 * b.x2 && 2 * b.y1 < p[1] && p[1] < 2 * b.y2 && 2 * b.z1 < p[2] &&
+                p[2] < 2 * b.z2)
+                return m_boxIndex[i];
+        }
+        return -1;
+    }
+
+private:
+    static constexpr uint16_t kNone = 0xFFFF;
+
+    size_t cell(int i, int j, int k) const { return size_t(i) + size_t(m_nx) * (size_t(j) + size_t(m_ny) * size_t(k)); }
+
+    /// The top block of every cell, painted in list order; without it (no memory) the lookup
+    /// searches the blocks.
+    void paintCells()
+    {
+        try {
+            m_top.assign(size_t(m_nx) * size_t(m_ny) * size_t(m_nz), kNone);
+        } catch (const std::bad_alloc&) {
+            m_top.clear();
+        }
+        for (size_t i = 0; i < m_boxes.size() && !m_top.empty(); ++i) {
+            const Block& b = m_boxes[i];
+            for (int k = b.z1; k < std::min<int>(b.z2, m_nz); ++k)
+                for (int j = b.y1; j < std::min<int>(b.y2, m_ny); ++j)
+                    for (int x = b.x1; x < std::min<int>(b.x2, m_nx); ++x) m_top[cell(x, j, k)] = uint16_t(i);
+        }
+    }
+
+    int m_nx, m_ny, m_nz;
+    std::vector<Block> m_boxes;
+    std::vector<int> m_boxIndex;
+    std::vector<uint16_t> m_top;
+};
+
 }  // namespace
 
 FaceList::FaceList(int32_t capacity) : m_capacity(std::max(capacity, 0)) { m_faces.reserve(size_t(m_capacity)); }
@@ -87,18 +154,22 @@ FaceList::FaceList(int32_t capacity) : m_capacity(std::max(capacity, 0)) { m_fac
 bool FaceList::build(const ModelStore& store)
 {
     m_faces.clear();
-    const Block* blocks = store.blockBegin();
-    const int blockCount = store.blockCount;
+    if (!addBlockSides(store) || !splitAtBlockBounds(store)) {
+        m_faces.clear();
+        return false;
+    }
+    classify(store);
+    return true;
+}
 
-    // One face per side of every block that overlaps the cut box, clipped to it.
-    for (int b = 0; b < blockCount; ++b) {
+bool FaceList::addBlockSides(const ModelStore& store)
+{
+    const Block* blocks = store.blockBegin();
+    for (int b = 0; b < store.blockCount; ++b) {
         if (!overlapsCutBox(blocks[b], store.cutBox)) continue;
         const Block c = clipToCutBox(blocks[b], store.cutBox);
         for (int d = 0; d < 6; ++d) {
-            if (int32_t(m_faces.size()) >= m_capacity) {
-                m_faces.clear();
-                return false;
-            }
+            if (int32_t(m_faces.size()) >= m_capacity) return false;
             Face f;
             f.direction = uint8_t(d);
             f.block = uint16_t(b);
@@ -111,8 +182,11 @@ bool FaceList::build(const ModelStore& store)
             m_faces.push_back(f);
         }
     }
+    return true;
+}
 
-    // Split every face at the block bounds that cross its inside; the pieces are split again.
+bool FaceList::splitAtBlockBounds(const ModelStore& store)
+{
     // Only the blocks that touch the face's box can cut it; the buckets give them in list order.
     const BlockBuckets buckets(store);
     std::vector<int> candidates;
@@ -122,98 +196,58 @@ bool FaceList::build(const ModelStore& store)
             buckets.candidates({original.x1, original.x2, original.y1, original.y2, original.z1, original.z2},
                                candidates);
         } else {
-            candidates.resize(size_t(blockCount));
-            for (int b = 0; b < blockCount; ++b) candidates[size_t(b)] = b;
+            candidates.resize(size_t(store.blockCount));
+            for (int b = 0; b < store.blockCount; ++b) candidates[size_t(b)] = b;
         }
-        for (const int b : candidates) {
-            const Block& blk = blocks[b];
-            bool touches = true;
-            for (int a = 0; a < 3 && touches; ++a)
-                touches = highOf(blk, a) >= lowOf(m_faces[fi], a) && highOf(m_faces[fi], a) >= lowOf(blk, a);
-            if (!touches) continue;
-            for (int a = 0; a < 3; ++a) {
-                for (int upper = 0; upper < 2; ++upper) {
-                    const int v = upper ? highOf(blk, a) : lowOf(blk, a);
-                    const Face& f = m_faces[fi];
-                    if (!(lowOf(f, a) < v && v < highOf(f, a))) continue;
-                    if (int32_t(m_faces.size()) >= m_capacity) {
-                        m_faces.clear();
-                        return false;
-                    }
-                    Face copy = f;
-                    if (!upper) {
-                        highOf(copy, a) = uint16_t(v);
-                        lowOf(m_faces[fi], a) = uint16_t(v);
-                    } else {
-                        lowOf(copy, a) = uint16_t(v);
-                        highOf(m_faces[fi], a) = uint16_t(v);
-                    }
-                    m_faces.push_back(copy);
-                }
-            }
-        }
+        for (const int b : candidates)
+            if (!cutAtBlock(fi, store.blockBegin()[b])) return false;
     }
+    return true;
+}
 
-    // Classify in doubled plane indices, so that cell centres are integers.
-    std::vector<Block> boxes;
-    std::vector<int> boxIndex;
-    const bool whole = wholeGrid(store);
-    for (int b = 0; b < blockCount; ++b) {
-        if (whole) {
-            boxes.push_back(blocks[b]);
-        } else if (overlapsCutBox(blocks[b], store.cutBox)) {
-            boxes.push_back(clipToCutBox(blocks[b], store.cutBox));
-        } else {
-            continue;
-        }
-        boxIndex.push_back(b);
-    }
-    // The top block of every cell, painted in list order, when the grid is of a sensible size.
-    const int nx = store.nx(), ny = store.ny(), nz = store.nz();
-    std::vector<uint16_t> top;
-    constexpr uint16_t kNone = 0xFFFF;
-    if (m_useIndexes && double(nx) * ny * nz <= 64.0 * 1024 * 1024) {
-        try {
-            top.assign(size_t(nx) * size_t(ny) * size_t(nz), kNone);
-        } catch (const std::bad_alloc&) {
-            top.clear();
-        }
-        for (size_t i = 0; i < boxes.size() && !top.empty(); ++i) {
-            const Block& b = boxes[i];
-            for (int k = b.z1; k < std::min<int>(b.z2, nz); ++k)
-                for (int j = b.y1; j < std::min<int>(b.y2, ny); ++j)
-                    for (int x = b.x1; x < std::min<int>(b.x2, nx); ++x)
-                        top[size_t(x) + size_t(nx) * (size_t(j) + size_t(ny) * size_t(k))] = uint16_t(i);
+bool FaceList::cutAtBlock(size_t fi, const Block& blk)
+{
+    bool touches = true;
+    for (int a = 0; a < 3 && touches; ++a)
+        touches = highOf(blk, a) >= lowOf(m_faces[fi], a) && highOf(m_faces[fi], a) >= lowOf(blk, a);
+    if (!touches) return true;
+    for (int a = 0; a < 3; ++a) {
+        for (int upper = 0; upper < 2; ++upper) {
+            const int v = upper ? highOf(blk, a) : lowOf(blk, a);
+            const Face& f = m_faces[fi];
+            if (!(lowOf(f, a) < v && v < highOf(f, a))) continue;
+            if (int32_t(m_faces.size()) >= m_capacity) return false;
+            Face copy = f;
+            if (!upper) {
+                highOf(copy, a) = uint16_t(v);
+                lowOf(m_faces[fi], a) = uint16_t(v);
+            } else {
+                lowOf(copy, a) = uint16_t(v);
+                highOf(m_faces[fi], a) = uint16_t(v);
+            }
+            m_faces.push_back(copy);
         }
     }
-    auto topBlock = [&](const int(&p)[3]) {
-        if (!top.empty()) {
-            // Probes are cell centres: doubled coordinates are odd.
-            const int i = (p[0] - 1) / 2, j = (p[1] - 1) / 2, k = (p[2] - 1) / 2;
-            if (p[0] < 1 || p[1] < 1 || p[2] < 1 || i >= nx || j >= ny || k >= nz) return -1;
-            const uint16_t t = top[size_t(i) + size_t(nx) * (size_t(j) + size_t(ny) * size_t(k))];
-            return t == kNone ? -1 : boxIndex[t];
-        }
-        for (size_t i = boxes.size(); i-- > 0;) {
-            const Block& b = boxes[i];
-            if (2 * b.x1 < p[0] && p[0] < 2 * b.x2 && 2 * b.y1 < p[1] && p[1] < 2 * b.y2 && 2 * b.z1 < p[2] &&
-                p[2] < 2 * b.z2)
-                return boxIndex[i];
-        }
-        return -1;
-    };
+    return true;
+}
+
+void FaceList::classify(const ModelStore& store)
+{
+    // Probes in doubled plane indices, so that cell centres are integers.
+    const TopBlockLookup topBlock(store, m_useIndexes);
+    const Block* blocks = store.blockBegin();
     for (Face& f : m_faces) {
         const int n = f.normalAxis();
         const bool positive = f.direction & 1;
         int p[3];
         for (int a = 0; a < 3; ++a) p[a] = 2 * lowOf(f, a) + 1;
         p[n] = 2 * lowOf(f, n) + (positive ? -1 : 1);
-        if (topBlock(p) != f.block) {
+        if (topBlock.at(p) != f.block) {
             f.hidden = true;
             continue;
         }
         p[n] += positive ? 2 : -2;
-        const int other = topBlock(p);
+        const int other = topBlock.at(p);
         if (other < 0) continue;
         if (blocks[other].colour != blocks[f.block].colour) {
             f.betweenColours = true;
@@ -222,7 +256,6 @@ bool FaceList::build(const ModelStore& store)
             f.hidden = true;
         }
     }
-    return true;
 }
 
 void faceEdges(const Face& f, FaceEdge (&edges)[4])

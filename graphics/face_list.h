@@ -8,6 +8,7 @@
 namespace velda {
 
 class ModelStore;
+struct Block;
 
 /// Outward directions: 0 −X, 1 +X, 2 −Y, 3 +Y, 4 −Z, 5 +Z.
 struct Face {
@@ -41,6 +42,16 @@ public:
     void setUseIndexes(bool on) { m_useIndexes = on; }
 
 private:
+    /// One face per side of every block that overlaps the cut box, clipped to it.
+    bool addBlockSides(const ModelStore& store);
+    /// Splits every face at the block bounds that cross its inside; the pieces are split again.
+    bool splitAtBlockBounds(const ModelStore& store);
+    /// Splits face `fi` at the bounds of one block; false when the list is full.
+    bool cutAtBlock(size_t fi, const Block& block);
+    /// Hides the faces covered by a later block or lying between cells of one colour, and marks
+    /// those between two colours.
+    void classify(const ModelStore& store);
+
     int32_t m_capacity;
     std::vector<Face> m_faces;
     bool m_useIndexes = true;

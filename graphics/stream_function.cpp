@@ -23,8 +23,15 @@ StreamFunction::StreamFunction(ModelStore& store)
     m_B = store.axis(m_columnAxis).n;
     m_cells.resize(size_t(m_A) * size_t(m_B));
     const CellGrid& grid = ensureCellGrid(store);
-    const float wf = store.axis(m_flat).w[0];
+    fillCells(store, grid);
+    computeEdgeFlows(store);
+    balanceCorners();
+    alignConnectedGroups();
+}
 
+void StreamFunction::fillCells(const ModelStore& store, const CellGrid& grid)
+{
+    const float wf = store.axis(m_flat).w[0];
     auto point = [&](int row, int column, int(&p)[3]) {
         p[m_flat] = 0;
         p[m_rowAxis] = row;
@@ -35,10 +42,6 @@ StreamFunction::StreamFunction(ModelStore& store)
         point(row, column, p);
         return store.nodeGrid ? store.nodeGrid->at(p[0], p[1], p[2]) : -1;
     };
-    auto T = [&](int32_t v) {
-        return v >= 0 && store.field && v < store.field->size() ? (*store.field)[size_t(v)] : 0.0;
-    };
-
     for (int r = 0; r < m_A; ++r)
         for (int c = 0; c < m_B; ++c) {
             FlowCell& cell = m_cells[size_t(r) * size_t(m_B) + size_t(c)];
@@ -56,7 +59,13 @@ StreamFunction::StreamFunction(ModelStore& store)
             cell.Gc = lambda * store.grun * wf * 0.5 * (wa / wb);
             cell.Gr = lambda * store.grun * wf * 0.5 * (wb / wa);
         }
+}
 
+void StreamFunction::computeEdgeFlows(const ModelStore& store)
+{
+    auto T = [&](int32_t v) {
+        return v >= 0 && store.field && v < store.field->size() ? (*store.field)[size_t(v)] : 0.0;
+    };
     for (FlowCell& cell : m_cells) {
         if (!cell.material) continue;
         cell.F[0] = (T(cell.N[0]) - T(cell.N[1])) * cell.Gc;
@@ -68,8 +77,10 @@ StreamFunction::StreamFunction(ModelStore& store)
         cell.psi[2] = cell.F[2] - cell.F[0];
         cell.psi[3] = cell.F[3] - cell.F[0];
     }
+}
 
-    // Corner values: the flows around each node, balanced to their mean.
+void StreamFunction::balanceCorners()
+{
     static const int dr[4] = {-1, -1, 0, 0}, dc[4] = {-1, 0, 0, -1};
     static const int inFlow[4] = {1, 2, 3, 0}, outFlow[4] = {2, 3, 0, 1}, local[4] = {2, 3, 0, 1},
                      slot[4] = {2, 3, 0, 1};
@@ -111,8 +122,10 @@ StreamFunction::StreamFunction(ModelStore& store)
                 total += cell.F[inFlow[q]] - cell.F[outFlow[q]];
             }
         }
+}
 
-    // Alignment: each connected group of material cells shares one offset, fixed by its first cell.
+void StreamFunction::alignConnectedGroups()
+{
     auto align = [](FlowCell& cell, double reference, double value) {
         const double d = reference - value;
         for (int i = 0; i < 4; ++i) {

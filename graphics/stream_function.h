@@ -7,6 +7,7 @@
 
 namespace velda {
 
+class CellGrid;
 class ModelStore;
 struct Face;
 
@@ -38,6 +39,15 @@ public:
     void quadValues(const Face& f, bool own, const int (&nodes)[4][3], double (&values)[4]) const;
 
 private:
+    /// The material cells of the plane: their corner variables and half-cell conductances.
+    void fillCells(const ModelStore& store, const CellGrid& grid);
+    /// The heat flows along the four edges of each cell, and ψ at the edge midpoints.
+    void computeEdgeFlows(const ModelStore& store);
+    /// Corner values: the flows around each node, balanced to their mean.
+    void balanceCorners();
+    /// Each connected group of material cells shares one offset, fixed by its first cell.
+    void alignConnectedGroups();
+
     int m_flat = 2, m_rowAxis = 0, m_columnAxis = 1;
     int m_A = 0, m_B = 0;
     std::vector<FlowCell> m_cells;
