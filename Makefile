@@ -35,7 +35,7 @@ $(TSAN_BUILD)/build.ninja:
 	CXX=clang++ cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDA_TSAN=ON
 
 build-tsan: deps $(TSAN_BUILD)/build.ninja
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target velda_solver_tests app_document_test main_window_test
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target velda_solver_tests velda_document_tests app_document_test main_window_test
 
 test-tsan: build-tsan
 	cd $(TSAN_BUILD) && \

@@ -1,25 +1,22 @@
 #include "app/velda_document.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 
 #include "app/app_context.h"
 #include "app/calculation_state.h"
+#include "core/document/neighbour_file.h"
 #include "core/model/messages.h"
-#include "core/model/model_file.h"
-#include "core/solver/calculation_readiness.h"
 #include "core/solver/convergence.h"
-#include "core/solver/model_save.h"
-#include "core/solver/results_file.h"
 
 namespace velda {
 
-VeldaDocument::VeldaDocument(AppContext& app, DocumentUi& ui, QObject* parent) : QObject(parent), m_app(app), m_ui(ui)
+VeldaDocument::VeldaDocument(AppContext& app, DocumentUi& ui, QObject* parent)
+    : QObject(parent), m_app(app), m_ui(ui), m_model(*app.store, app.params, *app.sink, &app.history, &app.results)
 {
 }
 
-QString VeldaDocument::path() const { return QString::fromStdString(m_app.store->documentPath); }
+QString VeldaDocument::path() const { return QString::fromStdString(m_model.path()); }
 
 QString VeldaDocument::documentTitle() const
 {
@@ -30,23 +27,18 @@ QString VeldaDocument::documentTitle() const
 
 QString VeldaDocument::mainTitle() const
 {
-    if (m_open && path().isEmpty())
+    if (isOpen() && path().isEmpty())
         return QStringLiteral("VELDA - Naamloos") + (isModified() ? QStringLiteral(" *") : QString());
-    if (!m_open || path().isEmpty()) return QStringLiteral("VELDA");
+    if (!isOpen() || path().isEmpty()) return QStringLiteral("VELDA");
     return QStringLiteral("VELDA - ") + documentTitle() + (isModified() ? QStringLiteral(" *") : QString());
 }
 
-bool VeldaDocument::isModified() const { return m_open && m_app.store->modified; }
+bool VeldaDocument::isModified() const { return m_model.isModified(); }
 
 void VeldaDocument::setModified(bool modified)
 {
-    ModelStore& s = *m_app.store;
-    if (s.modified == modified) return;
-    s.modified = modified;
-    if (modified) {
-        s.fieldPresent = false;
-        setCalculationState({});  // an edit leaves no calculation to speak of
-    }
+    if (!m_model.setModified(modified)) return;
+    if (modified) setCalculationState({});  // an edit leaves no calculation to speak of
     emit titlesChanged();
 }
 
@@ -63,30 +55,16 @@ bool VeldaDocument::confirmDiscard()
 
 bool VeldaDocument::openFile(const QString& filePath)
 {
-    ModelStore& s = *m_app.store;
     const std::string p = filePath.toStdString();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = readModelFile(s, m_app.params, p, false, *m_app.sink);
+    const OpenOutcome out = m_model.open(p);
     QApplication::restoreOverrideCursor();
-    s.documentPath = p;  // kept after a failure, so that Open Next and Open Previous go on from it
-    if (!ok) {
-        if (!QFileInfo(filePath).isReadable()) m_app.sink->show(formatMessage(MsgOpenFileFailed, {p}));
-        return false;
-    }
-    if (!s.usable()) {
-        // A file without cells on an axis, or with blocks beyond the grid, cannot be shown or solved.
-        m_app.sink->show(formatMessage(MsgFileLineError, {p, 1}));
-        s.resetModel(m_app.params);
-        return false;
-    }
-    s.modified = false;
-    readResultsFile(s, p);
-    m_open = true;
+    if (out.status == OpenStatus::CannotOpen) m_app.sink->show(formatMessage(MsgOpenFileFailed, {p}));
+    if (!out.opened()) return false;
     // Stored results of a calculation that stopped at its iteration limit are still shown as such.
-    setCalculationState(fieldUnconverged(s) ? velda::calculationStateText(CalculationState::NotConverged) : QString());
-    recomputeQuantities();
-    m_app.history.clearHistory();
-    m_app.history.recordState(s, HistoryBase, 0, 0, *m_app.sink);
+    setCalculationState(fieldUnconverged(*m_app.store) ? velda::calculationStateText(CalculationState::NotConverged)
+                                                       : QString());
+    emit resultsChanged();
     emit opened();
     emit titlesChanged();
     return true;
@@ -94,14 +72,9 @@ bool VeldaDocument::openFile(const QString& filePath)
 
 bool VeldaDocument::newModel(const NewModelSize& size)
 {
-    if (m_open) return false;
-    ModelStore& s = *m_app.store;
-    if (!makeNewModel(s, m_app.params, size, *m_app.sink)) return false;
-    m_open = true;
+    if (isOpen() || !m_model.openNew(size)) return false;
     setCalculationState({});
-    recomputeQuantities();
-    m_app.history.clearHistory();
-    m_app.history.recordState(s, HistoryBase, 0, 0, *m_app.sink);
+    emit resultsChanged();
     emit opened();
     emit titlesChanged();
     return true;
@@ -109,7 +82,7 @@ bool VeldaDocument::newModel(const NewModelSize& size)
 
 void VeldaDocument::afterModelEdit(int kind, int row, int column)
 {
-    if (!m_open) return;
+    if (!isOpen()) return;
     recordState(kind, row, column);
     m_app.store->modified = false;  // let setModified see the change and refresh the titles
     setModified(true);
@@ -119,20 +92,12 @@ void VeldaDocument::afterModelEdit(int kind, int row, int column)
 
 void VeldaDocument::closeModel()
 {
-    if (!m_open) {
-        m_app.store->documentPath.clear();
+    if (!isOpen()) {
+        m_model.close();
         return;
     }
     emit aboutToClose();
-    ModelStore& s = *m_app.store;
-    m_app.history.clearHistory();
-    s.summary = ResultSummary{};
-    s.releaseSolverArrays();
-    s.fieldPresent = false;
-    s.modified = false;
-    s.documentPath.clear();
-    m_app.results = ResultList{};
-    m_open = false;
+    m_model.close();
     setCalculationState({});
     emit closed();
     emit titlesChanged();
@@ -140,80 +105,47 @@ void VeldaDocument::closeModel()
 
 void VeldaDocument::keepPath(const QString& filePath)
 {
-    if (!m_open) m_app.store->documentPath = filePath.toStdString();
+    m_model.keepPath(filePath.toStdString());
     emit titlesChanged();
-}
-
-bool VeldaDocument::writeFiles()
-{
-    ModelStore& s = *m_app.store;
-    const SaveOutcome saved = saveModelFiles(s, s.documentPath);
-    if (!saved.message.empty()) m_app.sink->show(saved.message);
-    return saved.modelWritten;
 }
 
 bool VeldaDocument::save()
 {
-    if (!m_open) return false;
+    if (!isOpen()) return false;
     if (path().isEmpty()) return saveAs();
-    // A failed write keeps the model marked as modified, so that its changes are not lost unasked.
-    if (!writeFiles()) return false;
-    m_app.store->modified = false;
-    m_app.history.clearHistory();
-    m_app.history.recordState(*m_app.store, HistoryBase, 0, 0, *m_app.sink);
-    emit titlesChanged();
-    return true;
+    const bool written = m_model.save().modelWritten;
+    if (written) emit titlesChanged();
+    return written;
 }
 
 bool VeldaDocument::saveAs()
 {
-    if (!m_open) return false;
+    if (!isOpen()) return false;
     const auto chosen = m_ui.askSavePath(path());
     if (!chosen || chosen->isEmpty()) return false;
-    const std::string previous = m_app.store->documentPath;
-    m_app.store->documentPath = chosen->toStdString();
+    const bool written = m_model.saveAs(chosen->toStdString()).modelWritten;
     emit titlesChanged();
-    if (!save()) {
-        // The model still belongs to the file it came from.
-        m_app.store->documentPath = previous;
-        emit titlesChanged();
-        return false;
-    }
-    emit savedAs(*chosen);
-    return true;
+    if (written) emit savedAs(*chosen);
+    return written;
 }
 
 QString VeldaDocument::neighbourFile(const QString& filePath, bool next)
 {
-    const QFileInfo info(filePath);
-    QDir dir = info.absoluteDir();
-    const QString name = info.fileName();  // as opened, also with an upper-case .VDT
-    dir.setNameFilters({QStringLiteral("*.vdt")});
-    dir.setFilter(QDir::Files | QDir::Readable);
-    dir.setSorting(QDir::Name);
-    const QStringList names = dir.entryList();
-    const qsizetype i = names.indexOf(name);  // exact, with case
-    if (i < 0) return filePath;
-    const qsizetype n = names.size();
-    const qsizetype j = next ? (i + 1) % n : (i + n - 1) % n;
-    return dir.filePath(names[j]);
+    return QString::fromStdString(neighbourModelFile(filePath.toStdString(), next));
 }
 
 void VeldaDocument::setTitle(const std::string& title)
 {
-    if (!m_open || title == m_app.store->title) return;
+    if (!isOpen() || title == m_app.store->title) return;
     m_app.store->title = title;
     recordState(HistoryTitle, 0, 0);
     setModified(true);
 }
 
-void VeldaDocument::recordState(int kind, int row, int column)
-{
-    m_app.history.recordState(*m_app.store, kind, row, column, *m_app.sink);
-}
+void VeldaDocument::recordState(int kind, int row, int column) { m_model.recordState(kind, row, column); }
 
-bool VeldaDocument::canUndo() const { return m_open && m_app.history.canUndo(); }
-bool VeldaDocument::canRedo() const { return m_open && m_app.history.canRedo(); }
+bool VeldaDocument::canUndo() const { return isOpen() && m_app.history.canUndo(); }
+bool VeldaDocument::canRedo() const { return isOpen() && m_app.history.canRedo(); }
 
 void VeldaDocument::afterRestore(const std::optional<HistoryEdit>& edit, bool wasModified)
 {
@@ -242,44 +174,29 @@ void VeldaDocument::redo()
 
 void VeldaDocument::recomputeQuantities()
 {
-    m_app.results = buildResultList(*m_app.store);
+    m_model.recomputeQuantities();
     emit resultsChanged();
 }
 
-bool VeldaDocument::canSolve() const { return m_open && canCalculate(*m_app.store); }
+bool VeldaDocument::canSolve() const { return m_model.canCalculate(); }
 
-QString VeldaDocument::solveRefusal() const
-{
-    if (!m_open) return {};
-    return QString::fromStdString(calculationRefusal(*m_app.store));
-}
+QString VeldaDocument::solveRefusal() const { return QString::fromStdString(m_model.calculationRefusal()); }
 
 bool VeldaDocument::solve()
 {
     if (!canSolve()) return false;
     if (path().isEmpty() && !save()) return false;
-    if (path().isEmpty()) return false;
-    ModelStore& s = *m_app.store;
-    m_app.history.clearHistory();
-    const CalculationResult r = m_ui.runCalculation();
-    const CalculationState state = calculationState(r);
+    const std::optional<CalculationResult> r = m_model.calculate([this] { return m_ui.runCalculation(); });
+    if (!r) return false;
+    const CalculationState state = calculationState(*r);
     if (state == CalculationState::Interrupted) {
-        // An interrupted calculation is no result: its partial field (all zeros when the set-up
-        // was interrupted) is neither shown nor saved, as when there is no field.
-        s.releaseSolverArrays();
-        s.fieldPresent = false;
-        s.summary = ResultSummary{};
         emit calculated(false);
-        recomputeQuantities();
-    } else if (r.outcome == Outcome::Success) {
+        emit resultsChanged();
+    } else if (r->outcome == Outcome::Success) {
+        const ModelStore& s = *m_app.store;
         emit calculated(s.field != nullptr && s.fieldPresent);
-        recomputeQuantities();
-    } else if (!r.message.empty()) {
-        m_app.sink->show(r.message);
-    } else {
-        m_app.sink->show(formatMessage(MsgOutOfMemory));
+        emit resultsChanged();
     }
-    m_app.history.recordState(s, HistoryBase, 0, 0, *m_app.sink);
     setCalculationState(velda::calculationStateText(state));
     emit titlesChanged();
     return true;

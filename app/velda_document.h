@@ -1,11 +1,13 @@
 #pragma once
-// The document: the open model's file commands, its modified flag and titles, undo and redo, and
-// the calculation. The model itself lives in the store; at most one model is open at a time.
+// The document window layer: the open model's file commands with their questions, message boxes
+// and titles, undo and redo, and the calculation in its window, over the document of the core,
+// which holds the rules. The model itself lives in the store; at most one model is open at a time.
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
 
+#include "core/document/model_document.h"
 #include "core/model/new_model.h"
 #include "core/model/undo_history.h"
 #include "core/solver/solve_driver.h"
@@ -32,7 +34,7 @@ class VeldaDocument : public QObject {
 public:
     VeldaDocument(AppContext& app, DocumentUi& ui, QObject* parent = nullptr);
 
-    bool isOpen() const { return m_open; }
+    bool isOpen() const { return m_model.isOpen(); }
     /// The document path: the open model's file, or the last file that failed to open.
     QString path() const;
     /// The file name with extension, as the document's title shows it.
@@ -110,12 +112,11 @@ signals:
 
 private:
     void afterRestore(const std::optional<HistoryEdit>& edit, bool wasModified);
-    bool writeFiles();
     void setCalculationState(const QString& text);
 
     AppContext& m_app;
     DocumentUi& m_ui;
-    bool m_open = false;
+    ModelDocument m_model;
     QString m_calculationState;
 };
 

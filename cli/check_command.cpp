@@ -16,7 +16,7 @@ int runCheck(CliEnvironment& env, const std::vector<std::string>& args)
     if (args.size() != 1 || args[0].empty() || args[0][0] == '-') throw UsageError("expects one model file");
     auto owned = makeStore(env);
     ModelStore& store = *owned;
-    loadModel(env, store, args[0]);
+    CliDocument(env, store).open(args[0], OpenScope::ModelOnly);
 
     std::ostream& out = env.out;
     std::string title = cp1252ToUtf8(store.title);

@@ -7,7 +7,6 @@
 
 #include "cli/cli_command.h"
 #include "core/model/colour_palette.h"
-#include "core/model/model_file.h"
 #include "core/model/model_store.h"
 
 namespace velda::cli {
@@ -25,17 +24,15 @@ std::unique_ptr<ModelStore> makeStore(const CliEnvironment& env)
     return store;
 }
 
-void loadModel(CliEnvironment& env, ModelStore& store, const std::string& path)
+CliDocument::CliDocument(CliEnvironment& env, ModelStore& store) : sink(env.err), document(store, env.params, sink) {}
+
+void CliDocument::open(const std::string& path, OpenScope scope)
 {
-    StreamMessageSink sink(env.err);
-    std::string why;
-    if (!readModelFile(store, env.params, path, false, sink, &why)) {
-        if (sink.count() == 0)
-            throw RefusedError(formatMessage(MsgOpenFileFailed, {path}) + (why.empty() ? "" : "\n(" + why + ")"));
-        throw RefusedError("");
-    }
-    store.documentPath = path;
-    store.modified = false;
+    const OpenOutcome out = document.open(path, scope);
+    if (out.status == OpenStatus::CannotOpen)
+        throw RefusedError(formatMessage(MsgOpenFileFailed, {path}) +
+                           (out.reason.empty() ? "" : "\n(" + out.reason + ")"));
+    if (!out.opened()) throw RefusedError("");
 }
 
 const char* colourTypeName(ColourType t)

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/document/model_document.h"
 #include "core/model/colour_entry.h"
 #include "core/model/messages.h"
 
@@ -33,9 +34,17 @@ private:
 /// display colours of the palette file.
 std::unique_ptr<ModelStore> makeStore(const CliEnvironment& env);
 
-/// Reads a model as opening it would (full read, checksum); throws RefusedError after printing
-/// the reader's messages, or with "cannot open" when the file cannot be opened.
-void loadModel(CliEnvironment& env, ModelStore& store, const std::string& path);
+/// A command's document over a store, which prints the document's messages on stderr.
+struct CliDocument {
+    CliDocument(CliEnvironment& env, ModelStore& store);
+    /// Opens a model as the program does (full read, checksum; its results file with
+    /// `OpenScope::WithResults`); throws RefusedError after printing the reader's messages, or
+    /// with "cannot open" and why when the file cannot be opened.
+    void open(const std::string& path, OpenScope scope);
+
+    StreamMessageSink sink;
+    ModelDocument document;
+};
 
 /// True for an output name ending in ".pdf" without regard to case: the document is a PDF.
 bool isPdfPath(const std::string& path);

@@ -24,7 +24,7 @@ int runConvert(CliEnvironment& env, const std::vector<std::string>& args)
     ModelStore& store = *owned;
     std::string error;
     if (fromModel) {
-        loadModel(env, store, in);
+        CliDocument(env, store).open(in, OpenScope::ModelOnly);
         if (!writeFileAtomically(out, modelToJson(store), &error))
             throw RefusedError(formatMessage(MsgSaveFileFailed, {out, error}));
         return 0;

@@ -12,7 +12,6 @@
 #include "core/model/colour_palette.h"
 #include "core/model/messages.h"
 #include "core/model/model_store.h"
-#include "core/solver/results_file.h"
 #include "graphics/bitmap_export.h"
 #include "graphics/face_list.h"
 #include "graphics/pattern_list_source.h"
@@ -171,9 +170,8 @@ int runPicture(CliEnvironment& env, const std::vector<std::string>& args)
     const PictureOptions o = parseOptions(args);
     auto owned = makeStore(env);
     ModelStore& store = *owned;
-    loadModel(env, store, o.model);
-    if (!store.usable()) throw RefusedError(formatMessage(MsgModelNotUsable));
-    readResultsFile(store, o.model);
+    CliDocument document(env, store);
+    document.open(o.model, OpenScope::WithResults);
     if (!store.fieldPresent) ensureCellGrid(store);
     if (o.cut) applyCut(*o.cut, store);
     refuseUnavailable(o, store);
@@ -181,9 +179,8 @@ int runPicture(CliEnvironment& env, const std::vector<std::string>& args)
     FaceList faces(env.params.capacities.mfac);
     if (!faces.build(store)) throw RefusedError(formatMessage(MsgTooManyFaces));
 
-    StreamMessageSink sink(env.err);
     ColourScale scale;
-    scale.loadScale(false, env.programFolder, sink);
+    scale.loadScale(false, env.programFolder, document.sink);
     const std::optional<PatternList> patterns = loadPatterns(patternFilePath(env.programFolder));
     const PatternList fallback;
     const PatternListSource patternSource(patterns ? *patterns : fallback);

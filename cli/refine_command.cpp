@@ -69,9 +69,9 @@ int runRefine(CliEnvironment& env, const std::vector<std::string>& args)
 
     auto owned = makeStore(env);
     ModelStore& store = *owned;
-    loadModel(env, store, model);
-    if (!store.usable()) throw RefusedError(formatMessage(MsgModelNotUsable));
-    StreamMessageSink sink(env.err);
+    CliDocument document(env, store);
+    document.open(model, OpenScope::ModelOnly);
+    StreamMessageSink& sink = document.sink;
     if (!refineGrid(store, factor, axes ? *axes : defaultRefineAxes(store), sink)) throw RefusedError("");
     if (!writeModelFile(store, out, sink)) throw RefusedError("");
     env.out << "Cellen: " << store.nx() << " x " << store.ny() << " x " << store.nz() << "\n";

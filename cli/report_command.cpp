@@ -8,7 +8,6 @@
 #include "core/model/atomic_file.h"
 #include "core/model/model_store.h"
 #include "core/model/text_codec.h"
-#include "core/solver/results_file.h"
 #include "reports/report_composer.h"
 #include "reports/report_decimals.h"
 #include "reports/rtf_writer.h"
@@ -70,11 +69,11 @@ int runReport(CliEnvironment& env, const std::vector<std::string>& args)
     if (!output.empty() && output == model) throw UsageError("the report would overwrite the model file");
 
     ModelStore store(env.params.capacities);
-    loadModel(env, store, model);
-    readResultsFile(store, model);
+    CliDocument document(env, store);
+    document.open(model, OpenScope::WithResults);
     if (!reportAvailable(*kind, store))
         throw RefusedError(
-            formatMessage(MsgReportNeedsResults, {model, resultsFilePath(model), reportKindName(*kind)}));
+            formatMessage(MsgReportNeedsResults, {model, document.document.resultsPath(), reportKindName(*kind)}));
 
     RtfWriter writer;
     composeReport(*kind, store, decimals, writer);

@@ -10,17 +10,13 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_support.h"
-#include "core/model/model_file.h"
 #include "core/model/model_store.h"
 #include "core/model/number_format.h"
 #include "core/model/save_signal_guard.h"
 #include "core/model/temperature_field.h"
 #include "core/model/text_codec.h"
-#include "core/solver/calculation_readiness.h"
 #include "core/solver/convergence.h"
 #include "core/solver/interruption.h"
-#include "core/solver/model_save.h"
-#include "core/solver/results_file.h"
 #include "core/solver/solve_driver.h"
 #include "core/solver/solve_progress.h"
 #include "core/solver/thermal_quantities.h"
@@ -205,9 +201,12 @@ int runSolve(CliEnvironment& env, const std::vector<std::string>& args)
     if (path.empty()) throw UsageError("expects one model file");
     auto owned = makeStore(env);
     ModelStore& store = *owned;
-    loadModel(env, store, path);
+    CliDocument opened(env, store);
+    ModelDocument& document = opened.document;
+    // The calculation reads the results file itself, as its starting point.
+    opened.open(path, OpenScope::ModelOnly);
     // The same rule as the program's solve command: no calculation without material or environment.
-    if (const std::string refusal = calculationRefusal(store); !refusal.empty()) throw RefusedError(refusal);
+    if (const std::string refusal = document.calculationRefusal(); !refusal.empty()) throw RefusedError(refusal);
 
     CalculationResult result;
     {
@@ -217,11 +216,14 @@ int runSolve(CliEnvironment& env, const std::vector<std::string>& args)
         CalculationOptions options;
         options.parallel = calculationParallelism(env.params.thrd);
         options.preconditioner = env.params.prec;
-        result = runCalculation(store, live ? &progress : nullptr, &interruption, options);
-        progress.clear();
+        // A failure's message is printed by the document; an interrupted result is dropped there.
+        result = *document.calculate([&] {
+            CalculationResult r = runCalculation(store, live ? &progress : nullptr, &interruption, options);
+            progress.clear();
+            return r;
+        });
     }
     if (result.outcome != Outcome::Success) {
-        env.err << result.message << "\n";
         if (json)
             env.out << nlohmann::json{{"outcome", int(result.outcome)}, {"message", result.message}}.dump(2) << "\n";
         return 1;
@@ -246,11 +248,9 @@ int runSolve(CliEnvironment& env, const std::vector<std::string>& args)
     if (save) {
         // Ctrl+C or a termination signal while saving lets the save finish; then it ends the run.
         SaveSignalGuard signals;
-        const SaveOutcome saved = saveModelFiles(store, path);
-        if (!saved.message.empty()) env.err << saved.message << "\n";
-        if (saved.modelWritten) store.modified = false;
+        const SaveOutcome saved = document.save();
         if (saved.succeeded() && !quiet && !json)
-            env.out << "Opgeslagen: " << path << " en " << resultsFilePath(path) << "\n";
+            env.out << "Opgeslagen: " << path << " en " << document.resultsPath() << "\n";
         if (const int sig = signals.takeSignal()) {
             env.err << (saved.succeeded() ? "Onderbroken na het opslaan; de bestanden zijn volledig opgeslagen.\n"
                                           : "Onderbroken tijdens het opslaan.\n");

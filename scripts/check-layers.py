@@ -10,12 +10,13 @@ import sys
 
 # What each folder may include besides itself, from the bottom layer up. A folder not listed here
 # (tests, benchmarks) is not checked.
-CORE = ["core/model", "materials", "core/solver", "core/validation"]
+CORE = ["core/model", "materials", "core/solver", "core/validation", "core/document"]
 ALLOWED = {
     "core/model": [],
     "materials": ["core/model"],
     "core/solver": ["core/model", "materials"],
     "core/validation": ["core/model", "materials", "core/solver"],
+    "core/document": ["core/model", "materials", "core/solver"],
     "reports": CORE,
     "graphics": CORE,
     "reports/qt": CORE + ["reports"],
@@ -32,7 +33,7 @@ ALLOWED = {
     "fuzz": CORE,
 }
 # Folders that never include Qt: the core library and the pictures and reports without text.
-QT_FREE = ["core/model", "materials", "core/solver", "core/validation", "reports", "graphics", "fuzz"]
+QT_FREE = ["core/model", "materials", "core/solver", "core/validation", "core/document", "reports", "graphics", "fuzz"]
 
 # The folder of each library the folders' CMake files define.
 LIBRARIES = {
@@ -40,6 +41,7 @@ LIBRARIES = {
     "velda_materials": "materials",
     "velda_solver": "core/solver",
     "velda_validation": "core/validation",
+    "velda_document": "core/document",
     "velda_reports": "reports",
     "velda_reports_qt": "reports/qt",
     "velda_graphics": "graphics",

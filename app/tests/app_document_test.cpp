@@ -171,6 +171,22 @@ private slots:
         QCOMPARE(m_window->recentFiles().entries().first(), c);
     }
 
+    void aFileThatCannotBeOpenedIsNamed()
+    {
+        // A file that is missing, and a folder in its place, are both named in the message.
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("map.vdt")));
+        for (const QString& p :
+             {folder.filePath(QStringLiteral("missing.vdt")), folder.filePath(QStringLiteral("map.vdt"))}) {
+            m_app->sink().recorded.clear();
+            QVERIFY(!m_window->openPath(p));
+            QVERIFY(!m_window->document().isOpen());
+            QCOMPARE(m_app->sink().recorded,
+                     std::vector<std::string>{formatMessage(MsgOpenFileFailed, {p.toStdString()})});
+            QCOMPARE(m_window->document().path(), p);
+        }
+    }
+
     void childArrangementFollowsTheFractions()
     {
         const QSize client(1000, 800);

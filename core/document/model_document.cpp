@@ -1,0 +1,179 @@
+#include "core/document/model_document.h"
+
+#include "core/model/messages.h"
+#include "core/model/model_file.h"
+#include "core/model/model_store.h"
+#include "core/model/new_model.h"
+#include "core/model/undo_history.h"
+#include "core/solver/calculation_readiness.h"
+#include "core/solver/results_file.h"
+#include "core/solver/thermal_quantities.h"
+
+namespace velda {
+
+namespace {
+
+/// Passes messages on and counts them: a reader that refuses without a message could not open
+/// its file.
+class CountingSink final : public MessageSink {
+public:
+    explicit CountingSink(MessageSink& to) : m_to(to) {}
+    void show(const std::string& text) override
+    {
+        ++m_count;
+        m_to.show(text);
+    }
+    int count() const { return m_count; }
+
+private:
+    MessageSink& m_to;
+    int m_count = 0;
+};
+
+}  // namespace
+
+ModelDocument::ModelDocument(ModelStore& store, const ParameterSet& params, MessageSink& sink, UndoHistory* history,
+                             ResultList* quantities)
+    : m_store(store), m_params(params), m_sink(sink), m_history(history), m_quantities(quantities)
+{
+}
+
+const std::string& ModelDocument::path() const { return m_store.documentPath; }
+
+std::string ModelDocument::resultsPath() const { return resultsFilePath(m_store.documentPath); }
+
+OpenOutcome ModelDocument::open(const std::string& path, OpenScope scope)
+{
+    close();
+    OpenOutcome out;
+    CountingSink sink(m_sink);
+    const bool read = readModelFile(m_store, m_params, path, false, sink, &out.reason);
+    m_store.documentPath = path;  // kept after a failure, so that Open Next and Open Previous go on from it
+    if (!read) {
+        out.status = sink.count() == 0 ? OpenStatus::CannotOpen : OpenStatus::Refused;
+        return out;
+    }
+    out.reason.clear();
+    if (!m_store.usable()) {
+        // A file without cells on an axis, or with blocks beyond the grid, cannot be shown or solved.
+        m_sink.show(formatMessage(MsgFileLineError, {path, 1}));
+        m_store.resetModel(m_params);
+        return out;
+    }
+    m_store.modified = false;
+    if (scope == OpenScope::WithResults) readResultsFile(m_store, path);
+    m_open = true;
+    recomputeQuantities();
+    startHistory();
+    out.status = OpenStatus::Opened;
+    return out;
+}
+
+bool ModelDocument::openNew(const NewModelSize& size)
+{
+    close();
+    if (!makeNewModel(m_store, m_params, size, m_sink)) return false;
+    m_open = true;
+    recomputeQuantities();
+    startHistory();
+    return true;
+}
+
+void ModelDocument::close()
+{
+    m_store.documentPath.clear();
+    if (!m_open) return;
+    if (m_history) m_history->clearHistory();
+    m_store.summary = ResultSummary{};
+    m_store.releaseSolverArrays();
+    m_store.fieldPresent = false;
+    m_store.modified = false;
+    if (m_quantities) *m_quantities = ResultList{};
+    m_open = false;
+}
+
+void ModelDocument::keepPath(const std::string& path)
+{
+    if (!m_open) m_store.documentPath = path;
+}
+
+bool ModelDocument::isModified() const { return m_open && m_store.modified; }
+
+bool ModelDocument::setModified(bool modified)
+{
+    if (m_store.modified == modified) return false;
+    m_store.modified = modified;
+    if (modified) m_store.fieldPresent = false;
+    return true;
+}
+
+SaveOutcome ModelDocument::save()
+{
+    if (!m_open || m_store.documentPath.empty()) return {};
+    const SaveOutcome saved = saveModelFiles(m_store, m_store.documentPath);
+    if (!saved.message.empty()) m_sink.show(saved.message);
+    // A failed write keeps the model marked as modified, so that its changes are not lost unasked.
+    if (saved.modelWritten) {
+        m_store.modified = false;
+        startHistory();
+    }
+    return saved;
+}
+
+SaveOutcome ModelDocument::saveAs(const std::string& path)
+{
+    if (!m_open || path.empty()) return {};
+    std::string previous = std::move(m_store.documentPath);
+    m_store.documentPath = path;
+    const SaveOutcome saved = save();
+    // A model whose file was not written still belongs to the file it came from.
+    if (!saved.modelWritten) m_store.documentPath = std::move(previous);
+    return saved;
+}
+
+std::string ModelDocument::calculationRefusal() const
+{
+    return m_open ? velda::calculationRefusal(m_store) : std::string();
+}
+
+bool ModelDocument::canCalculate() const { return m_open && velda::canCalculate(m_store); }
+
+std::optional<CalculationResult> ModelDocument::calculate(const std::function<CalculationResult()>& run)
+{
+    if (!canCalculate() || m_store.documentPath.empty()) return std::nullopt;
+    if (m_history) m_history->clearHistory();
+    CalculationResult r = run();
+    if (r.interrupted) {
+        // An interrupted calculation is no result: its partial field (all zeros when the set-up
+        // was interrupted) is neither shown nor saved, as when there is no field.
+        m_store.releaseSolverArrays();
+        m_store.fieldPresent = false;
+        m_store.summary = ResultSummary{};
+        recomputeQuantities();
+    } else if (r.outcome == Outcome::Success) {
+        recomputeQuantities();
+    } else {
+        m_sink.show(r.message.empty() ? formatMessage(MsgOutOfMemory) : r.message);
+    }
+    startHistory();
+    return r;
+}
+
+void ModelDocument::recomputeQuantities()
+{
+    if (m_quantities) *m_quantities = buildResultList(m_store);
+}
+
+void ModelDocument::recordState(int kind, int row, int column)
+{
+    if (m_history) m_history->recordState(m_store, kind, row, column, m_sink);
+}
+
+void ModelDocument::startHistory()
+{
+    if (!m_history) return;
+    m_history->clearHistory();
+    m_history->recordState(m_store, HistoryBase, 0, 0, m_sink);
+}
+
+}  // namespace velda

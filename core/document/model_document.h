@@ -1,0 +1,113 @@
+#pragma once
+// The document: the one model open in a store, with the file it came from. It holds the rules of
+// opening (the model file, its results file, the quantities, a base undo state), closing, saving,
+// the modified flag and the calculation's steps around running it; the program's document
+// window layer and velda-cli both work through it. Questions to the user and windows are theirs.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/solver/model_save.h"
+#include "core/solver/solve_driver.h"
+
+namespace velda {
+
+class MessageSink;
+class ModelStore;
+class UndoHistory;
+struct NewModelSize;
+struct ParameterSet;
+struct ResultList;
+
+/// How an open ended.
+enum class OpenStatus {
+    Opened,
+    CannotOpen,  ///< the file could not be opened; nothing was shown, `reason` says why
+    Refused,     ///< the file was read and refused; its messages have been shown
+};
+
+struct OpenOutcome {
+    OpenStatus status = OpenStatus::Refused;
+    std::string reason;  ///< why the file cannot be opened, when the system said
+    bool opened() const { return status == OpenStatus::Opened; }
+};
+
+/// What an open reads besides the model file.
+enum class OpenScope {
+    WithResults,  ///< also the results file beside it, as opening a model in the program does
+    ModelOnly,    ///< only the model file (a conversion, a summary, a calculation that reads it itself)
+};
+
+class ModelDocument {
+public:
+    /// A document over `store`. The program passes its undo history and its list of quantities,
+    /// which the document keeps up to date; without them (velda-cli) there is neither.
+    ModelDocument(ModelStore& store, const ParameterSet& params, MessageSink& sink, UndoHistory* history = nullptr,
+                  ResultList* quantities = nullptr);
+    ModelDocument(const ModelDocument&) = delete;
+    ModelDocument& operator=(const ModelDocument&) = delete;
+
+    bool isOpen() const { return m_open; }
+    /// The document path: the open model's file, or the file that last failed to open (so that
+    /// Open Next and Open Previous go on from it); empty for a new, unsaved model.
+    const std::string& path() const;
+    /// The results file of the document path.
+    std::string resultsPath() const;
+
+    /// Opens the model file at `path`, closing an open model first. On success the model is not
+    /// modified, its results file is read when it fits (with `OpenScope::WithResults`), the
+    /// quantities are recomputed and the history holds the model as its base state. On failure
+    /// no model is open and the document path is `path`.
+    OpenOutcome open(const std::string& path, OpenScope scope = OpenScope::WithResults);
+    /// Makes a new untitled model of one cell per axis, closing an open model first; refused
+    /// sizes are shown and nothing opens.
+    bool openNew(const NewModelSize& size);
+    /// Closes the model: the history, the results and the solver's arrays go and the document
+    /// path is emptied (also when no model is open).
+    void close();
+    /// With no model open, keeps `path` as the document path.
+    void keepPath(const std::string& path);
+
+    bool isModified() const;
+    /// Stores the modified flag; going from clear to set drops the field, which no longer
+    /// belongs to the model. Returns whether the flag changed.
+    bool setModified(bool modified);
+
+    /// Writes the model file under the document path and, with a field, the results file
+    /// (`saveModelFiles`), showing what failed. Once the model file is written the model is no
+    /// longer modified and the history starts again from it; a failed write keeps it modified.
+    /// Nothing is written without an open model or a document path.
+    SaveOutcome save();
+    /// Save under a new path, which becomes the document path; when the model file cannot be
+    /// written the document path stays what it was.
+    SaveOutcome saveAs(const std::string& path);
+
+    /// Why the open model cannot be calculated (a Dutch sentence); empty when it can or when no
+    /// model is open.
+    std::string calculationRefusal() const;
+    /// A model is open and its used colours hold a material kind and an environment kind.
+    bool canCalculate() const;
+    /// The calculation's steps around `run`, which calculates the store (in the progress window,
+    /// or on a terminal): the history is cleared; an interrupted calculation's partial field is
+    /// dropped, as it is no result; after a finished one the quantities are recomputed; a failure
+    /// shows its message; the model is then the history's base state. Nothing runs, and nothing
+    /// is returned, without an open model that can be calculated and has a document path.
+    std::optional<CalculationResult> calculate(const std::function<CalculationResult()>& run);
+
+    /// Recomputes the list of quantities (after an edit or a calculation).
+    void recomputeQuantities();
+    /// Records the store in the history after an edit, with the message when memory runs out.
+    void recordState(int kind, int row, int column);
+
+private:
+    void startHistory();
+
+    ModelStore& m_store;
+    const ParameterSet& m_params;
+    MessageSink& m_sink;
+    UndoHistory* m_history;
+    ResultList* m_quantities;
+    bool m_open = false;
+};
+
+}  // namespace velda

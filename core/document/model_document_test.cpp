@@ -1,0 +1,308 @@
+#include "core/document/model_document.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/model/interruption_poll.h"
+#include "core/model/line_reader.h"
+#include "core/model/messages.h"
+#include "core/model/model_file.h"
+#include "core/model/model_store.h"
+#include "core/model/new_model.h"
+#include "core/model/undo_history.h"
+#include "core/solver/calculation_readiness.h"
+#include "core/solver/results_file.h"
+#include "core/solver/solver_test_support.h"
+#include "core/solver/thermal_quantities.h"
+
+namespace velda {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Folder {
+    Folder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "velda_document_XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~Folder() { fs::remove_all(path); }
+    std::string at(const std::string& name) const { return (path / name).string(); }
+    fs::path path;
+};
+
+/// A wall of 20 cells between 20 °C and -10 °C: `solved` with its results file beside it.
+std::string writeWall(const Folder& dir, const std::string& name, bool solved)
+{
+    ModelStore s;
+    test::makeLayeredWall(s, {{5, 1.0f, 200, 20}}, 7.7f, 25, 2, 2);
+    s.colours[2].temp = -10;
+    s.report.rptf = s.report.rptp = 1;
+    if (solved) {
+        CalculationOptions o;
+        o.useStoredSolution = false;
+        EXPECT_TRUE(runCalculation(s, nullptr, nullptr, o).succeeded());
+    }
+    const std::string path = dir.at(name);
+    EXPECT_TRUE(saveModelFiles(s, path).succeeded());
+    return path;
+}
+
+/// A document as the program holds one: with a history and a list of quantities.
+struct ProgramDocument {
+    ModelStore store;
+    ParameterSet params;
+    test::RecordingSink sink;
+    UndoHistory history;
+    ResultList quantities;
+    ModelDocument doc{store, params, sink, &history, &quantities};
+};
+
+class StopAtOnce final : public InterruptionPoll {
+public:
+    bool interruptRequested() override { return true; }
+};
+
+TEST(ModelDocument, OpensAModelWithItsResultsAndQuantities)
+{
+    Folder dir;
+    const std::string path = writeWall(dir, "wall.vdt", true);
+    ProgramDocument p;
+    const OpenOutcome out = p.doc.open(path);
+    ASSERT_TRUE(out.opened()) << out.reason;
+    EXPECT_TRUE(p.sink.messages.empty());
+    EXPECT_TRUE(p.doc.isOpen());
+    EXPECT_FALSE(p.doc.isModified());
+    EXPECT_EQ(p.doc.path(), path);
+    EXPECT_EQ(p.doc.resultsPath(), dir.at("wall.sol"));
+    EXPECT_TRUE(p.store.fieldPresent);
+    EXPECT_LT(p.store.colours[2].tmin, 0);
+    // The quantities come from the stored results: a heat flow through the wall.
+    ASSERT_GT(p.quantities.count, 0);
+    EXPECT_GT(p.store.summary.heat, 0);
+    // The history holds the opened model as its one base state.
+    EXPECT_EQ(p.history.size(), 1u);
+    EXPECT_EQ(p.history.current()->kind, int(HistoryBase));
+
+    // Only the model file, without the results beside it.
+    EXPECT_TRUE(p.doc.open(path, OpenScope::ModelOnly).opened());
+    EXPECT_FALSE(p.store.fieldPresent);
+    EXPECT_EQ(p.store.field, nullptr);
+}
+
+TEST(ModelDocument, AFailedOpenLeavesNoModelButKeepsThePath)
+{
+    Folder dir;
+    const std::string good = writeWall(dir, "good.vdt", true);
+    const std::string bad = dir.at("bad.vdt");
+    std::ofstream(bad) << "titl=kapot\r\nnxwi=2\r\n";
+    fs::create_directory(dir.path / "folder.vdt");
+    struct Case {
+        std::string path;
+        OpenStatus status;
+        bool messages;
+    };
+    for (const Case& c :
+         {Case{dir.at("missing.vdt"), OpenStatus::CannotOpen, false},
+          Case{dir.at("folder.vdt"), OpenStatus::CannotOpen, false}, Case{bad, OpenStatus::Refused, true}}) {
+        ProgramDocument p;
+        ASSERT_TRUE(p.doc.open(good).opened());
+        const OpenOutcome out = p.doc.open(c.path);
+        EXPECT_EQ(out.status, c.status) << c.path;
+        // A file that cannot be opened is left to the caller to name; its reason comes along.
+        EXPECT_EQ(out.reason.empty(), c.status != OpenStatus::CannotOpen) << c.path;
+        EXPECT_EQ(p.sink.messages.empty(), !c.messages) << c.path;
+        // The model that was open is closed with everything that belonged to it.
+        EXPECT_FALSE(p.doc.isOpen());
+        EXPECT_FALSE(p.store.fieldPresent);
+        EXPECT_EQ(p.store.field, nullptr);
+        EXPECT_EQ(p.history.size(), 0u);
+        EXPECT_EQ(p.quantities.count, 0);
+        EXPECT_EQ(p.doc.path(), c.path);  // Open Next and Open Previous go on from it
+    }
+}
+
+TEST(ModelDocument, ClosingDropsTheModelsStateAndPath)
+{
+    Folder dir;
+    ProgramDocument p;
+    ASSERT_TRUE(p.doc.open(writeWall(dir, "wall.vdt", true)).opened());
+    ASSERT_TRUE(p.doc.setModified(true));
+    p.doc.close();
+    EXPECT_FALSE(p.doc.isOpen());
+    EXPECT_FALSE(p.doc.isModified());
+    EXPECT_FALSE(p.store.modified);
+    EXPECT_TRUE(p.doc.path().empty());
+    EXPECT_EQ(p.store.field, nullptr);
+    EXPECT_EQ(p.store.summary.heat, 0);
+    EXPECT_EQ(p.history.size(), 0u);
+    EXPECT_EQ(p.quantities.count, 0);
+    // Without a model only the path can be kept; with one it stays the model's.
+    p.doc.keepPath(dir.at("other.vdt"));
+    EXPECT_EQ(p.doc.path(), dir.at("other.vdt"));
+    p.doc.close();
+    EXPECT_TRUE(p.doc.path().empty());
+    ASSERT_TRUE(p.doc.open(dir.at("wall.vdt")).opened());
+    p.doc.keepPath(dir.at("other.vdt"));
+    EXPECT_EQ(p.doc.path(), dir.at("wall.vdt"));
+}
+
+TEST(ModelDocument, AModifiedModelHasNoField)
+{
+    Folder dir;
+    ProgramDocument p;
+    ASSERT_TRUE(p.doc.open(writeWall(dir, "wall.vdt", true)).opened());
+    EXPECT_FALSE(p.doc.setModified(false));
+    EXPECT_TRUE(p.store.fieldPresent);
+    EXPECT_TRUE(p.doc.setModified(true));
+    EXPECT_TRUE(p.doc.isModified());
+    EXPECT_FALSE(p.store.fieldPresent);
+    EXPECT_FALSE(p.doc.setModified(true));
+}
+
+TEST(ModelDocument, SavingClearsModifiedOnlyWhenTheModelFileIsWritten)
+{
+    Folder dir;
+    ProgramDocument p;
+    const std::string path = writeWall(dir, "wall.vdt", true);
+    ASSERT_TRUE(p.doc.open(path).opened());
+    p.store.title = "Gewijzigd";
+    p.doc.recordState(HistoryTitle, 0, 0);
+    p.doc.setModified(true);
+    ASSERT_EQ(p.history.size(), 2u);
+
+    // Save As into a folder that does not exist: a message, nothing written, still modified
+    // and still the model of its own file.
+    SaveOutcome saved = p.doc.saveAs(dir.at("no/such.vdt"));
+    EXPECT_FALSE(saved.modelWritten);
+    ASSERT_EQ(p.sink.messages.size(), 1u);
+    EXPECT_NE(p.sink.messages[0].find(dir.at("no/such.vdt")), std::string::npos) << p.sink.messages[0];
+    EXPECT_TRUE(p.doc.isModified());
+    EXPECT_EQ(p.doc.path(), path);
+    EXPECT_EQ(p.history.size(), 2u);
+
+    // Save As elsewhere: the new file is the document's; the history starts again from it.
+    saved = p.doc.saveAs(dir.at("copy.vdt"));
+    EXPECT_TRUE(saved.succeeded()) << saved.message;
+    EXPECT_EQ(p.doc.path(), dir.at("copy.vdt"));
+    EXPECT_FALSE(p.doc.isModified());
+    EXPECT_EQ(p.history.size(), 1u);
+    ModelStore reread;
+    ASSERT_TRUE(readModelFile(reread, ParameterSet{}, dir.at("copy.vdt"), false, p.sink));
+    EXPECT_EQ(reread.title, "Gewijzigd");
+    // The edit dropped the field, so no results file was written with the changed model.
+    EXPECT_FALSE(fs::exists(dir.at("copy.sol")));
+
+    // Save writes under the document path; a new model without one writes nothing.
+    p.store.title = "Nog eens";
+    p.doc.setModified(true);
+    EXPECT_TRUE(p.doc.save().modelWritten);
+    EXPECT_FALSE(p.doc.isModified());
+    ASSERT_TRUE(p.doc.openNew(NewModelSize{}));
+    EXPECT_TRUE(p.doc.path().empty());
+    EXPECT_FALSE(p.doc.save().modelWritten);
+    EXPECT_EQ(p.sink.messages.size(), 1u);
+}
+
+TEST(ModelDocument, CalculatesOnlyAModelThatCanBeCalculated)
+{
+    Folder dir;
+    ProgramDocument p;
+    int runs = 0;
+    auto run = [&] {
+        ++runs;
+        return runCalculation(p.store);
+    };
+    EXPECT_FALSE(p.doc.calculate(run));  // no model open
+    EXPECT_TRUE(p.doc.calculationRefusal().empty());
+
+    // A new model has no colours and no path yet.
+    ASSERT_TRUE(p.doc.openNew(NewModelSize{}));
+    EXPECT_FALSE(p.doc.canCalculate());
+    EXPECT_EQ(p.doc.calculationRefusal(), calculationRefusal(p.store));
+    EXPECT_FALSE(p.doc.calculationRefusal().empty());
+    EXPECT_FALSE(p.doc.calculate(run));
+
+    // A model without an environment.
+    ASSERT_TRUE(p.doc.open(writeWall(dir, "wall.vdt", false)).opened());
+    ASSERT_TRUE(p.doc.canCalculate());
+    p.store.colours[1].type = p.store.colours[2].type = ColourType::Material;
+    EXPECT_FALSE(p.doc.canCalculate());
+    EXPECT_FALSE(p.doc.calculate(run));
+    EXPECT_EQ(runs, 0);
+}
+
+TEST(ModelDocument, CalculationKeepsAResultAndDropsAnInterruptedOne)
+{
+    Folder dir;
+    ProgramDocument p;
+    ASSERT_TRUE(p.doc.open(writeWall(dir, "wall.vdt", false)).opened());
+    EXPECT_EQ(p.store.summary.heat, 0);
+    p.store.title = "Gewijzigd";
+    p.doc.recordState(HistoryTitle, 0, 0);
+
+    std::optional<CalculationResult> r = p.doc.calculate([&] { return runCalculation(p.store); });
+    ASSERT_TRUE(r && r->succeeded());
+    EXPECT_TRUE(p.store.fieldPresent);
+    EXPECT_GT(p.store.summary.heat, 0);
+    // The quantities were recomputed from the new result, and the history starts from it.
+    const ResultList expected = buildResultList(p.store);
+    ASSERT_EQ(p.quantities.count, expected.count);
+    for (int n = 0; n < expected.count; ++n) EXPECT_EQ(p.quantities[n].value, expected[n].value) << n;
+    EXPECT_EQ(p.history.size(), 1u);
+
+    StopAtOnce stop;
+    r = p.doc.calculate([&] { return runCalculation(p.store, nullptr, &stop); });
+    ASSERT_TRUE(r && r->interrupted);
+    EXPECT_FALSE(p.store.fieldPresent);
+    EXPECT_EQ(p.store.field, nullptr);
+    EXPECT_EQ(p.store.summary.heat, 0);
+    EXPECT_TRUE(p.sink.messages.empty());
+    EXPECT_EQ(p.history.size(), 1u);
+    // Nothing of the interrupted calculation is saved as a result.
+    EXPECT_TRUE(p.doc.save().succeeded());
+    EXPECT_FALSE(readResultsFile(p.store, p.doc.path()));
+}
+
+TEST(ModelDocument, AFailedCalculationShowsItsMessage)
+{
+    Folder dir;
+    ProgramDocument p;
+    ASSERT_TRUE(p.doc.open(writeWall(dir, "wall.vdt", false)).opened());
+    for (const std::string& message : {std::string("Het stelsel is niet op te lossen."), std::string()}) {
+        p.sink.messages.clear();
+        const auto r = p.doc.calculate([&] {
+            CalculationResult failed;
+            failed.outcome = Outcome::OutOfMemory;
+            failed.message = message;
+            return failed;
+        });
+        ASSERT_TRUE(r);
+        ASSERT_EQ(p.sink.messages.size(), 1u);
+        EXPECT_EQ(p.sink.messages[0], message.empty() ? formatMessage(MsgOutOfMemory) : message);
+        EXPECT_EQ(p.history.size(), 1u);
+    }
+}
+
+TEST(ModelDocument, WithoutHistoryOrQuantitiesAsOnTheCommandLine)
+{
+    Folder dir;
+    ModelStore store;
+    const ParameterSet params;
+    test::RecordingSink sink;
+    ModelDocument doc(store, params, sink);
+    ASSERT_TRUE(doc.open(writeWall(dir, "wall.vdt", false), OpenScope::ModelOnly).opened());
+    const auto r = doc.calculate([&] { return runCalculation(store); });
+    ASSERT_TRUE(r && r->succeeded());
+    EXPECT_TRUE(doc.save().succeeded());
+    EXPECT_TRUE(fs::exists(dir.at("wall.sol")));
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+}  // namespace
+}  // namespace velda
