@@ -24,6 +24,8 @@ public:
     TestFolder& operator=(const TestFolder&) = delete;
 
     std::string path() const { return m_path.string(); }
+    /// The path of a name in the folder.
+    std::string at(const std::string& name) const { return (m_path / name).string(); }
     std::string write(const std::string& name, const std::string& bytes) const
     {
         const std::filesystem::path p = m_path / name;

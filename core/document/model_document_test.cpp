@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,22 +17,14 @@
 #include "core/solver/results_file.h"
 #include "core/solver/solver_test_support.h"
 #include "core/solver/thermal_quantities.h"
+#include "materials/test_folder.h"
 
 namespace velda {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Folder {
-    Folder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "velda_document_XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~Folder() { fs::remove_all(path); }
-    std::string at(const std::string& name) const { return (path / name).string(); }
-    fs::path path;
-};
+using Folder = test::TestFolder;
 
 /// A wall of 20 cells between 20 °C and -10 °C: `solved` with its results file beside it.
 std::string writeWall(const Folder& dir, const std::string& name, bool solved)
@@ -101,7 +91,7 @@ TEST(ModelDocument, AFailedOpenLeavesNoModelButKeepsThePath)
     const std::string good = writeWall(dir, "good.vdt", true);
     const std::string bad = dir.at("bad.vdt");
     std::ofstream(bad) << "titl=kapot\r\nnxwi=2\r\n";
-    fs::create_directory(dir.path / "folder.vdt");
+    fs::create_directory(dir.at("folder.vdt"));
     struct Case {
         std::string path;
         OpenStatus status;

@@ -2,33 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "materials/test_folder.h"
 namespace velda {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Folder {
-    Folder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "velda_neighbour_XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~Folder() { fs::remove_all(path); }
-    std::string at(const std::string& name) const { return (path / name).string(); }
-    void file(const std::string& name) const { std::ofstream(path / name) << "x"; }
-    fs::path path;
-};
+using Folder = test::TestFolder;
 
 TEST(NeighbourFile, GoesRoundTheFolderInNameOrder)
 {
     Folder dir;
-    for (const char* n : {"b.vdt", "c.vdt", "a.vdt"}) dir.file(n);
+    for (const char* n : {"b.vdt", "c.vdt", "a.vdt"}) dir.write(n, "x");
     struct Case {
         const char* from;
         bool next;
@@ -40,7 +29,7 @@ TEST(NeighbourFile, GoesRoundTheFolderInNameOrder)
 
     // The only model file of its folder is its own neighbour.
     Folder alone;
-    alone.file("only.vdt");
+    alone.write("only.vdt", "x");
     EXPECT_EQ(neighbourModelFile(alone.at("only.vdt"), true), alone.at("only.vdt"));
 }
 
@@ -48,10 +37,10 @@ TEST(NeighbourFile, ListsOnlyVisibleModelFiles)
 {
     Folder dir;
     // By byte order capitals come first; the extension counts in any capitals.
-    for (const char* n : {"a.vdt", "B.VDT", "c.vdt", ".hidden.vdt", "notes.txt", "vdt", "d.vdt.bak"}) dir.file(n);
-    fs::create_directory(dir.path / "folder.vdt");
-    fs::create_symlink(dir.path / "a.vdt", dir.path / "link.vdt");
-    fs::create_symlink(dir.path / "nothing", dir.path / "broken.vdt");
+    for (const char* n : {"a.vdt", "B.VDT", "c.vdt", ".hidden.vdt", "notes.txt", "vdt", "d.vdt.bak"}) dir.write(n, "x");
+    fs::create_directory(dir.at("folder.vdt"));
+    fs::create_symlink(dir.at("a.vdt"), dir.at("link.vdt"));
+    fs::create_symlink(dir.at("nothing"), dir.at("broken.vdt"));
     EXPECT_EQ(neighbourModelFile(dir.at("B.VDT"), true), dir.at("a.vdt"));
     EXPECT_EQ(neighbourModelFile(dir.at("B.VDT"), false), dir.at("link.vdt"));
     EXPECT_EQ(neighbourModelFile(dir.at("c.vdt"), true), dir.at("link.vdt"));
@@ -61,7 +50,7 @@ TEST(NeighbourFile, ListsOnlyVisibleModelFiles)
 TEST(NeighbourFile, AnUnlistedNameReopensTheSameFile)
 {
     Folder dir;
-    for (const char* n : {"a.vdt", "b.vdt", ".hidden.vdt"}) dir.file(n);
+    for (const char* n : {"a.vdt", "b.vdt", ".hidden.vdt"}) dir.write(n, "x");
     // A name in other capitals than the folder shows, a file that is gone, a hidden file, a
     // folder that does not exist, an empty path.
     for (const std::string& p :
@@ -74,11 +63,11 @@ TEST(NeighbourFile, AnUnlistedNameReopensTheSameFile)
 TEST(NeighbourFile, AnswersAnAbsolutePath)
 {
     Folder dir;
-    for (const char* n : {"a.vdt", "b.vdt"}) dir.file(n);
-    fs::create_directory(dir.path / "sub");
-    EXPECT_EQ(neighbourModelFile((dir.path / "sub" / ".." / "." / "a.vdt").string(), true), dir.at("b.vdt"));
+    for (const char* n : {"a.vdt", "b.vdt"}) dir.write(n, "x");
+    fs::create_directory(dir.at("sub"));
+    EXPECT_EQ(neighbourModelFile(dir.at("sub/.././a.vdt"), true), dir.at("b.vdt"));
     const fs::path here = fs::current_path();
-    fs::current_path(dir.path);
+    fs::current_path(dir.path());
     EXPECT_EQ(neighbourModelFile("b.vdt", true), dir.at("a.vdt"));
     fs::current_path(here);
 }
