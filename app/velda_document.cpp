@@ -83,10 +83,10 @@ bool VeldaDocument::newModel(const NewModelSize& size)
 void VeldaDocument::afterModelEdit(int kind, int row, int column)
 {
     if (!isOpen()) return;
-    recordState(kind, row, column);
-    m_app.store->modified = false;  // let setModified see the change and refresh the titles
-    setModified(true);
-    recomputeQuantities();
+    m_model.afterEdit(kind, row, column);
+    setCalculationState({});  // an edit leaves no calculation to speak of
+    emit titlesChanged();
+    emit resultsChanged();
     emit modelChanged();
 }
 
@@ -136,41 +136,28 @@ QString VeldaDocument::neighbourFile(const QString& filePath, bool next)
 
 void VeldaDocument::setTitle(const std::string& title)
 {
-    if (!isOpen() || title == m_app.store->title) return;
-    m_app.store->title = title;
-    recordState(HistoryTitle, 0, 0);
-    setModified(true);
+    if (!m_model.setTitle(title)) return;
+    setCalculationState({});
+    emit titlesChanged();
 }
 
 void VeldaDocument::recordState(int kind, int row, int column) { m_model.recordState(kind, row, column); }
 
-bool VeldaDocument::canUndo() const { return isOpen() && m_app.history.canUndo(); }
-bool VeldaDocument::canRedo() const { return isOpen() && m_app.history.canRedo(); }
+bool VeldaDocument::canUndo() const { return m_model.canUndo(); }
+bool VeldaDocument::canRedo() const { return m_model.canRedo(); }
 
-void VeldaDocument::afterRestore(const std::optional<HistoryEdit>& edit, bool wasModified)
+void VeldaDocument::afterRestore(const std::optional<HistoryEdit>& edit)
 {
     if (!edit) return;
-    ModelStore& s = *m_app.store;
-    if (!wasModified && s.modified) s.fieldPresent = false;
-    recomputeQuantities();
+    emit resultsChanged();
     emit modelChanged();
     emit titlesChanged();
     emit bringIntoView(*edit);
 }
 
-void VeldaDocument::undo()
-{
-    if (!canUndo()) return;
-    const bool was = m_app.store->modified;
-    afterRestore(m_app.history.undo(*m_app.store), was);
-}
+void VeldaDocument::undo() { afterRestore(m_model.undo()); }
 
-void VeldaDocument::redo()
-{
-    if (!canRedo()) return;
-    const bool was = m_app.store->modified;
-    afterRestore(m_app.history.redo(*m_app.store), was);
-}
+void VeldaDocument::redo() { afterRestore(m_model.redo()); }
 
 void VeldaDocument::recomputeQuantities()
 {

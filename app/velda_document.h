@@ -111,7 +111,7 @@ signals:
     void calculationStateChanged(const QString& text);
 
 private:
-    void afterRestore(const std::optional<HistoryEdit>& edit, bool wasModified);
+    void afterRestore(const std::optional<HistoryEdit>& edit);
     void setCalculationState(const QString& text);
 
     AppContext& m_app;

@@ -4,7 +4,6 @@
 #include "core/model/model_file.h"
 #include "core/model/model_store.h"
 #include "core/model/new_model.h"
-#include "core/model/undo_history.h"
 #include "core/solver/calculation_readiness.h"
 #include "core/solver/results_file.h"
 #include "core/solver/thermal_quantities.h"
@@ -167,6 +166,51 @@ void ModelDocument::recomputeQuantities()
 void ModelDocument::recordState(int kind, int row, int column)
 {
     if (m_history) m_history->recordState(m_store, kind, row, column, m_sink);
+}
+
+void ModelDocument::afterEdit(int kind, int row, int column)
+{
+    if (!m_open) return;
+    recordState(kind, row, column);
+    // Also a model that was modified before may hold a field since: it no longer fits.
+    m_store.modified = true;
+    m_store.fieldPresent = false;
+    recomputeQuantities();
+}
+
+bool ModelDocument::setTitle(const std::string& title)
+{
+    if (!m_open || title == m_store.title) return false;
+    m_store.title = title;
+    recordState(HistoryTitle, 0, 0);
+    setModified(true);
+    return true;
+}
+
+bool ModelDocument::canUndo() const { return m_open && m_history && m_history->canUndo(); }
+bool ModelDocument::canRedo() const { return m_open && m_history && m_history->canRedo(); }
+
+std::optional<HistoryEdit> ModelDocument::undo()
+{
+    if (!canUndo()) return std::nullopt;
+    const bool was = m_store.modified;
+    return afterRestore(m_history->undo(m_store), was);
+}
+
+std::optional<HistoryEdit> ModelDocument::redo()
+{
+    if (!canRedo()) return std::nullopt;
+    const bool was = m_store.modified;
+    return afterRestore(m_history->redo(m_store), was);
+}
+
+std::optional<HistoryEdit> ModelDocument::afterRestore(const std::optional<HistoryEdit>& edit, bool wasModified)
+{
+    if (!edit) return edit;
+    // The restored state sets the flag itself; the field goes as when an edit sets it.
+    if (!wasModified && m_store.modified) m_store.fieldPresent = false;
+    recomputeQuantities();
+    return edit;
 }
 
 void ModelDocument::startHistory()

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/model/undo_history.h"
 #include "core/solver/model_save.h"
 #include "core/solver/solve_driver.h"
 
@@ -14,7 +15,6 @@ namespace velda {
 
 class MessageSink;
 class ModelStore;
-class UndoHistory;
 struct NewModelSize;
 struct ParameterSet;
 struct ResultList;
@@ -98,9 +98,24 @@ public:
     void recomputeQuantities();
     /// Records the store in the history after an edit, with the message when memory runs out.
     void recordState(int kind, int row, int column);
+    /// After an edit that building a model made in the store: records one undo state of `kind`,
+    /// marks the model modified, drops the field and recomputes the quantities.
+    void afterEdit(int kind, int row, int column);
+    /// The title dialog's change (Windows-1252 bytes): an undo state of kind title, and the model
+    /// is modified. False when no model is open or the title stays the same.
+    bool setTitle(const std::string& title);
+
+    bool canUndo() const;
+    bool canRedo() const;
+    /// Brings back the older (newer) state of the history and recomputes the quantities; a model
+    /// that becomes modified by it loses its field. Returns the edit brought back, or nothing
+    /// when there is none (or no history).
+    std::optional<HistoryEdit> undo();
+    std::optional<HistoryEdit> redo();
 
 private:
     void startHistory();
+    std::optional<HistoryEdit> afterRestore(const std::optional<HistoryEdit>& edit, bool wasModified);
 
     ModelStore& m_store;
     const ParameterSet& m_params;

@@ -155,6 +155,45 @@ TEST(ModelDocument, AModifiedModelHasNoField)
     EXPECT_FALSE(p.doc.setModified(true));
 }
 
+TEST(ModelDocument, EditsUndoAndRedoKeepTheFieldOnlyWithTheModelItBelongsTo)
+{
+    Folder dir;
+    ProgramDocument p;
+    ASSERT_TRUE(p.doc.open(writeWall(dir, "wall.vdt", true)).opened());
+    EXPECT_FALSE(p.doc.undo());
+    const std::string title = p.store.title;
+    EXPECT_FALSE(p.doc.setTitle(title));  // no change, nothing recorded
+    EXPECT_EQ(p.history.size(), 1u);
+
+    ASSERT_TRUE(p.doc.setTitle("Nieuw"));
+    EXPECT_TRUE(p.doc.isModified());
+    EXPECT_FALSE(p.store.fieldPresent);
+    EXPECT_TRUE(p.doc.canUndo());
+    std::optional<HistoryEdit> edit = p.doc.undo();
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->kind, int(HistoryTitle));
+    EXPECT_EQ(p.store.title, title);
+    EXPECT_FALSE(p.doc.isModified());
+    // A field that fits the unmodified model goes when redo modifies it again.
+    p.store.fieldPresent = true;
+    edit = p.doc.redo();
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(p.store.title, "Nieuw");
+    EXPECT_TRUE(p.doc.isModified());
+    EXPECT_FALSE(p.store.fieldPresent);
+    EXPECT_FALSE(p.doc.redo());
+
+    // A modified model calculated again holds a field; the next edit drops it all the same.
+    ASSERT_TRUE(p.doc.calculate([&] { return runCalculation(p.store); }));
+    ASSERT_TRUE(p.store.fieldPresent);
+    ASSERT_TRUE(p.doc.isModified());
+    p.doc.afterEdit(HistoryGrid, 0, 1);
+    EXPECT_FALSE(p.store.fieldPresent);
+    EXPECT_TRUE(p.doc.isModified());
+    EXPECT_EQ(p.history.size(), 2u);
+    EXPECT_EQ(p.history.current()->kind, int(HistoryGrid));
+}
+
 TEST(ModelDocument, SavingClearsModifiedOnlyWhenTheModelFileIsWritten)
 {
     Folder dir;
