@@ -87,6 +87,128 @@ void assignPalette(Octree& tree, int level, uint32_t index, QuantisedImage& out,
     ++out.colourCount;
 }
 
+/// Histogram in the leaves: three index bits per level from the top five bits of each channel.
+void fillHistogram(Octree& tree, const CaptureImage& capture)
+{
+    for (int y = 0; y < capture.height; ++y) {
+        const uint8_t* p = capture.row(y);
+        for (int x = 0; x < capture.width; ++x, p += 3) {
+            uint32_t index = 0;
+            for (int bit = 7; bit >= 3; --bit)
+                index = (index << 3) | (uint32_t(p[0] >> bit & 1) << 2) | (uint32_t(p[1] >> bit & 1) << 1) |
+                        uint32_t(p[2] >> bit & 1);
+            OctreeNode& leaf = tree.node(kLevels - 1, index);
+            for (int ch = 0; ch < 3; ++ch) leaf.sum[ch] += p[ch];
+            ++leaf.count;
+        }
+    }
+}
+
+/// Puts every leaf that holds pixels on the heap, and counts the pixels of every subtree.
+void collectLeaves(Octree& tree, MinHeap& heap)
+{
+    for (uint32_t i = 0; i < 32768; ++i) {
+        OctreeNode& leaf = tree.node(kLevels - 1, i);
+        if (leaf.count == 0) continue;
+        leaf.subtree = leaf.count;
+        heap.append({uint8_t(kLevels - 1), uint16_t(i)});
+        uint32_t index = i;
+        for (int level = kLevels - 2; level >= 0; --level) {
+            OctreeNode& parent = tree.node(level, index >> 3);
+            parent.subtree += leaf.count;
+            parent.mask = uint8_t(parent.mask | (1u << (index & 7)));
+            index >>= 3;
+        }
+    }
+    heap.heapify();
+}
+
+/// Merges the smallest subtree into its parent until the colours fit.
+void mergeSmallest(Octree& tree, MinHeap& heap, int maxColours)
+{
+    while (heap.size() > size_t(maxColours)) {
+        const NodeRef top = heap.top();
+        if (top.level == 0) break;
+        OctreeNode& n = tree.node(top);
+        const NodeRef parentRef{uint8_t(top.level - 1), uint16_t(top.index >> 3)};
+        OctreeNode& parent = tree.node(parentRef);
+        if (parent.count > 0)
+            heap.removeTop();
+        else
+            heap.top() = parentRef;
+        for (int ch = 0; ch < 3; ++ch) parent.sum[ch] += n.sum[ch];
+        parent.count += n.count;
+        parent.mask = uint8_t(parent.mask & ~(1u << (top.index & 7)));
+        heap.siftDown(1);
+    }
+}
+
+/// The palette entry nearest to a colour, taken at the centre of its 5-bit cell and cached per
+/// cell.
+class NearestColour {
+public:
+    explicit NearestColour(const QuantisedImage& image) : m_image(image), m_cache(32768, -1) {}
+
+    int operator()(int c0, int c1, int c2)
+    {
+        const int key = (c0 >> 3) << 10 | (c1 >> 3) << 5 | (c2 >> 3);
+        if (m_cache[size_t(key)] < 0) {
+            const int v[3] = {(c0 & ~7) + 4, (c1 & ~7) + 4, (c2 & ~7) + 4};
+            int best = 0;
+            long bestDistance = 200000;
+            for (int i = 0; i < m_image.colourCount; ++i) {
+                long d = 0;
+                for (int ch = 0; ch < 3; ++ch) {
+                    const long e = v[ch] - m_image.palette[size_t(ch)][size_t(i)];
+                    d += e * e;
+                }
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = i;
+                }
+            }
+            m_cache[size_t(key)] = int16_t(best);
+        }
+        return m_cache[size_t(key)];
+    }
+
+private:
+    const QuantisedImage& m_image;
+    std::vector<int16_t> m_cache;
+};
+
+/// Maps every pixel to the palette in serpentine order, correcting it by half the errors of the
+/// pixel above and the previous one.
+void mapPixels(const CaptureImage& capture, QuantisedImage& out)
+{
+    NearestColour nearest(out);
+    const size_t rowEntries = size_t(capture.width) + 2;
+    std::vector<int16_t> rowA(rowEntries * 3, 0), rowB(rowEntries * 3, 0);
+    int16_t* readRow = rowA.data();
+    int16_t* writeRow = rowB.data();
+    for (int y = 0; y < capture.height; ++y) {
+        const uint8_t* src = capture.row(y);
+        uint8_t* dst = out.indices.data() + size_t(y) * size_t(capture.width);
+        const bool forward = (y & 1) == 0;
+        for (int j = 0; j < capture.width; ++j) {
+            const int x = forward ? j : capture.width - 1 - j;
+            const size_t e = size_t(x) + 1;               // this column's entry
+            const size_t next = forward ? e + 1 : e - 1;  // the next pixel in scan order
+            int v[3];
+            for (int ch = 0; ch < 3; ++ch)
+                v[ch] = std::clamp(int(src[size_t(x) * 3 + size_t(ch)]) + (readRow[e * 3 + size_t(ch)] >> 1), 0, 255);
+            const int index = nearest(v[0], v[1], v[2]);
+            dst[x] = uint8_t(index);
+            for (int ch = 0; ch < 3; ++ch) {
+                const int16_t err = int16_t(std::clamp(v[ch] - int(out.palette[size_t(ch)][size_t(index)]), -20, 20));
+                writeRow[e * 3 + size_t(ch)] = err;
+                readRow[next * 3 + size_t(ch)] = int16_t(readRow[next * 3 + size_t(ch)] + err);
+            }
+        }
+        std::swap(readRow, writeRow);
+    }
+}
+
 }  // namespace
 
 std::optional<QuantisedImage> quantise(const CaptureImage& capture, int maxColours)
@@ -98,106 +220,12 @@ std::optional<QuantisedImage> quantise(const CaptureImage& capture, int maxColou
         out.width = capture.width;
         out.height = capture.height;
         out.indices.resize(size_t(capture.width) * size_t(capture.height));
-
-        // Histogram in the leaves: three index bits per level from the top five bits of each channel.
-        for (int y = 0; y < capture.height; ++y) {
-            const uint8_t* p = capture.row(y);
-            for (int x = 0; x < capture.width; ++x, p += 3) {
-                uint32_t index = 0;
-                for (int bit = 7; bit >= 3; --bit)
-                    index = (index << 3) | (uint32_t(p[0] >> bit & 1) << 2) | (uint32_t(p[1] >> bit & 1) << 1) |
-                            uint32_t(p[2] >> bit & 1);
-                OctreeNode& leaf = tree->node(kLevels - 1, index);
-                for (int ch = 0; ch < 3; ++ch) leaf.sum[ch] += p[ch];
-                ++leaf.count;
-            }
-        }
-
+        fillHistogram(*tree, capture);
         MinHeap heap(*tree);
-        for (uint32_t i = 0; i < 32768; ++i) {
-            OctreeNode& leaf = tree->node(kLevels - 1, i);
-            if (leaf.count == 0) continue;
-            leaf.subtree = leaf.count;
-            heap.append({uint8_t(kLevels - 1), uint16_t(i)});
-            uint32_t index = i;
-            for (int level = kLevels - 2; level >= 0; --level) {
-                OctreeNode& parent = tree->node(level, index >> 3);
-                parent.subtree += leaf.count;
-                parent.mask = uint8_t(parent.mask | (1u << (index & 7)));
-                index >>= 3;
-            }
-        }
-        heap.heapify();
-
-        // Merge the smallest subtree into its parent until the colours fit.
-        while (heap.size() > size_t(maxColours)) {
-            const NodeRef top = heap.top();
-            if (top.level == 0) break;
-            OctreeNode& n = tree->node(top);
-            const NodeRef parentRef{uint8_t(top.level - 1), uint16_t(top.index >> 3)};
-            OctreeNode& parent = tree->node(parentRef);
-            if (parent.count > 0)
-                heap.removeTop();
-            else
-                heap.top() = parentRef;
-            for (int ch = 0; ch < 3; ++ch) parent.sum[ch] += n.sum[ch];
-            parent.count += n.count;
-            parent.mask = uint8_t(parent.mask & ~(1u << (top.index & 7)));
-            heap.siftDown(1);
-        }
-
+        collectLeaves(*tree, heap);
+        mergeSmallest(*tree, heap, maxColours);
         assignPalette(*tree, 0, 0, out, maxColours);
-
-        // Map every pixel, correcting it by half the errors of the pixel above and the previous one.
-        std::vector<int16_t> cache(32768, -1);
-        auto nearest = [&](int c0, int c1, int c2) {
-            const int key = (c0 >> 3) << 10 | (c1 >> 3) << 5 | (c2 >> 3);
-            if (cache[size_t(key)] < 0) {
-                const int v[3] = {(c0 & ~7) + 4, (c1 & ~7) + 4, (c2 & ~7) + 4};
-                int best = 0;
-                long bestDistance = 200000;
-                for (int i = 0; i < out.colourCount; ++i) {
-                    long d = 0;
-                    for (int ch = 0; ch < 3; ++ch) {
-                        const long e = v[ch] - out.palette[size_t(ch)][size_t(i)];
-                        d += e * e;
-                    }
-                    if (d < bestDistance) {
-                        bestDistance = d;
-                        best = i;
-                    }
-                }
-                cache[size_t(key)] = int16_t(best);
-            }
-            return cache[size_t(key)];
-        };
-        const size_t rowEntries = size_t(capture.width) + 2;
-        std::vector<int16_t> rowA(rowEntries * 3, 0), rowB(rowEntries * 3, 0);
-        int16_t* readRow = rowA.data();
-        int16_t* writeRow = rowB.data();
-        for (int y = 0; y < capture.height; ++y) {
-            const uint8_t* src = capture.row(y);
-            uint8_t* dst = out.indices.data() + size_t(y) * size_t(capture.width);
-            const bool forward = (y & 1) == 0;
-            for (int j = 0; j < capture.width; ++j) {
-                const int x = forward ? j : capture.width - 1 - j;
-                const size_t e = size_t(x) + 1;               // this column's entry
-                const size_t next = forward ? e + 1 : e - 1;  // the next pixel in scan order
-                int v[3];
-                for (int ch = 0; ch < 3; ++ch)
-                    v[ch] =
-                        std::clamp(int(src[size_t(x) * 3 + size_t(ch)]) + (readRow[e * 3 + size_t(ch)] >> 1), 0, 255);
-                const int index = nearest(v[0], v[1], v[2]);
-                dst[x] = uint8_t(index);
-                for (int ch = 0; ch < 3; ++ch) {
-                    const int16_t err =
-                        int16_t(std::clamp(v[ch] - int(out.palette[size_t(ch)][size_t(index)]), -20, 20));
-                    writeRow[e * 3 + size_t(ch)] = err;
-                    readRow[next * 3 + size_t(ch)] = int16_t(readRow[next * 3 + size_t(ch)] + err);
-                }
-            }
-            std::swap(readRow, writeRow);
-        }
+        mapPixels(capture, out);
         return out;
     } catch (const std::bad_alloc&) {
         return std::nullopt;
