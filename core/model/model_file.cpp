@@ -131,12 +131,13 @@ std::string modelWriteProblem(const ModelStore& s)
     return {};
 }
 
-std::string modelFileText(ModelStore& s)
+namespace {
+
+/// The title in groups of 60 characters, its line breaks as grave accent (CR) and tilde (LF).
+void writeTitle(LineWriter& w, const std::string& title)
 {
-    LineWriter w;
-    // 1. Title in groups of 60 characters, line breaks as grave accent and tilde.
-    for (size_t i = 0; i < s.title.size(); i += 60) {
-        std::string group = s.title.substr(i, 60);
+    for (size_t i = 0; i < title.size(); i += 60) {
+        std::string group = title.substr(i, 60);
         for (char& c : group) {
             if (c == '\n')
                 c = '~';
@@ -145,7 +146,11 @@ std::string modelFileText(ModelStore& s)
         }
         w.line("titl", group);
     }
-    // 2. Used colours with their display colour and type.
+}
+
+/// The used colours with their display colour and type.
+void writeColourTypes(LineWriter& w, const ModelStore& s)
+{
     for (int n = 0; n < kColourCount; ++n) {
         const ColourEntry& c = s.colours[size_t(n)];
         if (!c.used) continue;
@@ -153,7 +158,10 @@ std::string modelFileText(ModelStore& s)
         w.ints("crgb", {c.r, c.g, c.b});
         w.ints("type", {long(c.type)});
     }
-    // 3. Axes.
+}
+
+void writeAxes(LineWriter& w, const ModelStore& s)
+{
     static constexpr const char* countKeys[3] = {"nxwi", "nywi", "nzwi"};
     static constexpr const char* widthKeys[3] = {"xwid", "ywid", "zwid"};
     for (int a = 0; a < 3; ++a) {
@@ -161,15 +169,19 @@ std::string modelFileText(ModelStore& s)
         w.ints(countKeys[a], {ax.n});
         for (uint16_t i = 0; i < ax.n; ++i) w.real(widthKeys[a], ax.w[i]);
     }
-    // 4. Blocks.
+}
+
+void writeBlocks(LineWriter& w, const ModelStore& s)
+{
     w.ints("nblk", {s.blockCount});
     for (uint16_t i = 0; i < s.blockCount; ++i) {
         const Block& b = s.blocks[i];
         w.ints("blok", {i, b.colour, b.x1, b.x2, b.y1, b.y2, b.z1, b.z2});
     }
-    // 5. Viewpoint.
-    w.line("vwpt", formatG(s.vwpt[0]) + " " + formatG(s.vwpt[1]));
-    // 6. Settings and display ranges.
+}
+
+void writeSettingsAndRanges(LineWriter& w, const ModelStore& s)
+{
     const CalculationSettings& cs = s.settings;
     const DisplayRanges& r = s.ranges;
     w.real("grun", s.grun);
@@ -189,7 +201,11 @@ std::string modelFileText(ModelStore& s)
     w.real("qmax", r.qmax);
     w.real("qin1", r.qin1);
     w.real("qin2", r.qin2);
-    // 7. Colour properties by type.
+}
+
+/// The properties each used colour's type calls for. A pattern 0 becomes 1 in the store.
+void writeColourProperties(LineWriter& w, ModelStore& s)
+{
     for (int n = 0; n < kColourCount; ++n) {
         ColourEntry& c = s.colours[size_t(n)];
         if (!c.used) continue;
@@ -208,7 +224,11 @@ std::string modelFileText(ModelStore& s)
             w.real("con3", c.con3);
         }
     }
-    // 8. Flanking elements: area boxes, then U lines.
+}
+
+/// The area boxes of the flanking elements that have one, then their U lines.
+void writeFlanking(LineWriter& w, const ModelStore& s)
+{
     for (int e = 0; e < kFlankingCount; ++e) {
         const auto& a = s.flanking[size_t(e)].area;
         if (s.flanking[size_t(e)].areaDefined()) w.ints("area", {e, a[0], a[1], a[2], a[3], a[4], a[5]});
@@ -217,23 +237,45 @@ std::string modelFileText(ModelStore& s)
         const auto& u = s.flanking[size_t(e)].uline;
         if (s.flanking[size_t(e)].ulineDefined()) w.ints("uval", {e, u[0], u[1], u[2], u[3], u[4], u[5]});
     }
-    // 9. Report options.
-    w.ints("rptf", {s.report.rptf});
-    w.ints("rptp", {s.report.rptp});
-    w.ints("rptq", {s.report.rptq});
-    w.ints("rpte", {s.report.rpte});
-    w.line("naue", s.report.naue);
-    // 10. Result summary.
-    if (s.summary.tfac > 0) {
-        w.real("tfac", s.summary.tfac);
-        w.ints("cltf", {s.summary.cltf});
+}
+
+void writeReportOptions(LineWriter& w, const ReportOptions& r)
+{
+    w.ints("rptf", {r.rptf});
+    w.ints("rptp", {r.rptp});
+    w.ints("rptq", {r.rptq});
+    w.ints("rpte", {r.rpte});
+    w.line("naue", r.naue);
+}
+
+void writeResultSummary(LineWriter& w, const ResultSummary& r)
+{
+    if (r.tfac > 0) {
+        w.real("tfac", r.tfac);
+        w.ints("cltf", {r.cltf});
     }
-    if (s.summary.heat > 0) {
-        w.real("heat", s.summary.heat);
-        w.real("dtie", s.summary.dtie);
+    if (r.heat > 0) {
+        w.real("heat", r.heat);
+        w.real("dtie", r.dtie);
     }
-    // 11. Checksum.
-    w.ints("code", {modelChecksum(s)});
+}
+
+}  // namespace
+
+std::string modelFileText(ModelStore& s)
+{
+    LineWriter w;
+    writeTitle(w, s.title);
+    writeColourTypes(w, s);
+    writeAxes(w, s);
+    writeBlocks(w, s);
+    w.line("vwpt", formatG(s.vwpt[0]) + " " + formatG(s.vwpt[1]));
+    writeSettingsAndRanges(w, s);
+    writeColourProperties(w, s);
+    writeFlanking(w, s);
+    writeReportOptions(w, s.report);
+    writeResultSummary(w, s.summary);
+    w.ints("code", {modelChecksum(s)});  // always the last line
     return w.take();
 }
 
