@@ -172,6 +172,141 @@ private:
     int m_planes[3];
 };
 
+/// Takes the records of a results file, line by line, into the store that has a field of the
+/// right size or the grids to make one. On the first damaged record, or at the end of a file cut
+/// short, `fail` takes away again what was read.
+class ResultsReader {
+public:
+    explicit ResultsReader(ModelStore& store) : m_store(store), m_limits(store)
+    {
+        if (store.field) {
+            m_nc = store.field->nodeCount();
+            m_n = store.field->size();
+        } else {
+            const NodeGrid& g = *store.nodeGrid;
+            for (size_t p = 0; p < g.size(); ++p)
+                if (g.data()[p] >= 0) ++m_nc;
+            m_n = m_nc;
+        }
+    }
+
+    /// One line; false when it is damaged. Lines of unknown records are skipped.
+    bool record(std::string_view line)
+    {
+        if (line.size() < 2) return true;
+        const std::string_view rest = line.substr(1);
+        switch (char(line[0] | 0x20)) {
+        case 'd': return blockCount(rest);
+        case 'r': return sizes(rest);
+        case 'n': return temperature(rest);
+        case 'c': return zoneTemperature(rest);
+        case 't': return extremes(rest);
+        case 'q': return heatFlows(rest);
+        default: return true;
+        }
+    }
+
+    /// A file cut short is no solution: every temperature must be there.
+    bool finish()
+    {
+        if (!m_sawD || !m_sawR || m_read < m_n) return fail();
+        m_store.fieldPresent = true;
+        return true;
+    }
+
+    bool fail()
+    {
+        if (m_fieldMade) {
+            m_store.field.reset();
+        } else if (m_store.field) {
+            for (int32_t v = 0; v < m_read && v < m_store.field->size(); ++v) (*m_store.field)[size_t(v)] = 0;
+            m_store.field->measures = FieldMeasures{};
+        }
+        m_store.fieldPresent = false;
+        return false;
+    }
+
+private:
+    bool blockCount(std::string_view rest)
+    {
+        int32_t v[1];
+        if (scanInts(rest, v, 1) != 1 || v[0] != m_store.blockCount) return false;
+        m_sawD = true;
+        return true;
+    }
+
+    /// N, Nc, largest change, object and node divergence; N counts Nc and the zones.
+    bool sizes(std::string_view rest)
+    {
+        double v[5];
+        if (scanReals(rest, v, 5) != 5 || v[1] != m_nc || !(v[0] >= m_nc && v[0] <= 2147483647.0) ||
+            v[0] != std::trunc(v[0]) || !(v[2] >= 0 && fitsFloat(v[2])) || !(v[3] >= 0 && v[3] <= 200) ||
+            !(v[4] >= 0 && v[4] <= 200))
+            return false;
+        if (!m_store.field) {
+            m_store.field = std::make_unique<TemperatureField>(m_nc, m_nc);
+            m_fieldMade = true;
+        }
+        m_store.field->measures = FieldMeasures{float(v[2]), float(v[3]), float(v[4])};
+        m_sawR = true;
+        return true;
+    }
+
+    bool temperature(std::string_view rest)
+    {
+        if (!m_store.field) return false;
+        double t;
+        if (scanReals(rest, &t, 1) != 1 || !m_limits.temperature(t)) return false;
+        if (m_read < m_n) (*m_store.field)[size_t(m_read++)] = t;
+        return true;
+    }
+
+    bool zoneTemperature(std::string_view rest)
+    {
+        double v[2];
+        if (scanReals(rest, v, 2) != 2 || !isColour(v[0]) || !m_limits.temperature(v[1])) return false;
+        m_store.colours[size_t(v[0])].zoneTemperature = float(v[1]);
+        return true;
+    }
+
+    /// Colour, lowest temperature and its i, j, k, highest temperature and its i, j, k.
+    bool extremes(std::string_view rest)
+    {
+        double v[9];
+        if (scanReals(rest, v, 9) != 9 || !isColour(v[0])) return false;
+        if (!m_limits.extreme(v[1], kNoLowestTemperature) || !m_limits.extreme(v[5], kNoHighestTemperature))
+            return false;
+        for (int a = 0; a < 3; ++a)
+            if (!m_limits.gridPoint(v[2 + a], a) || !m_limits.gridPoint(v[6 + a], a)) return false;
+        ColourEntry& e = m_store.colours[size_t(v[0])];
+        e.tmin = float(v[1]);
+        e.tmax = float(v[5]);
+        for (int a = 0; a < 3; ++a) {
+            e.tminAt[a] = uint16_t(v[2 + a]);
+            e.tmaxAt[a] = uint16_t(v[6 + a]);
+        }
+        return true;
+    }
+
+    bool heatFlows(std::string_view rest)
+    {
+        double v[3];
+        if (scanReals(rest, v, 3) != 3 || !isColour(v[0]) || !(v[1] >= 0 && fitsFloat(v[1])) ||
+            !(v[2] >= 0 && fitsFloat(v[2])))
+            return false;
+        ColourEntry& e = m_store.colours[size_t(v[0])];
+        e.heatIn = float(v[1]);
+        e.heatOut = float(v[2]);
+        return true;
+    }
+
+    ModelStore& m_store;
+    const StoredValueLimits m_limits;
+    int32_t m_nc = 0, m_n = 0;
+    int32_t m_read = 0;  ///< temperatures read
+    bool m_fieldMade = false, m_sawD = false, m_sawR = false;
+};
+
 /// Reads the records of a results file from `nextChunk`, which gives the file's bytes in pieces
 /// that end at a line end (the last one may not), so that a large file is never held whole.
 template <class NextChunk>
@@ -184,108 +319,12 @@ bool readResults(ModelStore& store, NextChunk nextChunk)
         ensureCellGrid(store);
         if (!store.nodeGrid) numberNodes(store);
     }
-    int32_t nc = 0, n = 0;
-    if (store.field) {
-        nc = store.field->nodeCount();
-        n = store.field->size();
-    } else {
-        const NodeGrid& g = *store.nodeGrid;
-        for (size_t p = 0; p < g.size(); ++p)
-            if (g.data()[p] >= 0) ++nc;
-        n = nc;
-    }
-    const StoredValueLimits limits(store);
-    bool fieldMade = false, sawD = false, sawR = false;
-    int32_t read = 0;
-    FieldMeasures measures;
-    auto fail = [&]() {
-        if (fieldMade) {
-            store.field.reset();
-        } else if (store.field) {
-            for (int32_t v = 0; v < read && v < store.field->size(); ++v) (*store.field)[size_t(v)] = 0;
-            store.field->measures = FieldMeasures{};
-        }
-        store.fieldPresent = false;
-        return false;
-    };
+    ResultsReader reader(store);
     std::string chunk, line;
-    while (nextChunk(chunk)) {
-        for (LineReader reader(chunk); reader.next(line);) {
-            if (line.size() < 2) continue;
-            const char key = char(line[0] | 0x20);
-            std::string_view rest(line);
-            rest.remove_prefix(1);
-            switch (key) {
-            case 'd': {
-                int32_t v[1];
-                if (scanInts(rest, v, 1) != 1 || v[0] != store.blockCount) return fail();
-                sawD = true;
-                break;
-            }
-            case 'r': {
-                double v[5];
-                // N, Nc, largest change, object and node divergence; N counts Nc and the zones.
-                if (scanReals(rest, v, 5) != 5 || v[1] != nc || !(v[0] >= nc && v[0] <= 2147483647.0) ||
-                    v[0] != std::trunc(v[0]) || !(v[2] >= 0 && fitsFloat(v[2])) || !(v[3] >= 0 && v[3] <= 200) ||
-                    !(v[4] >= 0 && v[4] <= 200))
-                    return fail();
-                measures = FieldMeasures{float(v[2]), float(v[3]), float(v[4])};
-                if (!store.field) {
-                    store.field = std::make_unique<TemperatureField>(nc, nc);
-                    fieldMade = true;
-                }
-                store.field->measures = measures;
-                sawR = true;
-                break;
-            }
-            case 'n': {
-                if (!store.field) return fail();
-                double t;
-                if (scanReals(rest, &t, 1) != 1 || !limits.temperature(t)) return fail();
-                if (read < n) (*store.field)[size_t(read++)] = t;
-                break;
-            }
-            case 'c': {
-                double v[2];
-                if (scanReals(rest, v, 2) != 2 || !isColour(v[0]) || !limits.temperature(v[1])) return fail();
-                store.colours[size_t(v[0])].zoneTemperature = float(v[1]);
-                break;
-            }
-            case 't': {
-                double v[9];
-                // colour, lowest temperature and its i, j, k, highest temperature and its i, j, k
-                if (scanReals(rest, v, 9) != 9 || !isColour(v[0])) return fail();
-                if (!limits.extreme(v[1], kNoLowestTemperature) || !limits.extreme(v[5], kNoHighestTemperature))
-                    return fail();
-                for (int a = 0; a < 3; ++a)
-                    if (!limits.gridPoint(v[2 + a], a) || !limits.gridPoint(v[6 + a], a)) return fail();
-                ColourEntry& e = store.colours[size_t(v[0])];
-                e.tmin = float(v[1]);
-                e.tmax = float(v[5]);
-                for (int a = 0; a < 3; ++a) {
-                    e.tminAt[a] = uint16_t(v[2 + a]);
-                    e.tmaxAt[a] = uint16_t(v[6 + a]);
-                }
-                break;
-            }
-            case 'q': {
-                double v[3];
-                if (scanReals(rest, v, 3) != 3 || !isColour(v[0]) || !(v[1] >= 0 && fitsFloat(v[1])) ||
-                    !(v[2] >= 0 && fitsFloat(v[2])))
-                    return fail();
-                ColourEntry& e = store.colours[size_t(v[0])];
-                e.heatIn = float(v[1]);
-                e.heatOut = float(v[2]);
-                break;
-            }
-            default: break;
-            }
-        }
-    }
-    // A file cut short is no solution: every temperature must be there.
-    if (!sawD || !sawR || read < n) return fail();
-    store.fieldPresent = true;
-    return true;
+    while (nextChunk(chunk))
+        for (LineReader lines(chunk); lines.next(line);)
+            if (!reader.record(line)) return reader.fail();
+    return reader.finish();
 }
 
 }  // namespace
