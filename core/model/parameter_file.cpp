@@ -1,8 +1,12 @@
 #include "core/model/parameter_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <type_traits>
+#include <variant>
 
 #include "core/model/atomic_file.h"
 #include "core/model/line_reader.h"
@@ -45,107 +49,160 @@ bool anyReal(double) { return true; }
 bool notNegative(double v) { return v >= 0; }
 bool positive(double v) { return float(v) > 0; }
 
+// What the line of a key sets and which values it keeps; a value it does not keep sets the
+// built-in default instead. Integer fields take the value truncated toward zero.
+
+template <class Record>
+struct RealParameter {
+    float Record::*field;
+    bool (*valid)(double);
+};
+template <class Record>
+RealParameter(float Record::*, bool (*)(double)) -> RealParameter<Record>;
+
+template <class Record>
+struct IntParameter {
+    int32_t Record::*field;
+    bool (*valid)(int64_t);
+};
+template <class Record>
+IntParameter(int32_t Record::*, bool (*)(int64_t)) -> IntParameter<Record>;
+
+/// A capacity of 16 bits: the value wrapped to them, the default for less than 1.
+struct Capacity16 {
+    uint16_t Capacities::*field;
+};
+struct LineColour {
+    int kind;
+};
+struct LineWidth {
+    int kind;
+};
+struct Ignored {};
+
+using ParameterAction =
+    std::variant<RealParameter<ParameterSet>, RealParameter<CalculationSettings>, RealParameter<DisplayRanges>,
+                 IntParameter<ParameterSet>, IntParameter<CalculationSettings>, IntParameter<Capacities>, Capacity16,
+                 LineColour, LineWidth, Ignored>;
+
+struct ParameterKey {
+    std::string_view key;
+    ParameterAction action;
+};
+
+constexpr auto kParameterKeys = std::to_array<ParameterKey>({
+    {"grun", RealParameter{&ParameterSet::grun, positive}},
+    {"linr", Ignored{}},
+    {"hrbl", Ignored{}},
+    {"vwfc", Ignored{}},
+    {"rays", Ignored{}},
+    {"ccen", IntParameter{&CalculationSettings::ccen, isFlag}},
+    {"cycl", IntParameter{&CalculationSettings::cycl, atLeastOne}},
+    {"iter", IntParameter{&CalculationSettings::iter, atLeastOne}},
+    {"mxdt", RealParameter{&CalculationSettings::mxdt, notNegative}},
+    {"mxod", RealParameter{&CalculationSettings::mxod, notNegative}},
+    {"mxnd", RealParameter{&CalculationSettings::mxnd, notNegative}},
+    {"lang", Ignored{}},
+    {"tmin", RealParameter{&DisplayRanges::tmin, anyReal}},
+    {"tmax", RealParameter{&DisplayRanges::tmax, anyReal}},
+    {"tin1", RealParameter{&DisplayRanges::tin1, anyReal}},
+    {"tin2", RealParameter{&DisplayRanges::tin2, anyReal}},
+    {"qmin", RealParameter{&DisplayRanges::qmin, anyReal}},
+    {"qmax", RealParameter{&DisplayRanges::qmax, anyReal}},
+    {"qin1", RealParameter{&DisplayRanges::qin1, anyReal}},
+    {"qin2", RealParameter{&DisplayRanges::qin2, anyReal}},
+    {"lcob", LineColour{LineStyleSet::Object}},
+    {"lcgr", LineColour{LineStyleSet::Raster}},
+    {"lct1", LineColour{LineStyleSet::Isotherm1}},
+    {"lct2", LineColour{LineStyleSet::Isotherm2}},
+    {"lcq1", LineColour{LineStyleSet::Flux1}},
+    {"lcq2", LineColour{LineStyleSet::Flux2}},
+    {"lwob", LineWidth{LineStyleSet::Object}},
+    {"lwgr", LineWidth{LineStyleSet::Raster}},
+    {"lwt1", LineWidth{LineStyleSet::Isotherm1}},
+    {"lwt2", LineWidth{LineStyleSet::Isotherm2}},
+    {"lwq1", LineWidth{LineStyleSet::Flux1}},
+    {"lwq2", LineWidth{LineStyleSet::Flux2}},
+    {"dect", IntParameter{&ParameterSet::dect, decimals}},
+    {"decq", IntParameter{&ParameterSet::decq, decimals}},
+    {"decv", Ignored{}},
+    {"dtas", RealParameter{&CalculationSettings::dtas, notNegative}},
+    {"drag", IntParameter{&ParameterSet::drag, isFlag}},
+    {"mxdc", RealParameter{&CalculationSettings::mxdc, notNegative}},
+    {"mcrd", Capacity16{&Capacities::mcrd}},
+    {"mblk", Capacity16{&Capacities::mblk}},
+    {"mfac", IntParameter{&Capacities::mfac, faceCapacity}},
+    {"thrd", IntParameter{&ParameterSet::thrd, notNegativeInt}},
+    {"prec", IntParameter{&ParameterSet::prec, preconditionerChoice}},
+});
+
+/// The record of a parameter set that a field of the key table lives in.
+template <class Record, class Set>
+auto& recordOf(Set& p)
+{
+    if constexpr (std::is_same_v<Record, ParameterSet>)
+        return p;
+    else if constexpr (std::is_same_v<Record, CalculationSettings>)
+        return p.settings;
+    else if constexpr (std::is_same_v<Record, DisplayRanges>)
+        return p.ranges;
+    else
+        return p.capacities;
+}
+
+/// Applies the value of one line to the parameter set; `d` holds the built-in defaults.
+struct ApplyParameter {
+    ParameterSet& p;
+    const ParameterSet& d;
+    double v;
+
+    template <class Record>
+    void operator()(const RealParameter<Record>& r) const
+    {
+        setFloat(recordOf<Record>(p).*r.field, v, recordOf<Record>(d).*r.field, r.valid);
+    }
+    template <class Record>
+    void operator()(const IntParameter<Record>& r) const
+    {
+        setInt32(recordOf<Record>(p).*r.field, v, recordOf<Record>(d).*r.field, r.valid);
+    }
+    void operator()(Capacity16 c) const
+    {
+        int64_t t;
+        if (!truncated(v, t)) return;
+        const uint16_t wrapped = uint16_t(uint64_t(t) & 0xffffu);
+        p.capacities.*c.field = (t >= 1 && wrapped >= 1) ? wrapped : d.capacities.*c.field;
+    }
+    void operator()(LineColour c) const
+    {
+        int32_t colour = int32_t(p.lines.colour[c.kind]);
+        setInt32(colour, v, int32_t(d.lines.colour[c.kind]), isColour);
+        p.lines.colour[c.kind] = uint32_t(colour);
+    }
+    void operator()(LineWidth w) const
+    {
+        const bool firstIncrement = w.kind == LineStyleSet::Isotherm1 || w.kind == LineStyleSet::Flux1;
+        setInt32(p.lines.width[w.kind], v, d.lines.width[w.kind], firstIncrement ? firstIncrementWidth : lineWidth);
+    }
+    void operator()(Ignored) const {}
+};
+
 }  // namespace
 
 void applyParameterText(ParameterSet& p, std::string_view bytes)
 {
-    static constexpr const char* keys[] = {"grun", "linr", "hrbl", "vwfc", "rays", "ccen", "cycl", "iter", "mxdt",
-                                           "mxod", "mxnd", "lang", "tmin", "tmax", "tin1", "tin2", "qmin", "qmax",
-                                           "qin1", "qin2", "lcob", "lcgr", "lct1", "lct2", "lcq1", "lcq2", "lwob",
-                                           "lwgr", "lwt1", "lwt2", "lwq1", "lwq2", "dect", "decq", "decv", "dtas",
-                                           "drag", "mxdc", "mcrd", "mblk", "mfac", "thrd", "prec"};
-    const ParameterSet d;  // built-in defaults
+    const ParameterSet defaults;
     LineReader lines(bytes);
     std::string line;
     while (lines.next(line)) {
         if (line.size() < 5) continue;
-        int key = -1;
-        for (int k = 0; k < int(std::size(keys)); ++k)
-            if (matchesKey(line, keys[k])) {
-                key = k;
-                break;
-            }
-        if (key < 0) continue;
-        std::string_view value = std::string_view(line).substr(5);
-        const auto parsed = scanReal(value);
-        if (!parsed) continue;
-        const double v = *parsed;
-        const std::string_view name = keys[key];
-        auto capacity16 = [&](uint16_t& field, uint16_t fallback) {
-            int64_t t;
-            if (!truncated(v, t)) return;
-            const uint16_t wrapped = uint16_t(uint64_t(t) & 0xffffu);
-            field = (t >= 1 && wrapped >= 1) ? wrapped : fallback;
-        };
-        static constexpr const char* colourKeys[] = {"lcob", "lcgr", "lct1", "lct2", "lcq1", "lcq2"};
-        static constexpr const char* widthKeys[] = {"lwob", "lwgr", "lwt1", "lwt2", "lwq1", "lwq2"};
-        bool done = false;
-        for (int i = 0; i < LineStyleSet::Count && !done; ++i) {
-            if (name == colourKeys[i]) {
-                int32_t c = int32_t(p.lines.colour[i]);
-                setInt32(c, v, int32_t(d.lines.colour[i]), isColour);
-                p.lines.colour[i] = uint32_t(c);
-                done = true;
-            } else if (name == widthKeys[i]) {
-                const bool firstIncrement = i == LineStyleSet::Isotherm1 || i == LineStyleSet::Flux1;
-                setInt32(p.lines.width[i], v, d.lines.width[i], firstIncrement ? firstIncrementWidth : lineWidth);
-                done = true;
-            }
-        }
-        if (done) continue;
-        CalculationSettings& s = p.settings;
-        DisplayRanges& r = p.ranges;
-        if (name == "grun")
-            setFloat(p.grun, v, d.grun, positive);
-        else if (name == "ccen")
-            setInt32(s.ccen, v, d.settings.ccen, isFlag);
-        else if (name == "cycl")
-            setInt32(s.cycl, v, d.settings.cycl, atLeastOne);
-        else if (name == "iter")
-            setInt32(s.iter, v, d.settings.iter, atLeastOne);
-        else if (name == "mxdt")
-            setFloat(s.mxdt, v, d.settings.mxdt, notNegative);
-        else if (name == "mxod")
-            setFloat(s.mxod, v, d.settings.mxod, notNegative);
-        else if (name == "mxnd")
-            setFloat(s.mxnd, v, d.settings.mxnd, notNegative);
-        else if (name == "mxdc")
-            setFloat(s.mxdc, v, d.settings.mxdc, notNegative);
-        else if (name == "dtas")
-            setFloat(s.dtas, v, d.settings.dtas, notNegative);
-        else if (name == "tmin")
-            setFloat(r.tmin, v, d.ranges.tmin, anyReal);
-        else if (name == "tmax")
-            setFloat(r.tmax, v, d.ranges.tmax, anyReal);
-        else if (name == "tin1")
-            setFloat(r.tin1, v, d.ranges.tin1, anyReal);
-        else if (name == "tin2")
-            setFloat(r.tin2, v, d.ranges.tin2, anyReal);
-        else if (name == "qmin")
-            setFloat(r.qmin, v, d.ranges.qmin, anyReal);
-        else if (name == "qmax")
-            setFloat(r.qmax, v, d.ranges.qmax, anyReal);
-        else if (name == "qin1")
-            setFloat(r.qin1, v, d.ranges.qin1, anyReal);
-        else if (name == "qin2")
-            setFloat(r.qin2, v, d.ranges.qin2, anyReal);
-        else if (name == "dect")
-            setInt32(p.dect, v, d.dect, decimals);
-        else if (name == "decq")
-            setInt32(p.decq, v, d.decq, decimals);
-        else if (name == "drag")
-            setInt32(p.drag, v, d.drag, isFlag);
-        else if (name == "thrd")
-            setInt32(p.thrd, v, d.thrd, notNegativeInt);
-        else if (name == "prec")
-            setInt32(p.prec, v, d.prec, preconditionerChoice);
-        else if (name == "mcrd")
-            capacity16(p.capacities.mcrd, d.capacities.mcrd);
-        else if (name == "mblk")
-            capacity16(p.capacities.mblk, d.capacities.mblk);
-        else if (name == "mfac")
-            setInt32(p.capacities.mfac, v, d.capacities.mfac, faceCapacity);
-        // linr, hrbl, vwfc, rays, lang and decv are recognised and ignored.
+        const auto rule = std::find_if(kParameterKeys.begin(), kParameterKeys.end(),
+                                       [&](const ParameterKey& k) { return matchesKey(line, k.key); });
+        if (rule == kParameterKeys.end()) continue;
+        std::string_view text = std::string_view(line).substr(5);
+        const auto value = scanReal(text);
+        if (!value) continue;
+        std::visit(ApplyParameter{p, defaults, *value}, rule->action);
     }
 }
 
