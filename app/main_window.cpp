@@ -194,6 +194,16 @@ QAction* MainWindow::addCommand(Command id, const QString& text, const QKeySeque
 
 void MainWindow::createActions()
 {
+    createFileActions();
+    createEditActions();
+    createViewActions();
+    createGraphActions();
+    createOutputActions();
+    createWindowActions();
+}
+
+void MainWindow::createFileActions()
+{
     using K = QKeySequence;
     addCommand(CmdNew, QStringLiteral("&Nieuw...\tCtrl+N"), K(Qt::CTRL | Qt::Key_N), nullptr, "document-new", nullptr);
     addCommand(CmdGridPlanes, QStringLiteral("&Rastervlakken..."), {}, nullptr, nullptr, nullptr);
@@ -219,13 +229,24 @@ void MainWindow::createActions()
             });
     connect(addCommand(CmdExit, QStringLiteral("A&fsluiten"), {}, nullptr, nullptr, nullptr), &QAction::triggered, this,
             &QWidget::close);
+}
+
+/// Undo, redo and the calculation.
+void MainWindow::createEditActions()
+{
+    using K = QKeySequence;
     connect(addCommand(CmdUndo, QStringLiteral("Onge&daan maken\tCtrl+Z"), K(Qt::CTRL | Qt::Key_Z), nullptr, nullptr,
                        nullptr),
             &QAction::triggered, this, [this] { m_doc->undo(); });
     connect(addCommand(CmdRedo, QStringLiteral("Op&nieuw\tCtrl+Y"), K(Qt::CTRL | Qt::Key_Y), nullptr, nullptr, nullptr),
             &QAction::triggered, this, [this] { m_doc->redo(); });
     addCommand(CmdSolve, QStringLiteral("Oplossen &Stelsel"), {}, "solve", nullptr, &MainWindow::solve);
+}
 
+/// The 3D view and the tables.
+void MainWindow::createViewActions()
+{
+    using K = QKeySequence;
     connect(addCommand(CmdShowGraph, QStringLiteral("&Afbeelding\tCtrl+Alt+I"), K(Qt::CTRL | Qt::ALT | Qt::Key_I),
                        "view-3d", nullptr, nullptr),
             &QAction::triggered, this, [this] { showView(ViewKind::Graph); });
@@ -251,22 +272,31 @@ void MainWindow::createActions()
     for (const TableCommand& t : tables) {
         const ViewKind kind = t.kind;
         connect(addCommand(t.id, QString::fromUtf8(t.text), t.key, t.icon, nullptr, nullptr), &QAction::triggered, this,
-                [this, kind] {
-                    // The geometry tables take turns in the same place.
-                    auto closeKind = [this](ViewKind k) {
-                        if (m_frames[size_t(k)]) m_frames[size_t(k)]->close();
-                    };
-                    if (kind == ViewKind::Blocks)
-                        closeKind(ViewKind::Raster), closeKind(ViewKind::Coordinates), closeKind(ViewKind::Dimensions);
-                    if (kind != ViewKind::Blocks &&
-                        (kind == ViewKind::Dimensions || kind == ViewKind::Coordinates || kind == ViewKind::Raster))
-                        closeKind(ViewKind::Blocks);
-                    if (kind == ViewKind::Dimensions) closeKind(ViewKind::Raster), closeKind(ViewKind::Coordinates);
-                    if (kind == ViewKind::Coordinates) closeKind(ViewKind::Raster), closeKind(ViewKind::Dimensions);
-                    if (kind == ViewKind::Raster) closeKind(ViewKind::Dimensions), closeKind(ViewKind::Coordinates);
-                    showView(kind);
-                });
+                [this, kind] { showTable(kind); });
     }
+}
+
+void MainWindow::showTable(ViewKind kind)
+{
+    // The geometry tables take turns in the same place.
+    auto closeKind = [this](ViewKind k) {
+        if (m_frames[size_t(k)]) m_frames[size_t(k)]->close();
+    };
+    if (kind == ViewKind::Blocks)
+        closeKind(ViewKind::Raster), closeKind(ViewKind::Coordinates), closeKind(ViewKind::Dimensions);
+    if (kind != ViewKind::Blocks &&
+        (kind == ViewKind::Dimensions || kind == ViewKind::Coordinates || kind == ViewKind::Raster))
+        closeKind(ViewKind::Blocks);
+    if (kind == ViewKind::Dimensions) closeKind(ViewKind::Raster), closeKind(ViewKind::Coordinates);
+    if (kind == ViewKind::Coordinates) closeKind(ViewKind::Raster), closeKind(ViewKind::Dimensions);
+    if (kind == ViewKind::Raster) closeKind(ViewKind::Dimensions), closeKind(ViewKind::Coordinates);
+    showView(kind);
+}
+
+/// The title and the commands of the 3D view: navigation, display mode, outline and cut.
+void MainWindow::createGraphActions()
+{
+    using K = QKeySequence;
     addCommand(CmdTitle, QStringLiteral("&Titel..."), {}, nullptr, nullptr, &MainWindow::editTitle);
 
     auto graphCommand = [this](Command id, const char* text, QKeySequence key, const char* icon, const char* theme,
@@ -315,7 +345,10 @@ void MainWindow::createActions()
         resetCutBoxCommand(*this);
     })->setCheckable(true);
     addCommand(CmdZoomNumbers, QStringLiteral("Zoom&getallen..."), {}, nullptr, nullptr, &MainWindow::zoomNumbers);
+}
 
+void MainWindow::createOutputActions()
+{
     // Commands of the colours table and of the output windows, which come with those windows.
     addCommand(CmdLoadMaterial, QStringLiteral("Inladen &Materiaal..."), {}, "load-material", nullptr, nullptr);
     addCommand(CmdCopyRow, QStringLiteral("&Kopieer Rij\tCtrl+C"), {}, "copy-row", "edit-copy", nullptr);
@@ -332,7 +365,11 @@ void MainWindow::createActions()
                 m_output->openTextOutput(m_toolBar->isVisible());
                 updateCommands();
             });
+}
 
+/// Arrangement of the child windows, the drag mode, the tool bar and the status bar.
+void MainWindow::createWindowActions()
+{
     connect(addCommand(CmdCascade, QStringLiteral("&Trapsgewijs"), {}, nullptr, nullptr, nullptr), &QAction::triggered,
             this, [this] {
                 // Qt cascades only the frames that are not minimised: the others come back first.

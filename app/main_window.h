@@ -146,6 +146,14 @@ private:
     CalculationResult runCalculation() override;
 
     void createActions();
+    void createFileActions();
+    void createEditActions();
+    void createViewActions();
+    void createGraphActions();
+    void createOutputActions();
+    void createWindowActions();
+    /// Shows a table; the geometry tables close the one they take the place of.
+    void showTable(ViewKind kind);
     void createMenus();
     void createToolBar();
     void createStatusBar();
