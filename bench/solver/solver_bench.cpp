@@ -1,19 +1,22 @@
 // The solver benchmark: a three-dimensional thermal bridge (a concrete balcony slab through an
 // insulated masonry wall, carried by a steel bracket) at several grid sizes. Per size it runs our
-// whole calculation in a child process of its own (time, iterations, peak memory), then, on the
-// same assembled system, Eigen's ConjugateGradient with IncompleteCholesky and hypre's
-// BoomerAMG-preconditioned CG, each to within 1e-4 K of our temperatures.
+// whole calculation with IC(0) and with the multigrid preconditioner, each in a child process of
+// its own (time, iterations, peak memory), then, on the same assembled system, Eigen's
+// ConjugateGradient with IncompleteCholesky and hypre's BoomerAMG-preconditioned CG, on one MPI
+// rank in this process and on K ranks under mpirun, each to within 1e-4 K of our temperatures.
 //
-// Our calculation runs R times (--runs R, default 3) per thread setting and size, and the
-// minimum, median and maximum are printed; the comparison solvers are repeated (--repeat R,
-// default 2) and the fastest is reported, so that a machine shared with other work disturbs the
-// comparison less. --threads takes a list of counts ("auto" or 0: the program's own choice); the
-// runs of the settings alternate, so that a change of the machine's load hits them alike.
-// --load N keeps N busy processes running beside the calculations.
+// Our calculation runs R times (--runs R, default 3) per preconditioner, thread setting and size,
+// and the minimum, median and maximum are printed; the comparison solvers are repeated (--repeat
+// R, default 2) and the fastest is reported, so that a machine shared with other work disturbs
+// the comparison less. --threads takes a list of counts ("auto" or 0: the program's own choice);
+// the runs of the preconditioners and settings alternate, so that a change of the machine's load
+// hits them alike. --load N keeps N busy processes running beside all calculations, the MPI
+// ranks' too. At the end, tables of the iterations and times per size.
 //
 // Usage: solver_bench [--sizes 0.2,1,4,8] [--threads auto,4,...] [--runs R] [--repeat R] [--load N]
-//                     [--no-eigen] [--no-hypre]
-//        solver_bench --ours H     (internal: our calculation only, at cell size H mm)
+//                     [--ranks K] [--no-eigen] [--no-hypre] [--no-multigrid]
+//        solver_bench --ours H P           (internal: our calculation only, cell size H mm, prec P)
+//        solver_bench --hypre-part FILE R  (internal, under mpirun: hypre on the ranks, R rounds)
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -126,14 +129,16 @@ long currentRssKb()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-/// Child mode: our whole calculation only; one line of figures on stdout.
-int runOurs(double h)
+/// Child mode: our whole calculation only, with preconditioner `prec` (Kerno.prm prec); one line
+/// of figures on stdout.
+int runOurs(double h, int prec)
 {
     ModelStore s;
     bench::makeBalcony(s, h);
     const long base = currentRssKb();
     CalculationOptions options;
     options.parallel = calculationParallelism(0);
+    options.preconditioner = prec;
     const CalculationResult r = runCalculation(s, nullptr, nullptr, options);
     if (!r.succeeded()) {
         std::fprintf(stderr, "calculation failed: %s\n", r.message.c_str());
@@ -145,24 +150,36 @@ int runOurs(double h)
     return 0;
 }
 
-/// Runs our calculation in a child; `threads` 0 leaves the choice to the program.
-OurRun spawnOurs(const char* self, double h, int threads)
+/// Runs `argv` (argv[0] looked up in PATH when it has no slash) in a child with its stdout read
+/// back; `env` are settings for the child. The MPI variables that this process's own MPI_Init
+/// left in the environment are removed, so that an mpirun started from here starts afresh.
+std::string runChild(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
+                     bool& ok)
 {
-    OurRun o;
+    ok = false;
     int fd[2];
-    if (pipe(fd) != 0) return o;
+    if (pipe(fd) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(fd[1], 1);
         close(fd[0]);
         close(fd[1]);
-        char arg[64];
-        std::snprintf(arg, sizeof arg, "%.9g", h);
-        if (threads > 0)
-            setenv("OMP_NUM_THREADS", std::to_string(threads).c_str(), 1);
-        else
-            unsetenv("OMP_NUM_THREADS");
-        execl(self, self, "--ours", arg, static_cast<char*>(nullptr));
+        std::vector<std::string> names;
+        for (char** e = environ; *e; ++e) {
+            const std::string v = *e;
+            for (const char* prefix : {"OMPI_", "PMIX_", "OPAL_", "ORTE_", "HYDRA_", "PMI_"})
+                if (v.rfind(prefix, 0) == 0) names.push_back(v.substr(0, v.find('=')));
+        }
+        for (const std::string& n : names) unsetenv(n.c_str());
+        for (const auto& [name, value] : env)
+            if (value.empty())
+                unsetenv(name.c_str());
+            else
+                setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
         _exit(127);
     }
     close(fd[1]);
@@ -173,11 +190,24 @@ OurRun spawnOurs(const char* self, double h, int threads)
     close(fd[0]);
     int status = 0;
     waitpid(pid, &status, 0);
+    ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return out;
+}
+
+/// Runs our calculation in a child; `threads` 0 leaves the choice to the program.
+OurRun spawnOurs(const char* self, double h, int threads, int prec)
+{
+    OurRun o;
+    char arg[64];
+    std::snprintf(arg, sizeof arg, "%.9g", h);
+    bool ok = false;
+    const std::string out = runChild({self, "--ours", arg, std::to_string(prec)},
+                                     {{"OMP_NUM_THREADS", threads > 0 ? std::to_string(threads) : std::string()}}, ok);
     // The child's own peak (VmHWM after exec): the rusage of a forked child would also count the
     // pages it shared with this process before the exec.
-    if (std::sscanf(out.c_str(), "%ld %ld %ld %lf %lf %lf %lf %lf %ld %ld %ld %d %d", &o.n, &o.nc, &o.iterations,
-                    &o.setup, &o.assembly, &o.iteration, &o.results, &o.total, &o.baseRssKb, &o.workBytes, &o.maxRssKb,
-                    &o.threads, &o.endThreads) != 13)
+    if (!ok || std::sscanf(out.c_str(), "%ld %ld %ld %lf %lf %lf %lf %lf %ld %ld %ld %d %d", &o.n, &o.nc, &o.iterations,
+                           &o.setup, &o.assembly, &o.iteration, &o.results, &o.total, &o.baseRssKb, &o.workBytes,
+                           &o.maxRssKb, &o.threads, &o.endThreads) != 13)
         o.n = 0;
     return o;
 }
@@ -274,38 +304,72 @@ OtherRun runEigen(const Csr& c, const std::vector<double>& b, const std::vector<
     return o;
 }
 
-/// hypre's BoomerAMG-PCG at tolerances 1e-5, 1e-6, ...: the first that reaches our accuracy is
-/// reported; the solution at 1e-12 becomes the converged reference.
-OtherRun runHypre(const Csr& c, const std::vector<double>& b, const std::vector<double>& ours,
-                  std::vector<double>& reference, double& oursError)
+/// Rows lo..hi-1 of the system, as the part of one MPI rank: row starts from 0 into the columns
+/// (global numbers) and values, and the same rows of the right-hand side, of our temperatures
+/// and of the converged reference (null when there is none yet).
+struct RowBlock {
+    int lo = 0, hi = 0;
+    const int* rowStart = nullptr;
+    const int* cols = nullptr;
+    const double* vals = nullptr;
+    const double* b = nullptr;
+    const double* ours = nullptr;
+    const double* reference = nullptr;
+};
+
+RowBlock wholeSystem(const Csr& c, const std::vector<double>& b, const std::vector<double>& ours,
+                     const std::vector<double>& reference)
 {
-    const int n = int(b.size());
+    return RowBlock{0,
+                    int(b.size()),
+                    c.rowStart.data(),
+                    c.cols.data(),
+                    c.vals.data(),
+                    b.data(),
+                    ours.data(),
+                    reference.empty() ? nullptr : reference.data()};
+}
+
+double globalMax(double v)
+{
+    double all = v;
+    MPI_Allreduce(&v, &all, 1, MPI_DOUBLE, MPI_MAX, MPI_COMM_WORLD);
+    return all;
+}
+
+/// hypre's BoomerAMG-PCG on the ranks of MPI_COMM_WORLD, each holding its block of rows, at
+/// tolerances `firstTolerance`, /10, ...: the first that reaches our accuracy is reported. With
+/// `reference` empty, a solve at 1e-12 comes first and its solution (this rank's rows) becomes
+/// the converged reference, and `oursError` our distance from it.
+OtherRun runHypre(const RowBlock& rows, std::vector<double>& reference, double& oursError, double firstTolerance)
+{
+    const int n = rows.hi - rows.lo;
     OtherRun o;
     HYPRE_IJMatrix Aij;
-    HYPRE_IJMatrixCreate(MPI_COMM_WORLD, 0, n - 1, 0, n - 1, &Aij);
+    HYPRE_IJMatrixCreate(MPI_COMM_WORLD, rows.lo, rows.hi - 1, rows.lo, rows.hi - 1, &Aij);
     HYPRE_IJMatrixSetObjectType(Aij, HYPRE_PARCSR);
-    std::vector<int> sizes(static_cast<size_t>(n)), rows(static_cast<size_t>(n));
+    std::vector<int> sizes(static_cast<size_t>(n)), index(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        sizes[size_t(i)] = c.rowStart[size_t(i) + 1] - c.rowStart[size_t(i)];
-        rows[size_t(i)] = i;
+        sizes[size_t(i)] = rows.rowStart[i + 1] - rows.rowStart[i];
+        index[size_t(i)] = rows.lo + i;
     }
     HYPRE_IJMatrixSetRowSizes(Aij, sizes.data());
     HYPRE_IJMatrixInitialize(Aij);
-    HYPRE_IJMatrixSetValues(Aij, n, sizes.data(), rows.data(), c.cols.data(), c.vals.data());
+    HYPRE_IJMatrixSetValues(Aij, n, sizes.data(), index.data(), rows.cols, rows.vals);
     HYPRE_IJMatrixAssemble(Aij);
     HYPRE_ParCSRMatrix A;
     HYPRE_IJMatrixGetObject(Aij, reinterpret_cast<void**>(&A));
     HYPRE_IJVector bij, xij;
-    HYPRE_IJVectorCreate(MPI_COMM_WORLD, 0, n - 1, &bij);
+    HYPRE_IJVectorCreate(MPI_COMM_WORLD, rows.lo, rows.hi - 1, &bij);
     HYPRE_IJVectorSetObjectType(bij, HYPRE_PARCSR);
     HYPRE_IJVectorInitialize(bij);
-    HYPRE_IJVectorSetValues(bij, n, rows.data(), b.data());
+    HYPRE_IJVectorSetValues(bij, n, index.data(), rows.b);
     HYPRE_IJVectorAssemble(bij);
-    HYPRE_IJVectorCreate(MPI_COMM_WORLD, 0, n - 1, &xij);
+    HYPRE_IJVectorCreate(MPI_COMM_WORLD, rows.lo, rows.hi - 1, &xij);
     HYPRE_IJVectorSetObjectType(xij, HYPRE_PARCSR);
     HYPRE_IJVectorInitialize(xij);
     std::vector<double> x(size_t(n), 0.0);
-    HYPRE_IJVectorSetValues(xij, n, rows.data(), x.data());
+    HYPRE_IJVectorSetValues(xij, n, index.data(), x.data());
     HYPRE_IJVectorAssemble(xij);
     HYPRE_ParVector bv, xv;
     HYPRE_IJVectorGetObject(bij, reinterpret_cast<void**>(&bv));
@@ -331,31 +395,45 @@ OtherRun runHypre(const Csr& c, const std::vector<double>& b, const std::vector<
     HYPRE_PCGSetPrecond(solver, reinterpret_cast<HYPRE_PtrToSolverFcn>(HYPRE_BoomerAMGSolve),
                         reinterpret_cast<HYPRE_PtrToSolverFcn>(HYPRE_BoomerAMGSetup), amg);
     HYPRE_PCGSetTol(solver, 1e-6);
+    MPI_Barrier(MPI_COMM_WORLD);
     auto t = Clock::now();
     HYPRE_ParCSRPCGSetup(solver, A, bv, xv);
+    MPI_Barrier(MPI_COMM_WORLD);
     const double setup = since(t);
-    // The converged reference first, then the loosest tolerance that reaches our accuracy.
     auto solve = [&](double tol, double& seconds) {
         std::fill(x.begin(), x.end(), 0.0);
-        HYPRE_IJVectorSetValues(xij, n, rows.data(), x.data());
+        HYPRE_IJVectorSetValues(xij, n, index.data(), x.data());
         HYPRE_PCGSetTol(solver, tol);
+        MPI_Barrier(MPI_COMM_WORLD);
         t = Clock::now();
         HYPRE_ParCSRPCGSolve(solver, A, bv, xv);
+        MPI_Barrier(MPI_COMM_WORLD);
         seconds = since(t);
         HYPRE_Int its = 0;
         HYPRE_PCGGetNumIterations(solver, &its);
-        HYPRE_IJVectorGetValues(xij, n, rows.data(), x.data());
+        HYPRE_IJVectorGetValues(xij, n, index.data(), x.data());
         return long(its);
     };
-    double seconds = 0;
-    solve(1e-12, seconds);
-    reference = x;
-    oursError = maxDifference(reference, ours.data());
+    // Within 1e-4 K of our temperatures, or at least as close to the converged reference as ours.
+    auto distance = [&](const double* to) {
+        double d = 0;
+        for (int i = 0; i < n; ++i) d = std::max(d, std::fabs(to[i] - x[size_t(i)]));
+        return globalMax(d);
+    };
+    const double* ref = rows.reference;
+    if (!ref) {
+        double seconds = 0;
+        solve(1e-12, seconds);
+        reference = x;
+        ref = reference.data();
+        oursError = distance(rows.ours);
+    }
     o.setup = setup;
-    for (double tol = 1e-5; tol >= 1e-12; tol /= 10) {
+    for (double tol = firstTolerance; tol >= 1e-12; tol /= 10) {
         o.iterations = solve(tol, o.solve);
         o.tolerance = tol;
-        o.ok = reached(ours, reference, oursError, x.data(), o.difference);
+        o.difference = distance(rows.ours);
+        o.ok = o.difference <= 1e-4 || distance(ref) <= oursError;
         if (o.ok) break;
     }
     HYPRE_BoomerAMGDestroy(amg);
@@ -363,6 +441,114 @@ OtherRun runHypre(const Csr& c, const std::vector<double>& b, const std::vector<
     HYPRE_IJVectorDestroy(xij);
     HYPRE_IJVectorDestroy(bij);
     HYPRE_IJMatrixDestroy(Aij);
+    return o;
+}
+
+/// The system for the ranks: n, non-zeros, our distance from the reference, then the row starts,
+/// columns, values, right-hand side, our temperatures and the reference, in native binary form.
+bool writeSystemFile(const std::string& path, const Csr& c, const std::vector<double>& b,
+                     const std::vector<double>& ours, const std::vector<double>& reference, double oursError)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const int64_t head[2] = {int64_t(b.size()), int64_t(c.vals.size())};
+    bool ok = std::fwrite(head, sizeof head, 1, f) == 1 && std::fwrite(&oursError, sizeof oursError, 1, f) == 1;
+    auto put = [&](const auto& v) { ok = ok && std::fwrite(v.data(), sizeof v[0], v.size(), f) == v.size(); };
+    put(c.rowStart);
+    put(c.cols);
+    put(c.vals);
+    put(b);
+    put(ours);
+    put(reference);
+    return std::fclose(f) == 0 && ok;
+}
+
+/// Internal mode, one of the ranks under mpirun: reads its block of rows from the system file and
+/// runs hypre on them `rounds` times; rank 0 prints the iterations, set-up and solve time of the
+/// fastest, the tolerance and the difference from ours.
+int runHypreRank(const char* path, int rounds)
+{
+    int rank = 0, ranks = 1;
+    MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+    MPI_Comm_size(MPI_COMM_WORLD, &ranks);
+    FILE* f = std::fopen(path, "rb");
+    int64_t head[2] = {0, 0};
+    double oursError = 0;
+    if (!f || std::fread(head, sizeof head, 1, f) != 1 || std::fread(&oursError, sizeof oursError, 1, f) != 1) {
+        std::fprintf(stderr, "cannot read %s\n", path);
+        MPI_Abort(MPI_COMM_WORLD, 1);
+    }
+    const int64_t n = head[0], nnz = head[1];
+    const int lo = int(n * rank / ranks), hi = int(n * (rank + 1) / ranks);
+    const long start = long(sizeof head + sizeof oursError);
+    auto read = [&](auto& v, long offset, size_t count) {
+        v.resize(count);
+        if (std::fseek(f, offset, SEEK_SET) != 0 || std::fread(v.data(), sizeof v[0], count, f) != count) {
+            std::fprintf(stderr, "cannot read %s\n", path);
+            MPI_Abort(MPI_COMM_WORLD, 1);
+        }
+    };
+    std::vector<int> rowStart, cols;
+    std::vector<double> vals, b, ours, reference;
+    read(rowStart, start + long(sizeof(int)) * lo, size_t(hi - lo + 1));
+    const int first = rowStart.front();
+    for (int& r : rowStart) r -= first;
+    const long colsAt = start + long(sizeof(int)) * (n + 1);
+    const long valsAt = colsAt + long(sizeof(int)) * nnz;
+    const long vectorsAt = valsAt + long(sizeof(double)) * nnz;
+    read(cols, colsAt + long(sizeof(int)) * first, size_t(rowStart.back()));
+    read(vals, valsAt + long(sizeof(double)) * first, size_t(rowStart.back()));
+    read(b, vectorsAt + long(sizeof(double)) * lo, size_t(hi - lo));
+    read(ours, vectorsAt + long(sizeof(double)) * (n + lo), size_t(hi - lo));
+    read(reference, vectorsAt + long(sizeof(double)) * (2 * n + lo), size_t(hi - lo));
+    std::fclose(f);
+    const RowBlock rows{lo, hi, rowStart.data(), cols.data(), vals.data(), b.data(), ours.data(), reference.data()};
+    OtherRun best;
+    for (int k = 0; k < rounds; ++k) {
+        const OtherRun r = runHypre(rows, reference, oursError, k == 0 ? 1e-5 : best.tolerance);
+        if (k == 0 || (r.ok == best.ok && r.setup + r.solve < best.setup + best.solve)) best = r;
+    }
+    if (rank == 0)
+        std::printf("%ld %.6f %.6f %.1e %.6e %d\n", best.iterations, best.setup, best.solve, best.tolerance,
+                    best.difference, best.ok ? 1 : 0);
+    return 0;
+}
+
+/// This program's own path, for mpirun to start it on the ranks.
+std::string ownPath()
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, size_t(n)) : std::string("solver_bench");
+}
+
+/// hypre on `ranks` MPI ranks (one thread each) under mpirun, on the system written to a file.
+OtherRun runHypreRanks(int ranks, int rounds, const Csr& c, const std::vector<double>& b,
+                       const std::vector<double>& ours, const std::vector<double>& reference, double oursError)
+{
+    OtherRun o;
+    const char* dir = std::getenv("TMPDIR");
+    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/solver_bench_XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd < 0) return o;
+    close(fd);
+    if (writeSystemFile(path, c, b, ours, reference, oursError)) {
+        std::vector<std::string> argv{"mpirun", "-np", std::to_string(ranks), "--oversubscribe", "--bind-to", "none"};
+        if (geteuid() == 0) argv.push_back("--allow-run-as-root");
+        for (const std::string& a :
+             {std::string("-x"), std::string("OMP_NUM_THREADS=1"), ownPath(), std::string("--hypre-part"), path})
+            argv.push_back(a);
+        argv.push_back(std::to_string(rounds));
+        bool ok = false;
+        const std::string out = runChild(argv, {}, ok);
+        int reached = 0;
+        o.ok = ok &&
+               std::sscanf(out.c_str(), "%ld %lf %lf %lf %lf %d", &o.iterations, &o.setup, &o.solve, &o.tolerance,
+                           &o.difference, &reached) == 6 &&
+               reached == 1;
+        if (!ok) std::fprintf(stderr, "mpirun failed:\n%s\n", out.c_str());
+    }
+    std::remove(path.c_str());
     return o;
 }
 
@@ -384,15 +570,42 @@ std::vector<double> numberList(const char* p)
     return out;
 }
 
+/// One way of running our calculation: a preconditioner on a thread setting.
+struct Variant {
+    int prec = 1;     ///< Kerno.prm prec: 1 IC(0), 2 multigrid
+    int threads = 0;  ///< 0: the program's choice
+    std::vector<OurRun> runs;
+};
+
+const char* precName(int prec) { return prec == 2 ? "multigrid" : "IC(0)"; }
+
+/// The figures of one size for the tables at the end (our first thread setting).
+struct SizeSummary {
+    double millions = 0;
+    long n = 0;
+    long iterations[3] = {0, 0, 0};  ///< by prec
+    double median[3] = {0, 0, 0};    ///< median total, by prec
+    double peak[3] = {0, 0, 0};      ///< bytes per node, by prec
+    OtherRun hypre, hypreRanks, eigen;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--ours") == 0) return runOurs(std::atof(argv[2]));
+    if (argc == 4 && std::strcmp(argv[1], "--ours") == 0) return runOurs(std::atof(argv[2]), std::atoi(argv[3]));
+    if (argc == 4 && std::strcmp(argv[1], "--hypre-part") == 0) {
+        MPI_Init(&argc, &argv);
+        HYPRE_Init();
+        const int rc = runHypreRank(argv[2], std::max(1, std::atoi(argv[3])));
+        HYPRE_Finalize();
+        MPI_Finalize();
+        return rc;
+    }
     std::vector<double> sizes{0.2, 1, 4, 8};
     std::vector<int> threadSettings{0};
-    bool eigen = true, hypre = true;
-    int repeat = 2, runs = 3, load = 0;
+    bool eigen = true, hypre = true, multigrid = true;
+    int repeat = 2, runs = 3, load = 0, ranks = 16;
     for (int a = 1; a < argc; ++a) {
         if (!std::strcmp(argv[a], "--sizes") && a + 1 < argc) {
             sizes = numberList(argv[++a]);
@@ -406,14 +619,18 @@ int main(int argc, char** argv)
             runs = std::max(1, std::atoi(argv[++a]));
         } else if (!std::strcmp(argv[a], "--load") && a + 1 < argc) {
             load = std::max(0, std::atoi(argv[++a]));
+        } else if (!std::strcmp(argv[a], "--ranks") && a + 1 < argc) {
+            ranks = std::max(0, std::atoi(argv[++a]));
         } else if (!std::strcmp(argv[a], "--no-eigen")) {
             eigen = false;
         } else if (!std::strcmp(argv[a], "--no-hypre")) {
             hypre = false;
+        } else if (!std::strcmp(argv[a], "--no-multigrid")) {
+            multigrid = false;
         } else {
             std::fprintf(stderr,
                          "usage: %s [--sizes 0.2,1,4,8] [--threads auto,4,...] [--runs R] [--repeat R] [--load N] "
-                         "[--no-eigen] [--no-hypre]\n",
+                         "[--ranks K] [--no-eigen] [--no-hypre] [--no-multigrid]\n",
                          argv[0]);
             return 2;
         }
@@ -426,60 +643,90 @@ int main(int argc, char** argv)
     std::printf("processors: %d; busy processes beside the calculation: %d; load average at the start %.2f\n",
                 availableProcessors(), load, loadAverage());
     std::printf(
-        "ours: %d runs per thread setting, minimum / median / maximum of the total time; Eigen's products on "
-        "%d threads, hypre one MPI rank; best of %d runs each\n\n",
-        runs, comparisonThreads, repeat);
+        "ours: %d runs per preconditioner and thread setting, minimum / median / maximum of the total time; Eigen's "
+        "products on %d threads, hypre one MPI rank and %d ranks; best of %d runs each\n\n",
+        runs, comparisonThreads, ranks, repeat);
     BusyLoad busy(load);
 
+    std::vector<Variant> variants;
+    for (int t : threadSettings)
+        for (int prec : {1, 2})
+            if (prec == 1 || multigrid) variants.push_back(Variant{prec, t, {}});
+    std::vector<SizeSummary> summary;
     for (double millions : sizes) {
         const double h = cellSizeFor(millions * 1e6);
-        // Our runs, the thread settings taking turns.
-        std::vector<std::vector<OurRun>> got(threadSettings.size());
+        // Our runs, the preconditioners and thread settings taking turns.
+        for (Variant& v : variants) v.runs.clear();
         for (int k = 0; k < runs; ++k)
-            for (size_t t = 0; t < threadSettings.size(); ++t) {
-                const OurRun r = spawnOurs("/proc/self/exe", h, threadSettings[t]);
-                if (r.n > 0) got[t].push_back(r);
+            for (Variant& v : variants) {
+                const OurRun r = spawnOurs("/proc/self/exe", h, v.threads, v.prec);
+                if (r.n > 0) v.runs.push_back(r);
             }
-        if (got[0].empty()) {
+        if (variants[0].runs.empty()) {
             std::printf("size %.1fM: our calculation failed\n", millions);
             continue;
         }
-        OurRun o = got[0][0];
-        for (const OurRun& r : got[0]) {
-            if (r.total < o.total) o = r;
-            o.maxRssKb = std::max(o.maxRssKb, r.maxRssKb);
-        }
-        std::printf("N %ld, %ld iterations, load average %.2f\n", o.n, o.iterations, loadAverage());
-        for (size_t t = 0; t < threadSettings.size(); ++t) {
-            std::vector<double> totals;
-            for (const OurRun& r : got[t]) totals.push_back(r.total);
-            std::sort(totals.begin(), totals.end());
-            if (totals.empty()) continue;
-            char label[32];
-            if (threadSettings[t] > 0)
-                std::snprintf(label, sizeof label, "%d threads", threadSettings[t]);
+        SizeSummary sum;
+        sum.millions = millions;
+        sum.n = variants[0].runs[0].n;
+        std::printf("N %ld (%.1f M), load average %.2f\n", sum.n, millions, loadAverage());
+        for (size_t vi = 0; vi < variants.size(); ++vi) {
+            const Variant& v = variants[vi];
+            if (v.runs.empty()) {
+                std::printf("  %s: the calculation failed\n", precName(v.prec));
+                continue;
+            }
+            std::vector<OurRun> sorted = v.runs;
+            std::sort(sorted.begin(), sorted.end(), [](const OurRun& x, const OurRun& y) { return x.total < y.total; });
+            const OurRun& m = sorted[sorted.size() / 2];
+            long peak = 0;
+            for (const OurRun& r : v.runs) peak = std::max(peak, r.maxRssKb);
+            char label[48];
+            if (v.threads > 0)
+                std::snprintf(label, sizeof label, "%s, %d threads", precName(v.prec), v.threads);
             else {
-                int low = got[t][0].threads, high = low;
-                for (const OurRun& r : got[t]) {
+                int low = v.runs[0].threads, high = low;
+                for (const OurRun& r : v.runs) {
                     low = std::min({low, r.threads, r.endThreads});
                     high = std::max({high, r.threads, r.endThreads});
                 }
-                std::snprintf(label, sizeof label, "auto (%d-%d)", low, high);
+                std::snprintf(label, sizeof label, "%s, auto (%d-%d)", precName(v.prec), low, high);
             }
-            std::printf("  ours %-12s: min %.3f s, median %.3f s, max %.3f s (max/min %.2f)\n", label, totals.front(),
-                        totals[totals.size() / 2], totals.back(), totals.back() / totals.front());
+            std::printf("  %-24s: %4ld iterations, total min %.3f s, median %.3f s, max %.3f s (max/min %.2f)\n", label,
+                        m.iterations, sorted.front().total, m.total, sorted.back().total,
+                        sorted.back().total / sorted.front().total);
+            std::printf(
+                "  %-24s  median run: set-up %.3f s (grid %.3f + assembly/preconditioner %.3f), iteration %.3f s "
+                "(%.2f ns per node and iteration), results %.3f s\n",
+                "", m.setup + m.assembly, m.setup, m.assembly, m.iteration,
+                m.iteration / double(m.iterations) / double(m.n) * 1e9, m.results);
+            std::printf(
+                "  %-24s  peak memory %.1f bytes per node (whole process %.0f MB, before the calculation %.0f MB; "
+                "work arrays %.1f bytes per node)\n",
+                "", double(peak) * 1024 / double(m.n), peak / 1024.0, m.baseRssKb / 1024.0,
+                double(m.workBytes) / double(m.n));
+            if (vi < (multigrid ? 2u : 1u)) {
+                sum.iterations[v.prec] = m.iterations;
+                sum.median[v.prec] = m.total;
+                sum.peak[v.prec] = double(peak) * 1024 / double(m.n);
+            }
         }
+        if (sum.median[1] > 0 && sum.median[2] > 0)
+            std::printf("  multigrid / IC(0), median totals: %.3f\n", sum.median[2] / sum.median[1]);
         if (!eigen && !hypre) {
+            summary.push_back(sum);
             std::printf("\n");
             std::fflush(stdout);
             continue;
         }
-        // The same system again in this process, for the comparison solvers.
+        // The same system again in this process, for the comparison solvers; the temperatures
+        // of an IC(0) calculation are the accuracy to reach.
         ModelStore s;
         bench::makeBalcony(s, h);
         CalculationOptions opt;
         opt.useStoredSolution = false;
         opt.parallel = calculationParallelism(threadSettings[0]);
+        opt.preconditioner = 1;
         runCalculation(s, nullptr, nullptr, opt);
         SystemMatrix m;
         buildPattern(s, m);
@@ -489,33 +736,40 @@ int main(int argc, char** argv)
         Csr c = toCsr(m);
         m.clear();
         const long nnz = long(c.vals.size());
-
-        std::printf("N %ld (grid %dx%dx%d, cell %.2f mm), non-zeros %ld\n", o.n, s.nx(), s.ny(), s.nz(), h, nnz);
-        std::printf(
-            "  ours : %5ld iterations, set-up %.3f s (grid %.3f + assembly/factor %.3f), iteration %.3f s "
-            "(%.2f ns per node and iteration), results %.3f s, total %.3f s\n",
-            o.iterations, o.setup + o.assembly, o.setup, o.assembly, o.iteration,
-            o.iteration / double(o.iterations) / double(o.n) * 1e9, o.results, o.total);
-        std::printf(
-            "         peak memory %.1f bytes per node (whole process %.0f MB, before the calculation %.0f MB; "
-            "work arrays %.1f bytes per node)\n",
-            double(o.maxRssKb) * 1024 / double(o.n), o.maxRssKb / 1024.0, o.baseRssKb / 1024.0,
-            double(o.workBytes) / double(o.n));
+        std::printf("  grid %dx%dx%d, cell %.2f mm, non-zeros %ld\n", s.nx(), s.ny(), s.nz(), h, nnz);
+        auto versus = [&](const OtherRun& r) {
+            const double t = r.setup + r.solve;
+            std::printf(" -> IC(0)/it %.3f", sum.median[1] / t);
+            if (sum.median[2] > 0) std::printf(", multigrid/it %.3f", sum.median[2] / t);
+            std::printf("\n");
+        };
         std::vector<double> reference;
         double oursError = 0, eigenStart = 1e-6;
         if (hypre) {
-            OtherRun hy = runHypre(c, b, ours, reference, oursError);
+            OtherRun hy = runHypre(wholeSystem(c, b, ours, reference), reference, oursError, 1e-5);
             for (int k = 1; k < repeat; ++k) {
-                const OtherRun again = runHypre(c, b, ours, reference, oursError);
+                const OtherRun again = runHypre(wholeSystem(c, b, ours, reference), reference, oursError, hy.tolerance);
                 if (again.ok == hy.ok && again.setup + again.solve < hy.setup + hy.solve) hy = again;
             }
-            std::printf("         max difference from the converged solution (hypre, tol 1e-12): %.2e K\n", oursError);
+            std::printf("  IC(0)'s max difference from the converged solution (hypre, tol 1e-12): %.2e K\n", oursError);
             std::printf(
-                "  hypre: %5ld iterations, set-up %.3f s, iteration %.3f s, total %.3f s (tol %.0e, max diff %.2e K%s)"
-                " -> ours/hypre %.3f\n",
+                "  hypre, 1 rank   : %5ld iterations, set-up %.3f s, iteration %.3f s, total %.3f s (tol %.0e, max "
+                "diff %.2e K%s)",
                 hy.iterations, hy.setup, hy.solve, hy.setup + hy.solve, hy.tolerance, hy.difference,
-                hy.ok ? "" : ", NOT REACHED", o.total / (hy.setup + hy.solve));
+                hy.ok ? "" : ", NOT REACHED");
+            versus(hy);
             if (hy.ok) eigenStart = hy.tolerance;
+            sum.hypre = hy;
+            if (ranks > 0) {
+                const OtherRun hr = runHypreRanks(ranks, repeat, c, b, ours, reference, oursError);
+                std::printf(
+                    "  hypre, %2d ranks : %5ld iterations, set-up %.3f s, iteration %.3f s, total %.3f s (tol %.0e, "
+                    "max diff %.2e K%s)",
+                    ranks, hr.iterations, hr.setup, hr.solve, hr.setup + hr.solve, hr.tolerance, hr.difference,
+                    hr.ok ? "" : ", NOT REACHED");
+                versus(hr);
+                sum.hypreRanks = hr;
+            }
         }
         if (eigen) {
             OtherRun e = runEigen(c, b, ours, reference, oursError, eigenStart);
@@ -524,14 +778,38 @@ int main(int argc, char** argv)
                 if (again.ok && again.setup + again.solve < e.setup + e.solve) e = again;
             }
             std::printf(
-                "  eigen: %5ld iterations, set-up %.3f s, iteration %.3f s, total %.3f s (tol %.0e, max diff %.2e K%s)"
-                " -> ours/eigen %.3f\n",
+                "  eigen           : %5ld iterations, set-up %.3f s, iteration %.3f s, total %.3f s (tol %.0e, max "
+                "diff %.2e K%s)",
                 e.iterations, e.setup, e.solve, e.setup + e.solve, e.tolerance, e.difference,
-                e.ok ? "" : ", NOT REACHED", o.total / (e.setup + e.solve));
+                e.ok ? "" : ", NOT REACHED");
+            versus(e);
+            sum.eigen = e;
         }
+        summary.push_back(sum);
         std::printf("\n");
         std::fflush(stdout);
     }
+
+    // The tables: iterations, then times (our medians, the comparison solvers' best).
+    auto other = [](const OtherRun& r, bool time) {
+        char t[32] = "-";
+        if (r.iterations > 0 && time) std::snprintf(t, sizeof t, "%.3f%s", r.setup + r.solve, r.ok ? "" : "!");
+        if (r.iterations > 0 && !time) std::snprintf(t, sizeof t, "%ld", r.iterations);
+        return std::string(t);
+    };
+    std::printf("iterations per size\n%8s %10s %7s %9s %12s %12s %7s\n", "size M", "nodes", "IC(0)", "multigrid",
+                "hypre 1 rank", "hypre ranks", "eigen");
+    for (const SizeSummary& z : summary)
+        std::printf("%8.2f %10ld %7ld %9ld %12s %12s %7s\n", z.millions, z.n, z.iterations[1], z.iterations[2],
+                    other(z.hypre, false).c_str(), other(z.hypreRanks, false).c_str(), other(z.eigen, false).c_str());
+    std::printf(
+        "\ntimes per size, s (ours: median totals; peak bytes per node)\n%8s %10s %8s %9s %7s %12s %12s %8s %7s %7s\n",
+        "size M", "nodes", "IC(0)", "multigrid", "mg/IC", "hypre 1 rank", "hypre ranks", "eigen", "B IC", "B mg");
+    for (const SizeSummary& z : summary)
+        std::printf("%8.2f %10ld %8.3f %9.3f %7.3f %12s %12s %8s %7.0f %7.0f\n", z.millions, z.n, z.median[1],
+                    z.median[2], z.median[1] > 0 ? z.median[2] / z.median[1] : 0.0, other(z.hypre, true).c_str(),
+                    other(z.hypreRanks, true).c_str(), other(z.eigen, true).c_str(), z.peak[1], z.peak[2]);
+    std::printf("load average at the end %.2f\n", loadAverage());
     HYPRE_Finalize();
     MPI_Finalize();
     return 0;
