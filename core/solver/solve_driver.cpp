@@ -18,6 +18,7 @@
 #include "core/solver/memory_estimate.h"
 #include "core/solver/multigrid_preconditioner.h"
 #include "core/solver/parallel.h"
+#include "core/solver/preconditioner_choice.h"
 #include "core/solver/results_file.h"
 #include "core/solver/solve_progress.h"
 #include "core/solver/system_matrix.h"
@@ -107,8 +108,12 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
         store.zoneCount = 0;
         if (zoned) validateZones(store, *store.cellGrid, poll);
         const int32_t n = nc + store.zoneCount;
-        const uint64_t levels = options.preconditioner == 2 ? kMultigridBytesPerNode * uint64_t(n) : 0;
-        refuseBeyondMemory(grids + calculationBytes(n, store.zoneCount > 0, result.cyclesAllowed > 1) + levels, memory);
+        const uint64_t needed = grids + calculationBytes(n, store.zoneCount > 0, result.cyclesAllowed > 1);
+        const uint64_t levels = kMultigridBytesPerNode * uint64_t(n);
+        result.preconditioner =
+            choosePreconditioner(options.preconditioner, n, !memoryRefusal(needed + levels, memory).has_value());
+        const bool useMultigrid = result.preconditioner == kPreconditionerMultigrid;
+        refuseBeyondMemory(needed + (useMultigrid ? levels : 0), memory);
         result.corners = nc;
         result.variables = n;
         shown.variables = n;
@@ -116,7 +121,7 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
 
         buildPattern(store, matrix, poll, par);
         solver = std::make_unique<PcgSolver>(matrix, par);
-        if (options.preconditioner == 2) {
+        if (useMultigrid) {
             multigrid = std::make_unique<MultigridPreconditioner>(matrix, par);
             solver->usePreconditioner(multigrid.get());
         }

@@ -27,8 +27,8 @@ struct CalculationOptions {
     /// The memory the calculation may use, in bytes; empty: what the system has available
     /// (`availableMemory`). A calculation estimated to need more is refused with outcome 1.
     std::optional<uint64_t> availableMemory;
-    /// The preconditioner of the conjugate gradients (Kerno.prm prec): 0 the program's choice
-    /// (the incomplete Cholesky factor at every size for now), 1 that factor, 2 multigrid.
+    /// The preconditioner of the conjugate gradients (Kerno.prm prec): 0 the program's choice by
+    /// the node count (`choosePreconditioner`), 1 the incomplete Cholesky factor, 2 multigrid.
     int preconditioner = 0;
 };
 
@@ -58,8 +58,9 @@ struct CalculationResult {
     IterationState state;    ///< the measures at the end
     float cycleChange = 0;
     bool startedFromStoredSolution = false;
-    size_t workBytes = 0;  ///< bytes of the matrix, the factor and the vectors
-    int threads = 1;       ///< threads of the last iterations (the count can follow the load)
+    int preconditioner = 0;  ///< the one used: 1 IC(0), 2 multigrid (0 when none was chosen)
+    size_t workBytes = 0;    ///< bytes of the matrix, the preconditioner and the vectors
+    int threads = 1;         ///< threads of the last iterations (the count can follow the load)
     CalculationTimings timings;
 
     bool succeeded() const { return outcome == Outcome::Success && !interrupted; }
