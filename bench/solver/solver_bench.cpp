@@ -45,6 +45,7 @@
 #include "core/model/temperature_field.h"
 #include "core/solver/discretisation.h"
 #include "core/solver/parallel.h"
+#include "core/solver/preconditioner_choice.h"
 #include "core/solver/solve_driver.h"
 #include "core/solver/system_matrix.h"
 #include "core/solver/thread_choice.h"
@@ -713,6 +714,8 @@ int main(int argc, char** argv)
         }
         if (sum.median[1] > 0 && sum.median[2] > 0)
             std::printf("  multigrid / IC(0), median totals: %.3f\n", sum.median[2] / sum.median[1]);
+        std::printf("  the program's choice (prec=0) at this size: %s (multigrid from %lld nodes)\n",
+                    precName(choosePreconditioner(kPreconditionerAuto, sum.n)), (long long)kMultigridFromNodes);
         if (!eigen && !hypre) {
             summary.push_back(sum);
             std::printf("\n");
