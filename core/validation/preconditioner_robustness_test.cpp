@@ -175,7 +175,8 @@ TEST_P(PreconditionerAgreement, MultigridMeetsTheStopCriteriaWithTheSameResultsA
     EXPECT_EQ(ic.result.preconditioner, kPreconditionerIncompleteCholesky);
     EXPECT_EQ(mg.result.preconditioner, kPreconditionerMultigrid);
     EXPECT_EQ(mg.result.cycles, ic.result.cycles);
-    // Robust: few iterations per cycle whatever the jumps and aspect ratios, fewer than IC(0).
+    // Robust: few iterations per cycle whatever the conductivity jumps and cell shapes, and fewer
+    // than IC(0).
     EXPECT_LE(mg.result.iterations, 25 * mg.result.cycles);
     EXPECT_LT(mg.result.iterations, ic.result.iterations);
 
