@@ -48,17 +48,15 @@ int lineAxis(const FlankingElement& f)
     return -1;
 }
 
-/// The transmittance along one U line, or 0 when the line does not qualify.
-double lineTransmittance(const ModelStore& store, const CellLookup& grid, const FlankingElement& f)
-{
-    const auto& l = f.uline;
-    const int axis = lineAxis(f);
-    if (axis < 0) return 0;
-    const int x = l[0], y = l[2], z = l[4];
-    const int from = l[2 * axis] - 1, to = l[2 * axis + 1];
+/// The four cells around the edge of a U line at position p along its axis, in the walk's
+/// probing order; −1 for a cell outside the grid.
+struct LineEdgeCells {
+    const CellLookup& grid;
+    int axis;
+    int x, y, z;
 
-    // The four cells around the line's edge at position p, in the walk's probing order.
-    auto cellsAt = [&](int p, int out[4]) {
+    void at(int p, int out[4]) const
+    {
         switch (axis) {
         case AxisX:
             out[0] = grid.at(p, y, z), out[1] = grid.at(p, y - 1, z), out[2] = grid.at(p, y - 1, z - 1),
@@ -73,21 +71,37 @@ double lineTransmittance(const ModelStore& store, const CellLookup& grid, const 
             out[3] = grid.at(x, y - 1, p);
             break;
         }
-    };
+    }
+};
 
-    // Uniformity: all existing cells around the edge hold one colour.
+/// Whether all existing cells around the edge hold one colour at every position from..to.
+bool uniformAlongLine(const LineEdgeCells& cells, int from, int to)
+{
     for (int p = from; p <= to; ++p) {
         int c[4];
-        cellsAt(p, c);
+        cells.at(p, c);
         int colour = -1;
         for (int v : c) {
             if (v == -1) continue;
             if (colour == -1)
                 colour = v;
             else if (v != colour)
-                return 0;
+                return false;
         }
     }
+    return true;
+}
+
+/// The transmittance along one U line, or 0 when the line does not qualify: a walk from an
+/// environment through layers of material into an environment.
+double lineTransmittance(const ModelStore& store, const CellLookup& grid, const FlankingElement& f)
+{
+    const auto& l = f.uline;
+    const int axis = lineAxis(f);
+    if (axis < 0) return 0;
+    const LineEdgeCells cells{grid, axis, l[0], l[2], l[4]};
+    const int from = l[2 * axis] - 1, to = l[2 * axis + 1];
+    if (!uniformAlongLine(cells, from, to)) return 0;
 
     double R = 0;
     float firstH = 0, lastH = 0;
@@ -95,7 +109,7 @@ double lineTransmittance(const ModelStore& store, const CellLookup& grid, const 
     const Axis& ax = store.axis(axis);
     for (int p = from; p <= to; ++p) {
         int c[4];
-        cellsAt(p, c);
+        cells.at(p, c);
         int colour = -1;
         for (int v : c)
             if (v != -1) {

@@ -100,6 +100,54 @@ void computeTemperatureExtremes(ModelStore& store, const ParallelSettings& par)
     }
 }
 
+namespace {
+
+/// The environment temperature of each colour as assembly uses it: `temp` for a Boundary, the
+/// zone variable (or the stored zone temperature) for a ZoneBoundary.
+struct EnvironmentTemperatures {
+    EnvironmentTemperatures(const ModelStore& store, const TemperatureField& x)
+    {
+        const int32_t nc = x.nodeCount();
+        for (int c = 0; c < kColourCount; ++c) {
+            const ColourEntry& e = store.colours[size_t(c)];
+            if (e.type == ColourType::ZoneBoundary) {
+                zoned[size_t(c)] = true;
+                temperature[size_t(c)] =
+                    e.zone >= 0 && int64_t(nc) + e.zone < x.size() ? x[size_t(nc + e.zone)] : double(e.zoneTemperature);
+            } else {
+                temperature[size_t(c)] = double(e.temp);
+            }
+        }
+    }
+    std::array<double, kColourCount> temperature{};
+    std::array<bool, kColourCount> zoned{};
+};
+
+/// The flows of the faces at one node of temperature `ti`, summed per environment colour (a node
+/// touches at most twelve faces); returns the number of colours.
+int nodeFlows(const TemperatureField& x, double ti, const SurfaceCoupling* found, int count,
+              const EnvironmentTemperatures& env, uint8_t (&colour)[12], double (&flow)[12])
+{
+    int colours = 0;
+    for (int f = 0; f < count; ++f) {
+        const SurfaceCoupling& s = found[f];
+        const size_t c = s.colour;
+        const double te = env.temperature[c];
+        const double ts = (2 * ti + x[size_t(s.c)] + x[size_t(s.d)]) / 4;
+        const double q = env.zoned[c] ? -s.g * te - double(s.K) * ts : double(s.K) * (te - ts);
+        int slot = 0;
+        while (slot < colours && colour[slot] != s.colour) ++slot;
+        if (slot == colours) {
+            colour[colours] = s.colour;
+            flow[colours++] = 0;
+        }
+        flow[slot] += q;
+    }
+    return colours;
+}
+
+}  // namespace
+
 void computeHeatFlows(ModelStore& store, const ParallelSettings& par)
 {
     for (ColourEntry& c : store.colours)
@@ -108,20 +156,7 @@ void computeHeatFlows(ModelStore& store, const ParallelSettings& par)
     const NodeGrid& nodes = *store.nodeGrid;
     const TemperatureField& x = *store.field;
     const int32_t nc = x.nodeCount();
-    // The environment temperature of each colour as assembly uses it: `temp` for a Boundary, the
-    // zone variable (or the stored zone temperature) for a ZoneBoundary.
-    std::array<double, kColourCount> envT{};
-    std::array<bool, kColourCount> zoned{};
-    for (int c = 0; c < kColourCount; ++c) {
-        const ColourEntry& e = store.colours[size_t(c)];
-        if (e.type == ColourType::ZoneBoundary) {
-            zoned[size_t(c)] = true;
-            envT[size_t(c)] =
-                e.zone >= 0 && int64_t(nc) + e.zone < x.size() ? x[size_t(nc + e.zone)] : double(e.zoneTemperature);
-        } else {
-            envT[size_t(c)] = double(e.temp);
-        }
-    }
+    const EnvironmentTemperatures env(store, x);
     const SurfaceCouplings couplings(store);
     // Node by node, rows of grid points in memory order, summed block by block of rows and the
     // blocks added in order, so that the sums do not depend on the threads. The flow of a face at
@@ -151,24 +186,9 @@ void computeHeatFlows(ModelStore& store, const ParallelSettings& par)
                 if (n < 0 || n >= nc) continue;
                 const int count = couplings.at(a, b, d, found);
                 if (count == 0) continue;
-                const double ti = x[size_t(n)];
-                // Per colour at this node (a node touches at most twelve faces).
                 uint8_t colour[12];
                 double flow[12];
-                int colours = 0;
-                for (int f = 0; f < count; ++f) {
-                    const SurfaceCoupling& s = found[f];
-                    const size_t c = s.colour;
-                    const double ts = (2 * ti + x[size_t(s.c)] + x[size_t(s.d)]) / 4;
-                    const double q = zoned[c] ? -s.g * envT[c] - double(s.K) * ts : double(s.K) * (envT[c] - ts);
-                    int slot = 0;
-                    while (slot < colours && colour[slot] != s.colour) ++slot;
-                    if (slot == colours) {
-                        colour[colours] = s.colour;
-                        flow[colours++] = 0;
-                    }
-                    flow[slot] += q;
-                }
+                const int colours = nodeFlows(x, x[size_t(n)], found, count, env, colour, flow);
                 for (int slot = 0; slot < colours; ++slot) {
                     const double q = flow[slot];
                     const int at = slotOf[colour[slot]];
