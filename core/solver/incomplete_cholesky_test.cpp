@@ -1,0 +1,122 @@
+#include "core/solver/pcg_solver.h"
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/model/model_store.h"
+#include "core/model/temperature_field.h"
+#include "core/solver/parallel.h"
+#include "core/solver/solve_driver.h"
+#include "core/solver/solver_test_support.h"
+
+namespace velda {
+namespace {
+
+using test::addBlock;
+using test::environment;
+using test::material;
+
+/// FNV-1a over the bytes of a value.
+class BitHash {
+public:
+    template <class T>
+    void add(const T& v)
+    {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &v, sizeof(T));
+        for (unsigned char b : bytes) m_h = (m_h ^ b) * 1099511628211ull;
+    }
+    uint64_t value() const { return m_h; }
+
+private:
+    uint64_t m_h = 14695981039346656037ull;
+};
+
+void wallWithSteelBar(ModelStore& s)
+{
+    test::makeLayeredWall(s, {{5, 2.0f, 100, 6}, {6, 0.04f, 50, 4}, {7, 50, 10, 2}}, 8, 25, 30, 28);
+    s.blocks[s.blockCount++] = Block{7, 7, 17, 3, 5, 2, 4};
+}
+
+void roomCrossedBySteel(ModelStore& s)
+{
+    test::makeLayeredWall(s, {{5, 1.0f, 50, 4}, {8, 1.0f, 40, 3}, {6, 0.5f, 50, 4}}, 8, 25, 12, 10);
+    environment(s, 8, 5, 4, ColourType::ZoneBoundary);
+    material(s, 7, 50);
+    addBlock(s, 7, 2, 10, 3, 5, 2, 4);
+    s.recomputeDerived();
+}
+
+void cavityWithRules(ModelStore& s)
+{
+    test::makeLayeredWall(s, {{5, 1.0f, 50, 5}, {9, 0.1f, 30, 3}, {6, 1.0f, 50, 5}}, 8, 25, 6, 5);
+    ColourEntry& cavity = s.colours[9];
+    cavity.type = ColourType::Cavity;
+    cavity.rule = 1;
+    s.settings.ccen = 1;
+    s.settings.cycl = 5;
+}
+
+struct Bits {
+    uint64_t hash = 0;
+    int32_t zones = 0;
+    int cycles = 0;
+};
+
+/// The bits of a calculation's field, measures and iteration count.
+Bits calculationBits(void (*make)(ModelStore&), int threads)
+{
+    ModelStore s;
+    make(s);
+    CalculationOptions o;
+    o.useStoredSolution = false;
+    o.parallel.threads = threads;
+    o.parallel.threshold = 0;  // the parallel paths also on these small grids
+    const CalculationResult r = runCalculation(s, nullptr, nullptr, o);
+    EXPECT_TRUE(r.succeeded()) << r.message;
+    if (!s.field) return {};
+    BitHash h;
+    for (double t : s.field->values()) h.add(t);
+    h.add(r.iterations);
+    h.add(r.cycles);
+    h.add(r.state.maxDeltaT);
+    h.add(r.state.objectDivergence);
+    h.add(r.state.nodeDivergence);
+    return {h.value(), r.variables - r.corners, r.cycles};
+}
+
+TEST(IncompleteCholesky, CalculationsKeepTheirBits)
+{
+    // The fields of these calculations with the incomplete Cholesky factor, to the last bit, on
+    // one thread and on several: a change meant to keep the numbers (of the factor, the sweeps,
+    // the loop or the order of a sum) shows here when it does not. A deliberate change of the
+    // numbers (of the assembly, say) recomputes these values.
+    struct Case {
+        const char* name;
+        void (*make)(ModelStore&);
+        uint64_t hash;
+        int32_t zones;
+        bool cycles;  ///< more than one cycle
+    };
+    const Case cases[] = {
+        {"wall with a steel bar", wallWithSteelBar, 0xd2f3288cf9d8d958, 0, false},
+        {"room crossed by steel", roomCrossedBySteel, 0x541621e1ceb33158, 1, false},
+        {"cavity with rules, several cycles", cavityWithRules, 0x996688f077f23566, 0, true},
+    };
+    for (const Case& c : cases)
+        for (int threads : {1, 4}) {
+            const Bits bits = calculationBits(c.make, threads);
+            char text[32];
+            std::snprintf(text, sizeof text, "0x%016" PRIx64, bits.hash);
+            EXPECT_EQ(bits.hash, c.hash) << c.name << ", " << threads << " threads: " << text;
+            EXPECT_EQ(bits.zones, c.zones) << c.name;
+            EXPECT_EQ(bits.cycles > 1, c.cycles) << c.name;
+        }
+}
+
+}  // namespace
+}  // namespace velda
