@@ -20,9 +20,9 @@
 #include "core/model/cell_grid.h"
 #include "core/model/model_store.h"
 #include "core/solver/discretisation.h"
+#include "core/solver/incomplete_cholesky.h"
 #include "core/solver/multigrid_preconditioner.h"
 #include "core/solver/parallel.h"
-#include "core/solver/pcg_solver.h"
 #include "core/solver/system_matrix.h"
 
 using namespace velda;
@@ -146,12 +146,12 @@ int main(int argc, char** argv)
         for (int k = 0; k < runs; ++k) {
             {
                 auto t = Clock::now();
-                PcgSolver solver(a, par);
-                solver.factorise();
+                IncompleteCholesky solver(a, par);
+                solver.setup();
                 icSetup.push_back(since(t));
                 t = Clock::now();
                 ic.iterations = pcg(
-                    a, par, [&](const double* r, double* z) { return solver.applyPreconditioner(r, z); }, ic.x, tol);
+                    a, par, [&](const double* r, double* z) { return solver.apply(r, z); }, ic.x, tol);
                 icSolve.push_back(since(t));
                 ic.bytes = solver.bytes();
             }

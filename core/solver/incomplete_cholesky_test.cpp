@@ -1,17 +1,24 @@
-#include "core/solver/pcg_solver.h"
+#include "core/solver/incomplete_cholesky.h"
 
 #include <gtest/gtest.h>
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "core/model/cell_grid.h"
+#include "core/model/interruption_poll.h"
 #include "core/model/model_store.h"
 #include "core/model/temperature_field.h"
+#include "core/solver/calculation_outcome.h"
+#include "core/solver/discretisation.h"
 #include "core/solver/parallel.h"
 #include "core/solver/solve_driver.h"
 #include "core/solver/solver_test_support.h"
+#include "core/solver/system_matrix.h"
 
 namespace velda {
 namespace {
@@ -116,6 +123,26 @@ TEST(IncompleteCholesky, CalculationsKeepTheirBits)
             EXPECT_EQ(bits.zones, c.zones) << c.name;
             EXPECT_EQ(bits.cycles > 1, c.cycles) << c.name;
         }
+}
+
+TEST(IncompleteCholesky, SetupStopsWhenInterrupted)
+{
+    struct Stop : InterruptionPoll {
+        bool interruptRequested() override { return true; }
+    } stop;
+    ModelStore s;
+    wallWithSteelBar(s);
+    s.cellGrid = std::make_unique<CellGrid>(paintCellGrid(s));
+    numberNodes(s);
+    SystemMatrix m;
+    buildPattern(s, m);
+    assemble(s, m);
+    IncompleteCholesky factor(m);
+    EXPECT_THROW(factor.setup(&stop), CalculationInterrupted);
+    // Without a poll the same factor is made, and applied to b it gives a positive r·z.
+    factor.setup();
+    std::vector<double> z(size_t(m.n));
+    EXPECT_GT(factor.apply(m.rhs.data(), z.data()), 0);
 }
 
 }  // namespace

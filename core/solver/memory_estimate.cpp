@@ -7,16 +7,18 @@
 
 #include "core/model/messages.h"
 #include "core/model/model_store.h"
+#include "core/solver/incomplete_cholesky.h"
+#include "core/solver/multigrid_preconditioner.h"
 
 namespace velda {
 
 namespace {
 
 // Per unknown: the matrix (diagonal, three lower and two mirrored upper couplings, four neighbour
-// columns, right-hand side: 72 bytes), the iteration's vectors and factor (5 doubles and 7 floats:
-// 68 bytes) and the field (8 bytes). Zones add the corner-zone coupling lists, cycles the copy of
-// the previous field.
-constexpr uint64_t kBytesPerNode = 72 + 68 + 8;
+// columns, right-hand side: 72 bytes), the iteration's vectors and boundary flows (4 doubles and
+// 1 float: 36 bytes) and the field (8 bytes), beside the preconditioner. Zones add the
+// corner-zone coupling lists, cycles the copy of the previous field.
+constexpr uint64_t kBytesPerNode = 72 + 36 + 8;
 constexpr uint64_t kZoneBytesPerNode = 16;
 constexpr uint64_t kCycleBytesPerNode = 8;
 // Per calculation: the grid-line index of the matrix and what rounds the arrays up, which weigh
@@ -62,9 +64,11 @@ uint64_t gridBytes(int nx, int ny, int nz)
     return 2 * cells + 4 * points;
 }
 
-uint64_t calculationBytes(int64_t nodes, bool zones, bool cycles)
+uint64_t calculationBytes(int64_t nodes, bool zones, bool cycles, int preconditioner)
 {
-    const uint64_t perNode = kBytesPerNode + (zones ? kZoneBytesPerNode : 0) + (cycles ? kCycleBytesPerNode : 0);
+    const uint64_t perNode =
+        kBytesPerNode + (zones ? kZoneBytesPerNode : 0) + (cycles ? kCycleBytesPerNode : 0) +
+        (preconditioner == kPreconditionerMultigrid ? kMultigridBytesPerNode : kIncompleteCholeskyBytesPerNode);
     return kFixedBytes + uint64_t(std::max<int64_t>(nodes, 0)) * perNode;
 }
 

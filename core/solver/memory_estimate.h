@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/solver/preconditioner_choice.h"
+
 namespace velda {
 
 class ModelStore;
@@ -16,9 +18,11 @@ class ModelStore;
 uint64_t gridBytes(int nx, int ny, int nz);
 
 /// Bytes that a calculation of `nodes` unknowns takes on top of its grids: the matrix, the
-/// factor and the vectors of the iteration, the temperature field, and with several cycles the
-/// previous cycle's field; a few kilobytes more for the smallest models.
-uint64_t calculationBytes(int64_t nodes, bool zones, bool cycles);
+/// vectors of the iteration, the preconditioner (`kPreconditionerMultigrid`: the multigrid
+/// levels, otherwise the incomplete Cholesky factor), the temperature field, and with several
+/// cycles the previous cycle's field; a few kilobytes more for the smallest models.
+uint64_t calculationBytes(int64_t nodes, bool zones, bool cycles,
+                          int preconditioner = kPreconditionerIncompleteCholesky);
 
 /// A lower bound of the node count from the blocks alone, before anything is painted: the
 /// corners of the largest material block that no later block overlaps.

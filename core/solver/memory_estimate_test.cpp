@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/model/model_store.h"
+#include "core/solver/multigrid_preconditioner.h"
 #include "core/solver/solver_test_support.h"
 
 namespace velda {
@@ -28,6 +29,9 @@ TEST(MemoryEstimate, GridsAndWorkArrays)
     EXPECT_EQ(gridBytes(2, 3, 4), 2u * 24 + 4u * 60);
     EXPECT_EQ(calculationBytes(1000, false, false), 4096u + 148000u);
     EXPECT_EQ(calculationBytes(1000, true, true), 4096u + 172000u);
+    // Multigrid in place of the factor: its levels, and not the factor's 32 bytes per node.
+    EXPECT_EQ(calculationBytes(1000, false, false, kPreconditionerMultigrid),
+              4096u + 116000u + 1000u * kMultigridBytesPerNode);
     // 1000³ cells as the default capacities allow: about 6 GB of grids and 148 GB of work.
     EXPECT_EQ(gridBytes(1000, 1000, 1000), 2000000000ull + 4ull * 1003003001ull);
     EXPECT_EQ(calculationBytes(int64_t(1001) * 1001 * 1001, false, false), 4096ull + 148ull * 1003003001ull);

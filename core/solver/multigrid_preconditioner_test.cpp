@@ -19,8 +19,8 @@
 #include "core/model/temperature_field.h"
 #include "core/solver/calculation_outcome.h"
 #include "core/solver/discretisation.h"
+#include "core/solver/incomplete_cholesky.h"
 #include "core/solver/memory_estimate.h"
-#include "core/solver/pcg_solver.h"
 #include "core/solver/solve_driver.h"
 #include "core/solver/solver_test_support.h"
 #include "core/solver/sparse_matrix.h"
@@ -207,11 +207,11 @@ TEST_P(MultigridProblem, SameFieldAsIncompleteCholeskyAndIterationsBoundedUnderR
         assembleSystem(s, a);
         ASSERT_GT(a.n, 0);
 
-        PcgSolver ic(a);
-        ic.factorise();
+        IncompleteCholesky ic(a);
+        ic.setup();
         std::vector<double> xIc;
         const int itIc = pcg(
-            a, [&](const double* rr, double* z) { return ic.applyPreconditioner(rr, z); }, xIc, 1e-10);
+            a, [&](const double* rr, double* z) { return ic.apply(rr, z); }, xIc, 1e-10);
 
         // A small coarsest level, so that these small models get several levels.
         MultigridPreconditioner mg(a, ParallelSettings{}, MultigridSettings{.coarsestRows = 30});
@@ -250,11 +250,11 @@ TEST_P(MultigridExample, SameFieldAsIncompleteCholesky)
     ASSERT_TRUE(readModelFile(s, ParameterSet{}, path, false, sink)) << path;
     SystemMatrix a;
     assembleSystem(s, a);
-    PcgSolver ic(a);
-    ic.factorise();
+    IncompleteCholesky ic(a);
+    ic.setup();
     std::vector<double> xIc, xMg;
     const int itIc = pcg(
-        a, [&](const double* r, double* z) { return ic.applyPreconditioner(r, z); }, xIc, 1e-10);
+        a, [&](const double* r, double* z) { return ic.apply(r, z); }, xIc, 1e-10);
     MultigridPreconditioner mg(a, ParallelSettings{}, MultigridSettings{.coarsestRows = 100});
     mg.setup();
     const int itMg = pcg(

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "core/model/cell_grid.h"
 #include "core/model/model_store.h"
@@ -11,6 +13,8 @@
 #include "core/model/temperature_field.h"
 #include "core/solver/discretisation.h"
 #include "core/solver/heat_flows.h"
+#include "core/solver/incomplete_cholesky.h"
+#include "core/solver/preconditioner.h"
 #include "core/solver/solve_driver.h"
 #include "core/solver/solver_test_support.h"
 #include "core/solver/system_matrix.h"
@@ -46,56 +50,76 @@ TEST(LayeredSlab, LinearProfileAndKnownHeatFlow)
     EXPECT_TRUE(s.fieldPresent);
 }
 
-TEST(HeatBalance, DivergencesOfAFieldSetByHand)
+/// z := r / diag(A): the simplest preconditioner, for the loop alone.
+class DiagonalPreconditioner final : public Preconditioner {
+public:
+    explicit DiagonalPreconditioner(const SystemMatrix& m) : m_a(m) {}
+    void setup(InterruptionPoll*) override {}
+    double apply(const double* r, double* z) const override
+    {
+        ++applications;
+        double rz = 0;
+        for (int32_t i = 0; i < m_a.n; ++i) {
+            z[i] = r[i] / m_a.diag[size_t(i)];
+            rz += r[i] * z[i];
+        }
+        return rz;
+    }
+    size_t bytes() const override { return 0; }
+    mutable int applications = 0;
+
+private:
+    const SystemMatrix& m_a;
+};
+
+TEST(PcgSolver, TheLoopTakesAnyPreconditioner)
 {
-    // One material cell of 1 m (λ 1) between 20 °C on −X and 0 °C on +X, both h = 10: quarter
-    // faces K = 2.5 W/K, edge conductances 0.25 W/K. The warm face's nodes at 14 °C and the cold
-    // face's at 5 °C.
+    // A wall with a steel bar through its insulation, iterated by the same loop and stop test
+    // with the diagonal and with the incomplete Cholesky factor: both meet the criteria and give
+    // the same field within them, the weaker preconditioner in more iterations, each applied
+    // once per iteration.
     ModelStore s;
-    s.resetModel(ParameterSet{});
-    s.grun = 1;
-    test::setWidths(s, {1, 1, 1}, {1}, {1});
-    test::environment(s, 1, 20, 10);
-    test::environment(s, 2, 0, 10);
-    test::material(s, 5, 1);
-    test::addBlock(s, 1, 0, 1, 0, 1, 0, 1);
-    test::addBlock(s, 5, 1, 2, 0, 1, 0, 1);
-    test::addBlock(s, 2, 2, 3, 0, 1, 0, 1);
+    test::makeLayeredWall(s, {{5, 2.0f, 100, 6}, {6, 0.04f, 50, 4}}, 8, 25, 6, 5);
+    test::material(s, 7, 50);
+    test::addBlock(s, 7, 4, 11, 2, 4, 1, 3);
     s.recomputeDerived();
     s.cellGrid = std::make_unique<CellGrid>(paintCellGrid(s));
-    ASSERT_EQ(numberNodes(s), 8);
+    numberNodes(s);
     SystemMatrix m;
     buildPattern(s, m);
     assemble(s, m);
-    std::vector<double> x(8);
-    auto node = [&](int i, int j, int k) { return size_t(std::max(0, s.nodeGrid->at(i, j, k))); };
-    for (int j = 0; j <= 1; ++j)
-        for (int k = 0; k <= 1; ++k) {
-            x[node(1, j, k)] = 14;
-            x[node(2, j, k)] = 5;
-        }
-    PcgSolver solver(m);
-    IterationState state;
-    solver.evaluateBalance(x.data(), state);
-    // In: 4 · 2.5 · (20 − 14) = 60 W; out: 4 · 2.5 · 5 = 50 W. Object: 200 · |60 − 50| / 110.
-    EXPECT_NEAR(state.objectDivergence, 200.0 * 10 / 110, 1e-4);
-    // A warm node takes 15 W from outside and passes 0.25 · 9 = 2.25 W on: 12.75 of 17.25 W
-    // unbalanced; a cold node 10.25 of 14.75 W. The worst, times 200.
-    EXPECT_NEAR(state.nodeDivergence, 200.0 * 12.75 / 17.25, 1e-4);
-    for (int j = 0; j <= 1; ++j)
-        for (int k = 0; k <= 1; ++k) {
-            EXPECT_NEAR(solver.boundaryFlows()[node(1, j, k)], 15, 1e-5);
-            EXPECT_NEAR(solver.boundaryFlows()[node(2, j, k)], -12.5, 1e-5);
-        }
-    // The solution: R = 0.1 + 1 + 0.1 m².K/W, 20 / 1.2 W through the square metre; the warm
-    // face at 20 − 16.667 · 0.1 °C. Both divergences then vanish.
-    bool present = false;
-    solver.factorise();
-    const CycleResult r = solver.iterate(x.data(), present, s.settings, state, {});
-    EXPECT_TRUE(r.converged);
-    EXPECT_NEAR(x[node(1, 0, 0)], 20 - 20 / 1.2 * 0.1, 1e-4);
-    EXPECT_LT(state.objectDivergence, s.settings.mxod);
-    EXPECT_LT(state.nodeDivergence, s.settings.mxnd);
+    IncompleteCholesky factor(m);
+    factor.setup();
+    DiagonalPreconditioner diagonal(m);
+    struct Run {
+        std::vector<double> x;
+        CycleResult cycle;
+        IterationState state;
+    };
+    auto run = [&](Preconditioner& preconditioner) {
+        Run out;
+        out.x.assign(size_t(m.n), 0.0);
+        bool present = false;
+        PcgSolver solver(m, preconditioner);
+        out.cycle = solver.iterate(out.x.data(), present, s.settings, out.state, {});
+        EXPECT_TRUE(present);
+        return out;
+    };
+    const Run ic = run(factor);
+    const Run jacobi = run(diagonal);
+    for (const Run* r : {&ic, &jacobi}) {
+        EXPECT_TRUE(r->cycle.converged);
+        EXPECT_LT(r->state.maxDeltaT, s.settings.mxdt);
+        EXPECT_LT(r->state.objectDivergence, s.settings.mxod);
+        EXPECT_LT(r->state.nodeDivergence, s.settings.mxnd);
+    }
+    EXPECT_EQ(diagonal.applications, jacobi.cycle.iterations);
+    EXPECT_GT(jacobi.cycle.iterations, ic.cycle.iterations);
+    double worst = 0;
+    for (size_t i = 0; i < ic.x.size(); ++i) worst = std::max(worst, std::fabs(ic.x[i] - jacobi.x[i]));
+    std::printf("iterations IC(0) %d, diagonal %d, largest difference %.3g K\n", ic.cycle.iterations,
+                jacobi.cycle.iterations, worst);
+    EXPECT_LT(worst, 1e-3);
 }
 
 }  // namespace

@@ -17,6 +17,10 @@ public:
     virtual double apply(const double* r, double* z) const = 0;
     /// Bytes held, beside the matrix.
     virtual size_t bytes() const = 0;
+    /// The loop now shares its work over `threads` threads (it follows the machine's load); a
+    /// preconditioner whose results do not depend on the count may follow. By default it keeps
+    /// the threads it was made with.
+    virtual void followThreads(int threads) { (void)threads; }
 };
 
 }  // namespace velda

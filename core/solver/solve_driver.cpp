@@ -14,10 +14,13 @@
 #include "core/solver/cavity_rules.h"
 #include "core/solver/discretisation.h"
 #include "core/solver/heat_flows.h"
+#include "core/solver/incomplete_cholesky.h"
 #include "core/solver/interruption.h"
 #include "core/solver/memory_estimate.h"
 #include "core/solver/multigrid_preconditioner.h"
 #include "core/solver/parallel.h"
+#include "core/solver/pcg_solver.h"
+#include "core/solver/preconditioner.h"
 #include "core/solver/preconditioner_choice.h"
 #include "core/solver/results_file.h"
 #include "core/solver/solve_progress.h"
@@ -63,6 +66,13 @@ void refuseBeyondMemory(uint64_t needed, std::optional<uint64_t> available)
     if (const auto message = memoryRefusal(needed, available)) throw CalculationFailure(Outcome::OutOfMemory, *message);
 }
 
+/// The preconditioner of the given choice (1 IC(0), 2 multigrid) for the matrix.
+std::unique_ptr<Preconditioner> makePreconditioner(int chosen, const SystemMatrix& matrix, const ParallelSettings& par)
+{
+    if (chosen == kPreconditionerMultigrid) return std::make_unique<MultigridPreconditioner>(matrix, par);
+    return std::make_unique<IncompleteCholesky>(matrix, par);
+}
+
 }  // namespace
 
 int cycleCount(const ModelStore& store)
@@ -80,8 +90,8 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
     store.summary = ResultSummary{};
 
     SystemMatrix matrix;
+    std::unique_ptr<Preconditioner> preconditioner;
     std::unique_ptr<PcgSolver> solver;
-    std::unique_ptr<MultigridPreconditioner> multigrid;
     ProgressValues shown;
     shown.cycles = result.cyclesAllowed;
     IterationState& state = result.state;
@@ -108,23 +118,19 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
         store.zoneCount = 0;
         if (zoned) validateZones(store, *store.cellGrid, poll);
         const int32_t n = nc + store.zoneCount;
-        const uint64_t needed = grids + calculationBytes(n, store.zoneCount > 0, result.cyclesAllowed > 1);
-        const uint64_t levels = kMultigridBytesPerNode * uint64_t(n);
+        const bool zones = store.zoneCount > 0, cycles = result.cyclesAllowed > 1;
+        const uint64_t withLevels = grids + calculationBytes(n, zones, cycles, kPreconditionerMultigrid);
         result.preconditioner =
-            choosePreconditioner(options.preconditioner, n, !memoryRefusal(needed + levels, memory).has_value());
-        const bool useMultigrid = result.preconditioner == kPreconditionerMultigrid;
-        refuseBeyondMemory(needed + (useMultigrid ? levels : 0), memory);
+            choosePreconditioner(options.preconditioner, n, !memoryRefusal(withLevels, memory).has_value());
+        refuseBeyondMemory(grids + calculationBytes(n, zones, cycles, result.preconditioner), memory);
         result.corners = nc;
         result.variables = n;
         shown.variables = n;
         if (progress) progress->started(shown);
 
         buildPattern(store, matrix, poll, par);
-        solver = std::make_unique<PcgSolver>(matrix, par);
-        if (useMultigrid) {
-            multigrid = std::make_unique<MultigridPreconditioner>(matrix, par);
-            solver->usePreconditioner(multigrid.get());
-        }
+        preconditioner = makePreconditioner(result.preconditioner, matrix, par);
+        solver = std::make_unique<PcgSolver>(matrix, *preconditioner, par);
         store.field = std::make_unique<TemperatureField>(nc, n);
         double* x = store.field->data();
         if (options.useStoredSolution && !store.documentPath.empty())
@@ -149,10 +155,7 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
             }
             t = Clock::now();
             assemble(store, matrix, poll, par);
-            if (multigrid)
-                multigrid->setup(poll);
-            else
-                solver->factorise(poll);
+            preconditioner->setup(poll);
             result.timings.assembly += since(t);
 
             t = Clock::now();
@@ -227,7 +230,7 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
         result.message = formatMessage(MsgOutOfMemory);
         store.summary = ResultSummary{};
     }
-    result.workBytes = matrix.bytes() + (solver ? solver->bytes() : 0) + (multigrid ? multigrid->bytes() : 0);
+    result.workBytes = matrix.bytes() + (solver ? solver->bytes() : 0) + (preconditioner ? preconditioner->bytes() : 0);
     result.threads = solver ? solver->parallel().threads : par.threads;
     result.timings.total = since(start);
     return result;

@@ -11,10 +11,10 @@
 #include "core/solver/convergence.h"
 #include "core/solver/discretisation.h"
 #include "core/solver/heat_flows.h"
+#include "core/solver/incomplete_cholesky.h"
 #include "core/solver/interruption.h"
 #include "core/solver/memory_estimate.h"
 #include "core/solver/parallel.h"
-#include "core/solver/pcg_solver.h"
 #include "core/solver/solve_progress.h"
 #include "core/solver/solver_test_support.h"
 #include "core/solver/system_matrix.h"
@@ -350,10 +350,10 @@ TEST(SolveDriver, ThreadsDoNotChangeTheNumbers)
         SystemMatrix m;
         buildPattern(s, m, nullptr, par);
         assemble(s, m, nullptr, par);
-        PcgSolver solver(m, par);
-        solver.factorise();
+        IncompleteCholesky factor(m, par);
+        factor.setup();
         out.z.assign(size_t(m.n), 0.0);
-        solver.applyPreconditioner(m.rhs.data(), out.z.data());
+        factor.apply(m.rhs.data(), out.z.data());
         return out;
     };
     const Run one = run(1);
