@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/model/messages.h"
 #include "core/solver/calculation_outcome.h"
@@ -105,14 +106,20 @@ CycleResult PcgSolver::iterate(double* x, bool& fieldPresent, const CalculationS
         const double alpha = pq != 0 ? rho / pq : 0.0;
         if (!std::isfinite(alpha)) failNotFinite();
 
+        // The largest change share by share: clang 14 at -O2 leaves the first item out of a max
+        // reduction over a dynamically scheduled loop.
+        const std::vector<double> largest = sharedSums<double>(par, n, [&](int64_t first, int64_t last) {
+            double part = 0;
+            for (int32_t i = int32_t(first); i < int32_t(last); ++i) {
+                const double step = alpha * p[i];
+                x[i] += step;
+                part = std::max(part, std::fabs(step));
+                r[i] -= alpha * q[i];
+            }
+            return part;
+        });
         double mdt = 0;
-#pragma omp parallel for schedule(dynamic, 8192) reduction(max : mdt) num_threads(par.threads) if (par.splits(n))
-        for (int32_t i = 0; i < n; ++i) {
-            const double step = alpha * p[i];
-            x[i] += step;
-            mdt = std::max(mdt, std::fabs(step));
-            r[i] -= alpha * q[i];
-        }
+        for (const double part : largest) mdt = std::max(mdt, part);
         st.maxDeltaT = float(mdt);
         ++result.iterations;
         ++st.completed;

@@ -72,6 +72,19 @@ private:
     const SystemMatrix& m_a;
 };
 
+/// A wall with a steel bar through its insulation, assembled.
+void wallWithSteelBar(ModelStore& s, SystemMatrix& m)
+{
+    test::makeLayeredWall(s, {{5, 2.0f, 100, 6}, {6, 0.04f, 50, 4}}, 8, 25, 6, 5);
+    test::material(s, 7, 50);
+    test::addBlock(s, 7, 4, 11, 2, 4, 1, 3);
+    s.recomputeDerived();
+    s.cellGrid = std::make_unique<CellGrid>(paintCellGrid(s));
+    numberNodes(s);
+    buildPattern(s, m);
+    assemble(s, m);
+}
+
 TEST(PcgSolver, TheLoopTakesAnyPreconditioner)
 {
     // A wall with a steel bar through its insulation, iterated by the same loop and stop test
@@ -79,15 +92,8 @@ TEST(PcgSolver, TheLoopTakesAnyPreconditioner)
     // the same field within them, the weaker preconditioner in more iterations, each applied
     // once per iteration.
     ModelStore s;
-    test::makeLayeredWall(s, {{5, 2.0f, 100, 6}, {6, 0.04f, 50, 4}}, 8, 25, 6, 5);
-    test::material(s, 7, 50);
-    test::addBlock(s, 7, 4, 11, 2, 4, 1, 3);
-    s.recomputeDerived();
-    s.cellGrid = std::make_unique<CellGrid>(paintCellGrid(s));
-    numberNodes(s);
     SystemMatrix m;
-    buildPattern(s, m);
-    assemble(s, m);
+    wallWithSteelBar(s, m);
     IncompleteCholesky factor(m);
     factor.setup();
     DiagonalPreconditioner diagonal(m);
@@ -120,6 +126,35 @@ TEST(PcgSolver, TheLoopTakesAnyPreconditioner)
     std::printf("iterations IC(0) %d, diagonal %d, largest difference %.3g K\n", ic.cycle.iterations,
                 jacobi.cycle.iterations, worst);
     EXPECT_LT(worst, 1e-3);
+}
+
+TEST(PcgSolver, MaxDeltaTIsTheLargestChangeOfAllNodes)
+{
+    // One iteration from x = 0, so that every node's change is its new temperature. The largest
+    // is at the first node, which a wrongly compiled max reduction left out; on one thread and
+    // with the parallel loops forced on.
+    ModelStore s;
+    SystemMatrix m;
+    wallWithSteelBar(s, m);
+    CalculationSettings once = s.settings;
+    once.iter = 1;
+    for (int threads : {1, 4}) {
+        ParallelSettings par;
+        par.threads = threads;
+        par.threshold = 0;
+        IncompleteCholesky factor(m, par);
+        factor.setup();
+        PcgSolver solver(m, factor, par);
+        std::vector<double> x(size_t(m.n), 0.0);
+        bool present = false;
+        IterationState state;
+        ASSERT_EQ(solver.iterate(x.data(), present, once, state, {}).iterations, 1);
+        size_t at = 0;
+        for (size_t i = 0; i < x.size(); ++i)
+            if (std::fabs(x[i]) > std::fabs(x[at])) at = i;
+        ASSERT_EQ(at, 0u);  // the case that shows the fault
+        EXPECT_EQ(state.maxDeltaT, float(std::fabs(x[0]))) << threads;
+    }
 }
 
 }  // namespace
