@@ -177,7 +177,11 @@ int runPicture(CliEnvironment& env, const std::vector<std::string>& args)
     refuseUnavailable(o, store);
 
     FaceList faces(env.params.capacities.mfac);
-    if (!faces.build(store)) throw RefusedError(formatMessage(MsgTooManyFaces));
+    if (!faces.build(store)) {
+        std::string text;
+        for (const std::string& m : faces.capacityMessages()) text += (text.empty() ? "" : "\n") + m;
+        throw RefusedError(text);
+    }
 
     ColourScale scale;
     scale.loadScale(false, env.programFolder, document.sink);

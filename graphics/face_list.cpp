@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/model/cell_grid.h"
+#include "core/model/messages.h"
 #include "core/model/model_store.h"
 
 namespace velda {
@@ -150,6 +151,11 @@ private:
 }  // namespace
 
 FaceList::FaceList(int32_t capacity) : m_capacity(std::max(capacity, 0)) { m_faces.reserve(size_t(m_capacity)); }
+
+std::vector<std::string> FaceList::capacityMessages() const
+{
+    return {formatMessage(MsgTooManyFaces), formatMessage(MsgFacesBeyondCapacity, {int(m_capacity)})};
+}
 
 bool FaceList::build(const ModelStore& store)
 {

@@ -3,6 +3,7 @@
 // the colours on their two sides; and the outline of a colour's surface.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace velda {
@@ -34,8 +35,11 @@ public:
     const std::vector<Face>& faces() const { return m_faces; }
 
     /// Rebuilds the list for the store's blocks and cut box. False when the list would exceed
-    /// its capacity (message 343 for the caller); the list is then left empty.
+    /// its capacity (the caller shows capacityMessages()); the list is then left empty.
     bool build(const ModelStore& store);
+    /// What a build beyond the capacity says: message 343, then the capacity with its
+    /// Kerno.prm key.
+    std::vector<std::string> capacityMessages() const;
 
     /// Builds without the block buckets and the top-block grid, visiting every block for every
     /// face; the same list, slower. For checking the indexes.

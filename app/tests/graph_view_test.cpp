@@ -8,6 +8,7 @@
 #include "core/model/node_grid.h"
 #include "core/model/parameter_set.h"
 #include "core/model/temperature_field.h"
+#include "core/model/test_support.h"
 #include "graphics/face_list.h"
 #include "graphics/test_models.h"
 #include "views/scene/gl_context_check.h"
@@ -31,7 +32,22 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
         QTRY_VERIFY(m_view->framesPainted() > 0);
     }
-    void cleanup() { m_view.reset(); }
+    void cleanup()
+    {
+        m_view.reset();
+        m_faces = FaceList{};
+        m_sink.messages.clear();
+    }
+
+    void faceListBeyondItsCapacityNamesItsKey()
+    {
+        m_faces = FaceList(5);  // the two blocks have twelve faces
+        m_view->rebuild();
+        QCOMPARE(m_faces.count(), 0);
+        const std::vector<std::string> said = {
+            "Max. aantal vlakken te laag", "Het object heeft meer vlakken dan de 5 die mfac in Kerno.prm toestaat."};
+        QCOMPARE(m_sink.messages, said);
+    }
 
     void contextCanDrawTheScene()
     {
@@ -250,7 +266,7 @@ private:
     FaceList m_faces;
     ColourScale m_scale;
     ParameterSet m_params;
-    NullMessageSink m_sink;
+    test::RecordingSink m_sink;
     std::unique_ptr<GraphView> m_view;
 };
 

@@ -36,6 +36,7 @@ constexpr std::pair<int, std::string_view> kMessages[] = {
     {MsgCellsBeyondCapacity,
      "Bestand %s, lijn %d: %d cellen op een as, meer dan de %d die mcrd in Kerno.prm toestaat."},
     {MsgBlocksBeyondCapacity, "Bestand %s, lijn %d: %d blokken, meer dan de %d die mblk in Kerno.prm toestaat."},
+    {MsgFacesBeyondCapacity, "Het object heeft meer vlakken dan de %d die mfac in Kerno.prm toestaat."},
     {MsgStandardOutputFailed, "Schrijven naar de standaarduitvoer mislukt\n(%s)"},
     {MsgReportNeedsResults,
      "%s: geen rekenresultaten (%s ontbreekt of past niet bij het model);\nhet rapport %s vraagt een doorgerekend "

@@ -29,6 +29,7 @@ enum MessageId : int {
     MsgReadFileFailed = 1006,
     MsgCellsBeyondCapacity = 1007,
     MsgBlocksBeyondCapacity = 1008,
+    MsgFacesBeyondCapacity = 1009,
     // Refusals of velda-cli.
     MsgStandardOutputFailed = 1101,
     MsgReportNeedsResults = 1102,

@@ -190,6 +190,12 @@ void GraphView::setStoreBusy(bool busy)
     }
 }
 
+void GraphView::buildFaces()
+{
+    if (m_ctx.faces.build(m_ctx.store)) return;
+    for (const std::string& m : m_ctx.faces.capacityMessages()) m_ctx.sink.show(m);
+}
+
 void GraphView::rebuild()
 {
     if (m_busy) {
@@ -197,7 +203,7 @@ void GraphView::rebuild()
         return;
     }
     WaitCursor wait;
-    if (!m_ctx.faces.build(m_ctx.store)) m_ctx.sink.show(formatMessage(MsgTooManyFaces));
+    buildFaces();
     if (m_selectedColour >= 0) {
         m_outline = SelectionOutline{};
         m_outline.compute(m_ctx.store, m_ctx.faces, m_selectedColour);
@@ -259,7 +265,7 @@ void GraphView::initializeGL()
     glCullFace(GL_BACK);
     glEnable(GL_CULL_FACE);
     m_listsValid = false;
-    if (!m_ctx.faces.build(m_ctx.store)) m_ctx.sink.show(formatMessage(MsgTooManyFaces));
+    buildFaces();
 }
 
 void GraphView::resizeGL(int w, int h)

@@ -101,6 +101,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    /// Builds the face list; a list beyond the capacity mfac is said in messages.
+    void buildFaces();
     void deleteLists();
     void drawOverlay();
     void updateFactorOutline();
