@@ -8,6 +8,7 @@
 #include <map>
 
 #include "app/app_context.h"
+#include "app/colour_commands.h"
 #include "app/main_window.h"
 #include "app/message_box_sink.h"
 #include "app/model_build_commands.h"
@@ -18,6 +19,7 @@
 #include "materials/material_database.h"
 #include "views/grid/grid_ctrl.h"
 #include "views/tables/blocks_table_view.h"
+#include "views/tables/colour_view.h"
 
 using namespace velda;
 
@@ -207,6 +209,51 @@ private slots:
         m_window->action(CmdUndo)->trigger();
         QCOMPARE(int(s.blockCount), 2);
         QCOMPARE(v->grid().rowCount(), 3);
+    }
+
+    /// A colour made for a block is part of the block's edit: one undo takes both back, and the
+    /// colours table shows the colours as they were.
+    void newColourIsUndoneWithItsBlock_data()
+    {
+        QTest::addColumn<bool>("emptyTable");
+        QTest::newRow("Insert in an empty table") << true;
+        QTest::newRow("Nieuwe kleur... of a block") << false;
+    }
+    void newColourIsUndoneWithItsBlock()
+    {
+        QFETCH(bool, emptyTable);
+        m_window->action(CmdNew)->trigger();
+        ModelStore& s = *m_app->context().store;
+        m_window->action(CmdShowBlocks)->trigger();
+        auto* v = qobject_cast<BlocksTableView*>(m_window->frame(ViewKind::Blocks)->widget());
+        QVERIFY(v);
+        v->askColourType = [] { return std::optional<ColourType>(ColourType::Material); };
+        v->chooseMaterial = nullptr;
+        ColourView* colours = m_window->colourCommands().colourView();
+        QVERIFY(colours);
+        if (!emptyTable) {
+            s.colours[5].used = true;
+            NullMessageSink quiet;
+            QVERIFY(insertBlock(s, 0, wholeGridBlock(s, 5), quiet));
+            m_window->document().afterModelEdit(HistoryBlocks, 1, 1);
+            QVERIFY(v->grid().setFocusCell(1, 1));
+        }
+        const int blocks = s.blockCount, rows = colours->grid().rowCount();
+        if (emptyTable)
+            QVERIFY(v->insertRow());
+        else
+            chooseIn(v->grid(), 1, 1, BlocksTableView::kNewColourText);
+        QVERIFY(s.colours[0].used);
+        QCOMPARE(colours->grid().rowCount(), rows + 1);
+
+        m_window->action(CmdUndo)->trigger();
+        QVERIFY(!s.colours[0].used);
+        QCOMPARE(int(s.blockCount), blocks);
+        QCOMPARE(colours->grid().rowCount(), rows);
+        m_window->action(CmdRedo)->trigger();
+        QVERIFY(s.colours[0].used);
+        QCOMPARE(int(s.blocks[0].colour), 0);
+        QCOMPARE(colours->grid().rowCount(), rows + 1);
     }
 
     /// The balcony example's geometry built from "Nieuw": its planes inserted at their

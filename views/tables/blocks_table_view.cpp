@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <algorithm>
+#include <array>
 
 #include "core/model/block_edits.h"
 #include "core/model/model_store.h"
@@ -134,18 +135,27 @@ bool BlocksTableView::insertRow()
     ModelStore& s = host().store();
     const int at = currentBlock() < 0 ? s.blockCount : currentBlock();
     Block b;
+    // A model without colours gets a new one for the block: the two are one edit, undone together.
+    std::optional<std::array<ColourEntry, kColourCount>> coloursBefore;
     if (currentBlock() >= 0) {
         b = s.blocks[size_t(currentBlock())];
     } else {
         int colour = s.nthUsedColour(1);
         if (colour < 0) {
-            if (!newColour()) return false;
-            colour = s.nthUsedColour(1);
+            coloursBefore = s.colours;
+            colour = makeNewColour();
+            if (colour < 0) return false;
         }
         b = wholeGridBlock(s, uint8_t(colour));
     }
     ForwardSink sink(host().messageSink());
-    if (!insertBlock(s, at, b, sink)) return false;
+    if (!insertBlock(s, at, b, sink)) {
+        if (coloursBefore) {
+            s.colours = *coloursBefore;
+            host().updateAllViews();
+        }
+        return false;
+    }
     edited(at + Model::kFixedRows, grid().focusColumn());
     return true;
 }
@@ -167,17 +177,26 @@ bool BlocksTableView::moveRow(int delta)
     return true;
 }
 
-bool BlocksTableView::newColour()
+int BlocksTableView::makeNewColour()
 {
     const std::optional<ColourType> type = askColourType();
-    if (!type) return false;
+    if (!type) return -1;
     ModelStore& s = host().store();
     ForwardSink sink(host().messageSink());
     const int colour = addNewColour(s, *type, sink);
-    if (colour < 0) return false;
+    if (colour < 0) return -1;
     // A new material is usually one of the database's: the browser opens at once.
     if (*type == ColourType::Material && chooseMaterial)
         if (const MaterialRecord* m = chooseMaterial()) loadMaterialIntoColour(s, colour, *m);
+    return colour;
+}
+
+bool BlocksTableView::newColour()
+{
+    const int colour = makeNewColour();
+    if (colour < 0) return false;
+    ModelStore& s = host().store();
+    ForwardSink sink(host().messageSink());
     const int b = currentBlock();
     if (b >= 0) setBlockField(s, b, BlockField::Colour, colour, sink);
     edited(b >= 0 ? b + Model::kFixedRows : 1, Model::kColourColumn);

@@ -49,6 +49,9 @@ protected:
     void tellGraphView() override;
 
 private:
+    /// Asks the type, makes the lowest unused colour a new one of it and, for a material, offers
+    /// the material browser; records nothing. The colour's number, or −1 when cancelled or refused.
+    int makeNewColour();
     void edited(int row, int column);
     QAction* m_insert;
     QAction* m_delete;
