@@ -290,6 +290,29 @@ private slots:
         QCOMPARE(grid().focusRow(), 6);
     }
 
+    /// The name column widens for a longer name, typed or loaded, and keeps a width the user
+    /// chose as long as the names fit it.
+    void nameColumnFollowsLongerNames()
+    {
+        const int width = grid().columnWidth(ColourNameColumn);
+        const QString typed = QStringLiteral("Metselwerk van gevelsteen in cementmortel");
+        QVERIFY(fits(typed) > width);
+        type(4, ColourNameColumn, typed);
+        QCOMPARE(grid().text(4, ColourNameColumn), typed);
+        QVERIFY(grid().columnWidth(ColourNameColumn) >= fits(typed));
+        MaterialRecord m;
+        m.name = "Minerale wol, platen van 140 kg/m³ voor spouwmuren";
+        m.la = 0.035;
+        m_window->colourCommands().dialogs().chooseMaterial = [&m] { return &m; };
+        grid().setFocusCell(5, ColourNameColumn);
+        m_window->action(CmdLoadMaterial)->trigger();
+        QVERIFY(grid().columnWidth(ColourNameColumn) >= fits(QString::fromStdString(m.name)));
+        // Narrowed by the user: refilling with the same names leaves it so.
+        grid().setColumnWidth(ColourNameColumn, width);
+        m_window->action(CmdUndo)->trigger();
+        QCOMPARE(grid().columnWidth(ColourNameColumn), width);
+    }
+
     void undoOpensAClosedTable()
     {
         type(4, ColourNameColumn, QStringLiteral("Gevelsteen"));
@@ -372,6 +395,8 @@ private:
     ColourView* view() { return m_window->colourCommands().colourView(); }
     GridCtrl& grid() { return view()->grid(); }
     QLineEdit* editor() { return qobject_cast<QLineEdit*>(grid().editor()); }
+    /// The width a name cell needs for `text`, margins aside.
+    int fits(const QString& text) { return QFontMetrics(grid().font()).horizontalAdvance(text); }
 
     void activateTable()
     {

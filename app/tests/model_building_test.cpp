@@ -18,7 +18,9 @@
 #include "gui_test_support.h"
 #include "materials/material_database.h"
 #include "views/grid/grid_ctrl.h"
+#include "views/tables/blocks_table_model.h"
 #include "views/tables/blocks_table_view.h"
+#include "views/tables/colour_table_model.h"
 #include "views/tables/colour_view.h"
 
 using namespace velda;
@@ -245,6 +247,10 @@ private slots:
             chooseIn(v->grid(), 1, 1, BlocksTableView::kNewColourText);
         QVERIFY(s.colours[0].used);
         QCOMPARE(colours->grid().rowCount(), rows + 1);
+        // The new name is readable in both tables.
+        const int needed = QFontMetrics(v->grid().font()).horizontalAdvance(QStringLiteral("Nieuw materiaal"));
+        QVERIFY(v->grid().columnWidth(BlocksTableModel::kNameColumn) >= needed);
+        QVERIFY(colours->grid().columnWidth(ColourNameColumn) >= needed);
 
         m_window->action(CmdUndo)->trigger();
         QVERIFY(!s.colours[0].used);

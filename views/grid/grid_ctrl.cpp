@@ -165,25 +165,43 @@ int GridCtrl::rowHeight(int row) const
     return row < m_fixedRows ? m_heights[size_t(row)] : m_side->sectionSize(row - m_fixedRows);
 }
 
+QSize GridCtrl::contentSize(int row, int column) const
+{
+    const GridCell& cell = m_cells[size_t(row) * size_t(m_columns) + size_t(column)];
+    QFont f = cell.font ? *cell.font : font();
+    if (isFixedCell(row, column)) f.setWeight(QFont::DemiBold);  // as the focus row's header shows
+    const QFontMetrics fm(f);
+    const QRect box = cell.text.isEmpty() ? QRect(0, 0, 0, fm.height())
+                                          : fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft, cell.text);
+    return {box.width() + 2 * kMarginX, std::max(box.height(), fm.height()) + 2 * kMarginY};
+}
+
 void GridCtrl::fitToContents()
 {
     std::vector<int> widths(size_t(m_columns), 2 * kMarginX), heights(size_t(m_rows), 0);
-    const QFont base = font();
     for (int r = 0; r < m_rows; ++r)
         for (int c = 0; c < m_columns; ++c) {
-            const GridCell& cell = m_cells[size_t(r) * size_t(m_columns) + size_t(c)];
-            QFont f = cell.font ? *cell.font : base;
-            if (isFixedCell(r, c)) f.setWeight(QFont::DemiBold);  // as the focus row's header shows
-            const QFontMetrics fm(f);
-            const QRect box = cell.text.isEmpty()
-                                  ? QRect(0, 0, 0, fm.height())
-                                  : fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft, cell.text);
-            widths[size_t(c)] = std::max(widths[size_t(c)], box.width() + 2 * kMarginX);
-            heights[size_t(r)] = std::max(heights[size_t(r)], std::max(box.height(), fm.height()) + 2 * kMarginY);
+            const QSize size = contentSize(r, c);
+            widths[size_t(c)] = std::max(widths[size_t(c)], size.width());
+            heights[size_t(r)] = std::max(heights[size_t(r)], size.height());
         }
     m_widths = widths;
     m_heights = heights;
     updateHeaderSizes();
+}
+
+void GridCtrl::setColumnFollowsContents(int column)
+{
+    if (std::find(m_followingColumns.begin(), m_followingColumns.end(), column) == m_followingColumns.end())
+        m_followingColumns.push_back(column);
+}
+
+void GridCtrl::textWritten(int row, int column, const QString& before)
+{
+    if (!isValidCell(row, column) || text(row, column) == before) return;
+    if (std::find(m_followingColumns.begin(), m_followingColumns.end(), column) == m_followingColumns.end()) return;
+    const int needed = contentSize(row, column).width();
+    if (needed > columnWidth(column)) setColumnWidth(column, needed);
 }
 
 // Cells ---------------------------------------------------------------------------------------
@@ -220,6 +238,7 @@ bool GridCtrl::setCell(int row, int column, const GridCell& in, unsigned fields)
 {
     GridCell* c = cellAt(row, column);
     if (!c) return false;
+    const QString before = c->text;
     if (fields & GridFieldText) c->text = in.text;
     if (fields & GridFieldValue) c->value = in.value;
     if (fields & GridFieldState) {
@@ -234,6 +253,7 @@ bool GridCtrl::setCell(int row, int column, const GridCell& in, unsigned fields)
     if (fields & GridFieldPattern) c->pattern = in.pattern;
     if (fields & GridFieldImage) c->image = in.image;
     cellChanged(row, column);
+    textWritten(row, column, before);
     return true;
 }
 
@@ -443,8 +463,10 @@ void GridCtrl::finishEdit(int key, bool ctrl)
     GridCell* c = cellAt(row, column);
     if (!c) return;
     if (key != Qt::Key_Escape && text != c->text) m_modified = true;
+    const QString before = c->text;
     c->text = text;
     cellChanged(row, column);
+    textWritten(row, column, before);
     QPointer<GridCtrl> self(this);
     emit endEditNotice(m_id, row, column, text, key);
     if (!self) return;

@@ -107,6 +107,10 @@ public:
     /// Each column as wide as its widest cell text and each row as high as its tallest, in the
     /// cells' fonts, with a small margin.
     void fitToContents();
+    /// From now on the column widens whenever one of its cells gets a text that does not fit (a
+    /// new row, a longer name). It never narrows by itself: a width chosen by dragging stays
+    /// until a new text needs more.
+    void setColumnFollowsContents(int column);
 
     /// Set the first time an edit changes a cell's text; never cleared.
     bool isModified() const { return m_modified; }
@@ -153,12 +157,18 @@ private:
     bool tabTarget(int& row, int& column, bool backwards) const;
     void sendFocusNotice();
     void updateHeaderSizes();
+    /// The size of a cell's text in its font, margins included.
+    QSize contentSize(int row, int column) const;
+    /// Widens a column that follows its contents when the cell's new text (it was `before`)
+    /// does not fit.
+    void textWritten(int row, int column, const QString& before);
 
     int m_id;
     int m_rows = 0, m_columns = 0;
     int m_fixedRows = 0, m_fixedColumns = 0;
     std::vector<GridCell> m_cells;  ///< row by row
     std::vector<int> m_widths, m_heights;
+    std::vector<int> m_followingColumns;
     bool m_modified = false;
     TabDirection m_tab = TabDirection::AcrossColumns;
     bool m_quietFocus = false;

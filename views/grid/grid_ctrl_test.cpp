@@ -343,6 +343,28 @@ private slots:
         QCOMPARE(g.tableView()->verticalHeader()->width(), g.columnWidth(0));
     }
 
+    void aFollowingColumnWidensForNewTextsOnly()
+    {
+        GridCtrl& g = *m_grid;
+        g.fitToContents();
+        g.setColumnFollowsContents(1);
+        const QString name = QStringLiteral("Beton gewapend, 2400 kg/m3");
+        const int needed = QFontMetrics(g.font()).horizontalAdvance(name);
+        const int other = g.columnWidth(2);
+        g.setRowCount(g.rowCount() + 1);  // a new row, then its text
+        g.setText(g.rowCount() - 1, 1, name);
+        g.setText(g.rowCount() - 1, 2, name);
+        QVERIFY(g.columnWidth(1) >= needed);
+        QCOMPARE(g.columnWidth(2), other);  // columns that do not follow keep their width
+        // Narrowed: the same text written again leaves it; a shorter one too; a longer one widens.
+        g.setColumnWidth(1, 20);
+        g.setText(g.rowCount() - 1, 1, name);
+        g.setText(1, 1, QStringLiteral("x"));
+        QCOMPARE(g.columnWidth(1), 20);
+        g.setText(1, 1, name + QStringLiteral(" C30/37"));
+        QVERIFY(g.columnWidth(1) > needed);
+    }
+
     void patternCellsShowTheirPattern()
     {
         GridCtrl& g = *m_grid;

@@ -67,6 +67,7 @@ BlocksTableView::BlocksTableView(TableHost& host, QWidget* parent)
     m_up = add(QStringLiteral("Blok om&hoog"), QKeySequence(Qt::CTRL | Qt::Key_Up), [this] { moveRow(-1); });
     m_down = add(QStringLiteral("Blok om&laag"), QKeySequence(Qt::CTRL | Qt::Key_Down), [this] { moveRow(1); });
     m_newColour = add(QStringLiteral("&Nieuwe kleur..."), {}, [this] { newColour(); });
+    grid().setColumnFollowsContents(Model::kNameColumn);  // the names of new colours stay readable
 }
 
 void BlocksTableView::setUpGrid()

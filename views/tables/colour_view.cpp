@@ -40,6 +40,7 @@ ColourView::ColourView(TableHost& host, const PatternList& patterns, ColourDialo
     m_buttonFace = pal.color(QPalette::Button);
     m_info = pal.color(QPalette::ToolTipBase);
     grid().setTabDirection(GridCtrl::TabDirection::AcrossColumns);
+    grid().setColumnFollowsContents(ColourNameColumn);  // a new colour or a longer name stays readable
 }
 
 int ColourView::colourOfRow(int row) const
