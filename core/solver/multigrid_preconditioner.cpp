@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/solver/interruption.h"
 #include "core/solver/sparse_matrix.h"
@@ -9,14 +10,30 @@
 
 namespace velda {
 
-struct MultigridPreconditioner::Level {
+/// One level of the hierarchy and the implicit interpolation P from the next, coarser one: row i
+/// of P is e(agg[i]) for an own variable, and otherwise (1 − ω)·e(agg[i]) − scale[i]·Σ a_ij·e(agg[j])
+/// over the strong couplings j of row i (empty when scale[i] is 0).
+struct MultigridLevel {
     int32_t n = 0;
-    SparseMatrix a;               ///< the level's matrix; empty on the finest, which uses the system
-    std::vector<double> invDiag;  ///< 1 / a_ii (0 for a row without a positive diagonal)
-    double upper = 1;             ///< an upper bound of the spectrum of D⁻¹·A (Gershgorin)
-    SparseMatrix p, r;            ///< interpolation from and restriction to the next level
+    int32_t firstOwn = 0;                       ///< rows firstOwn..n−1 are zone variables (or their coarse variables)
+    SparseMatrix a;                             ///< the level's matrix; empty on the finest, which uses the system
+    std::vector<float> invDiag;                 ///< 1 / a_ii (0 for a row without a positive diagonal)
+    double upper = 1;                           ///< an upper bound of the spectrum of D⁻¹·A (Gershgorin)
+    double strength2 = 0;                       ///< ε²: a_ij is strong when a_ij < 0 and a_ij²/(a_ii·a_jj) > ε²
+    double omega = 0;                           ///< the damping of the interpolation's Jacobi step
+    std::vector<int32_t> agg;                   ///< the aggregate of each row, −1 for none
+    std::vector<float> scale;                   ///< ω / the row's diagonal without its strong couplings
+    std::vector<int32_t> memberStart, members;  ///< the rows of each aggregate, ascending
+    int64_t interpolationEntries = 0;
     // Work vectors: the right-hand side and solution of a coarse level, and the smoother's.
     mutable std::vector<double> f, x, res, d, q;
+
+    bool own(int32_t i) const { return i >= firstOwn; }
+    bool strong(int32_t i, int32_t j, double v) const
+    {
+        return v < 0 && i != j && i < firstOwn && j < firstOwn &&
+               v * v * std::abs(double(invDiag[size_t(i)]) * double(invDiag[size_t(j)])) > strength2;
+    }
 };
 
 namespace {
@@ -26,161 +43,219 @@ constexpr int32_t kRemoved = -1;
 /// The coarsest matrix is factorised densely up to this many rows; beyond (when the coarsening
 /// stalls) it is solved approximately by smoothing.
 constexpr int32_t kMaxDense = 2500;
+/// The aggregation runs on ranges of rows of at least this many, at most kAggregationRanges of
+/// them: a number fixed by the rows alone, so that the aggregates do not depend on the threads.
+constexpr int32_t kAggregationRange = 131072;
+constexpr int32_t kAggregationRanges = 32;
+/// Coarse rows per share of the Galerkin product.
+constexpr int32_t kProductShare = 1024;
 
-/// Upper bound of the eigenvalues of D⁻¹·A: the largest absolute row sum of D⁻¹·A.
-double gershgorin(const SparseMatrix& a, const std::vector<double>& invDiag, const ParallelSettings& par)
-{
-    double bound = 0;
-#pragma omp parallel for schedule(static) reduction(max : bound) num_threads(par.threads) if (par.splits(a.entries()))
-    for (int32_t i = 0; i < a.rows; ++i) {
-        double s = 0;
-        for (int64_t e = a.start[size_t(i)]; e < a.start[size_t(i) + 1]; ++e) s += std::abs(a.val[size_t(e)]);
-        bound = std::max(bound, s * invDiag[size_t(i)]);
-    }
-    return bound > 0 ? bound : 1;
-}
-
-std::vector<double> inverted(const std::vector<double>& diag)
-{
-    std::vector<double> inv(diag.size(), 0.0);
-    for (size_t i = 0; i < diag.size(); ++i)
-        if (diag[i] > 0) inv[i] = 1 / diag[i];
-    return inv;
-}
-
-/// Strong couplings between free variables: a_ij < 0 and a_ij² > ε²·|a_ii·a_jj|, i ≠ j. The
-/// positive couplings that a surface face gives the nodes along its edges are weak: the error
-/// they leave smooth is not constant.
-struct Strength {
-    const SparseMatrix& a;
-    const std::vector<double>& diag;
-    const std::vector<uint8_t>& own;
-    double eps2;
-    bool operator()(int32_t i, int64_t e) const
+/// The rows of the finest level: those of the assembled system.
+struct SystemRows {
+    const SystemMatrix& m;
+    int64_t entries() const { return 7 * int64_t(m.nc); }
+    template <class F>
+    void forRow(int32_t i, F&& f) const
     {
-        const int32_t j = a.col[size_t(e)];
-        if (j == i || own[size_t(i)] || own[size_t(j)]) return false;
-        const double v = a.val[size_t(e)];
-        return v < 0 && v * v > eps2 * std::abs(diag[size_t(i)] * diag[size_t(j)]);
+        forEachEntry(m, i, f);
     }
 };
+
+/// The rows of a coarse level.
+struct MatrixRows {
+    const SparseMatrix& a;
+    int64_t entries() const { return a.entries(); }
+    template <class F>
+    void forRow(int32_t i, F&& f) const
+    {
+        for (int64_t e = a.start[size_t(i)]; e < a.start[size_t(i) + 1]; ++e) f(a.col[size_t(e)], a.val[size_t(e)]);
+    }
+};
+
+/// 1 / a_ii and the Gershgorin bound of D⁻¹·A (the largest absolute row sum), in the diagonal the
+/// smoother uses.
+template <class Rows>
+void prepareSmoother(MultigridLevel& l, const Rows& rows, const ParallelSettings& par)
+{
+    const int32_t n = l.n;
+    l.invDiag.assign(size_t(n), 0.0f);
+    double bound = 0;
+#pragma omp parallel for schedule(static) reduction(max \
+                                                    : bound) num_threads(par.threads) if (par.splits(rows.entries()))
+    for (int32_t i = 0; i < n; ++i) {
+        double d = 0, s = 0;
+        rows.forRow(i, [&](int32_t j, double v) {
+            if (j == i) d += v;
+            s += std::abs(v);
+        });
+        const float inv = d > 0 ? float(1 / d) : 0.0f;
+        l.invDiag[size_t(i)] = inv;
+        bound = std::max(bound, s * double(inv));
+    }
+    l.upper = bound > 0 ? bound : 1;
+}
 
 /// Groups the variables into aggregates (Vaněk, Mandel and Brezina): a variable whose strong
 /// neighbours are all free seeds an aggregate with them; the rest join the aggregate of their
 /// strongest aggregated neighbour or form aggregates among themselves. Own variables are
-/// aggregates by themselves; variables without strong couplings belong to none. Returns the
-/// count.
-int32_t aggregate(const SparseMatrix& a, const Strength& strong, const std::vector<uint8_t>& own,
-                  std::vector<int32_t>& agg, const ParallelSettings& par)
+/// aggregates by themselves, numbered last; variables without strong couplings belong to none.
+/// Each range of rows is aggregated on its own, which lets the threads share the work. Returns
+/// the count.
+template <class Rows>
+int32_t aggregate(MultigridLevel& l, const Rows& rows, const ParallelSettings& par)
 {
-    const int32_t n = a.rows;
-    agg.assign(size_t(n), kUndecided);
-    int32_t count = 0;
-    for (int32_t i = 0; i < n; ++i)
-        if (own[size_t(i)]) agg[size_t(i)] = count++;
-#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(a.entries()))
-    for (int32_t i = 0; i < n; ++i) {
-        if (own[size_t(i)]) continue;
-        bool any = false;
-        for (int64_t e = a.start[size_t(i)]; e < a.start[size_t(i) + 1] && !any; ++e) any = strong(i, e);
-        if (!any) agg[size_t(i)] = kRemoved;
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        if (agg[size_t(i)] != kUndecided) continue;
-        bool free = true;
-        for (int64_t e = a.start[size_t(i)]; e < a.start[size_t(i) + 1] && free; ++e)
-            if (strong(i, e) && agg[size_t(a.col[size_t(e)])] != kUndecided) free = false;
-        if (!free) continue;
-        agg[size_t(i)] = count;
-        for (int64_t e = a.start[size_t(i)]; e < a.start[size_t(i) + 1]; ++e)
-            if (strong(i, e)) agg[size_t(a.col[size_t(e)])] = count;
-        ++count;
-    }
-    const std::vector<int32_t> seeded = agg;
-    for (int32_t i = 0; i < n; ++i) {
-        if (agg[size_t(i)] != kUndecided) continue;
-        double best = 0;
-        for (int64_t e = a.start[size_t(i)]; e < a.start[size_t(i) + 1]; ++e) {
-            const int32_t j = a.col[size_t(e)];
-            if (strong(i, e) && seeded[size_t(j)] >= 0 && std::abs(a.val[size_t(e)]) > best) {
-                best = std::abs(a.val[size_t(e)]);
-                agg[size_t(i)] = seeded[size_t(j)];
+    const int32_t n = l.n, free = l.firstOwn;
+    l.agg.assign(size_t(n), kUndecided);
+    int32_t* agg = l.agg.data();
+    const int32_t ranges = std::clamp(free / kAggregationRange, 1, kAggregationRanges);
+    const int32_t length = free / ranges + 1;
+    std::vector<int32_t> counts(size_t(ranges) + 1, 0);
+#pragma omp parallel num_threads(par.threads) if (par.splits(rows.entries()))
+    {
+        std::vector<int32_t> seeded;
+#pragma omp for schedule(dynamic, 1)
+        for (int32_t range = 0; range < ranges; ++range) {
+            const int32_t lo = range * length, hi = std::min(free, lo + length);
+            auto inside = [&](int32_t j) { return j >= lo && j < hi; };
+            int32_t count = 0;
+            for (int32_t i = lo; i < hi; ++i) {
+                bool any = false;
+                rows.forRow(i, [&](int32_t j, double v) { any = any || l.strong(i, j, v); });
+                if (!any) agg[i] = kRemoved;
             }
+            for (int32_t i = lo; i < hi; ++i) {
+                if (agg[i] != kUndecided) continue;
+                bool open = true;
+                rows.forRow(i, [&](int32_t j, double v) {
+                    if (inside(j) && l.strong(i, j, v) && agg[j] != kUndecided) open = false;
+                });
+                if (!open) continue;
+                agg[i] = count;
+                rows.forRow(i, [&](int32_t j, double v) {
+                    if (inside(j) && l.strong(i, j, v)) agg[j] = count;
+                });
+                ++count;
+            }
+            seeded.assign(agg + lo, agg + hi);
+            for (int32_t i = lo; i < hi; ++i) {
+                if (agg[i] != kUndecided) continue;
+                double best = 0;
+                rows.forRow(i, [&](int32_t j, double v) {
+                    if (inside(j) && l.strong(i, j, v) && seeded[size_t(j - lo)] >= 0 && std::abs(v) > best) {
+                        best = std::abs(v);
+                        agg[i] = seeded[size_t(j - lo)];
+                    }
+                });
+            }
+            for (int32_t i = lo; i < hi; ++i) {
+                if (agg[i] != kUndecided) continue;
+                agg[i] = count;
+                rows.forRow(i, [&](int32_t j, double v) {
+                    if (inside(j) && l.strong(i, j, v) && agg[j] == kUndecided) agg[j] = count;
+                });
+                ++count;
+            }
+            counts[size_t(range) + 1] = count;
         }
     }
-    for (int32_t i = 0; i < n; ++i) {
-        if (agg[size_t(i)] != kUndecided) continue;
-        agg[size_t(i)] = count;
-        for (int64_t e = a.start[size_t(i)]; e < a.start[size_t(i) + 1]; ++e)
-            if (strong(i, e) && agg[size_t(a.col[size_t(e)])] == kUndecided) agg[size_t(a.col[size_t(e)])] = count;
-        ++count;
-    }
-    return count;
+    for (size_t r = 0; r < size_t(ranges); ++r) counts[r + 1] += counts[r];
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(free))
+    for (int32_t i = 0; i < free; ++i)
+        if (agg[i] >= 0) agg[i] += counts[size_t(std::min(i / length, ranges - 1))];
+    const int32_t total = counts.back();
+    for (int32_t i = free; i < n; ++i) agg[i] = total + (i - free);
+    return total + (n - free);
 }
 
-/// P = (I − ω·D_F⁻¹·A_F)·P₀: the piecewise constant interpolation P₀ of the aggregates smoothed
-/// by one damped Jacobi step of the filtered matrix A_F (the strong couplings, the weak ones
-/// lumped into the diagonal D_F), ω = 4/3 / ρ(D_F⁻¹·A_F). Own variables interpolate unsmoothed.
-SparseMatrix smoothedInterpolation(const SparseMatrix& a, const Strength& strong, const std::vector<uint8_t>& own,
-                                   const std::vector<int32_t>& agg, int32_t coarse, const ParallelSettings& par)
+/// The weights of the interpolation: ω = 4/3 / ρ(D_F⁻¹·A_F) for the matrix A_F of the strong
+/// couplings with the weak ones lumped into its diagonal D_F, and scale = ω / D_F per row.
+template <class Rows>
+void interpolationWeights(MultigridLevel& l, const Rows& rows, const ParallelSettings& par)
 {
-    const int32_t n = a.rows;
-    std::vector<double> df(static_cast<size_t>(n));
+    const int32_t n = l.n;
+    l.scale.assign(size_t(n), 0.0f);
+    std::vector<double> df(size_t(n), 0.0);
     double rho = 0;
-#pragma omp parallel for schedule(static) reduction(max : rho) num_threads(par.threads) if (par.splits(a.entries()))
+#pragma omp parallel for schedule(static) reduction(max : rho) num_threads(par.threads) if (par.splits(rows.entries()))
     for (int32_t i = 0; i < n; ++i) {
-        double d = 0, off = 0;
-        for (int64_t e = a.start[size_t(i)]; e < a.start[size_t(i) + 1]; ++e) {
-            const double v = a.val[size_t(e)];
-            if (a.col[size_t(e)] == i)
-                d += v;
-            else if (strong(i, e))
+        if (l.own(i) || l.agg[size_t(i)] < 0) continue;
+        double d = 0, off = 0, diag = 0;
+        rows.forRow(i, [&](int32_t j, double v) {
+            if (j == i) diag += v;
+            if (l.strong(i, j, v))
                 off += std::abs(v);
             else
                 d += v;
-        }
-        if (!(d > 0)) d = strong.diag[size_t(i)];
+        });
+        if (!(d > 0)) d = diag;
+        if (!(d > 0)) continue;
         df[size_t(i)] = d;
-        if (d > 0) rho = std::max(rho, 1 + off / d);
+        rho = std::max(rho, 1 + off / d);
     }
-    const double omega = rho > 0 ? 4.0 / 3.0 / rho : 0.0;
+    l.omega = rho > 0 ? 4.0 / 3.0 / rho : 0.0;
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(n))
+    for (int32_t i = 0; i < n; ++i)
+        if (df[size_t(i)] > 0) l.scale[size_t(i)] = float(l.omega / df[size_t(i)]);
+}
 
-    // Entries of row i, accumulated in a short list (a row meets few aggregates).
-    auto rowEntries = [&](int32_t i, std::vector<std::pair<int32_t, double>>& out) {
-        out.clear();
-        if (own[size_t(i)]) {
-            out.emplace_back(agg[size_t(i)], 1.0);
-            return;
-        }
-        if (agg[size_t(i)] == kRemoved || !(df[size_t(i)] > 0)) return;
-        auto add = [&](int32_t c, double v) {
-            for (auto& [col, val] : out)
-                if (col == c) {
-                    val += v;
-                    return;
-                }
-            out.emplace_back(c, v);
-        };
-        add(agg[size_t(i)], 1 - omega);
-        const double scale = omega / df[size_t(i)];
-        for (int64_t e = a.start[size_t(i)]; e < a.start[size_t(i) + 1]; ++e) {
-            if (!strong(i, e)) continue;
-            const int32_t c = agg[size_t(a.col[size_t(e)])];
-            if (c >= 0) add(c, -scale * a.val[size_t(e)]);
-        }
-    };
+/// Calls out(c, w) for the entries of row i of P, a column possibly more than once.
+template <class Rows, class Out>
+inline void interpolationRow(const MultigridLevel& l, const Rows& rows, int32_t i, Out&& out)
+{
+    const int32_t* agg = l.agg.data();
+    if (l.own(i)) {
+        out(agg[i], 1.0);
+        return;
+    }
+    const double s = l.scale[size_t(i)];
+    if (!(s > 0)) return;
+    out(agg[i], 1 - l.omega);
+    rows.forRow(i, [&](int32_t j, double v) {
+        if (l.strong(i, j, v)) out(agg[j], -s * v);
+    });
+}
 
+/// The rows of each aggregate in ascending order (a counting sort of agg).
+void collectMembers(MultigridLevel& l, int32_t coarse)
+{
+    l.memberStart.assign(size_t(coarse) + 1, 0);
+    for (int32_t c : l.agg)
+        if (c >= 0) ++l.memberStart[size_t(c) + 1];
+    for (size_t c = 0; c < size_t(coarse); ++c) l.memberStart[c + 1] += l.memberStart[c];
+    l.members.resize(size_t(l.memberStart.back()));
+    std::vector<int32_t> next(l.memberStart.begin(), l.memberStart.end() - 1);
+    for (int32_t i = 0; i < l.n; ++i)
+        if (l.agg[size_t(i)] >= 0) l.members[size_t(next[size_t(l.agg[size_t(i)])]++)] = i;
+}
+
+/// P with its duplicate columns merged, for the Galerkin product.
+template <class Rows>
+SparseMatrix explicitInterpolation(const MultigridLevel& l, const Rows& rows, int32_t coarse,
+                                   const ParallelSettings& par)
+{
+    const int32_t n = l.n;
     SparseMatrix p;
     p.rows = n;
     p.cols = coarse;
     p.start.assign(size_t(n) + 1, 0);
-    const bool split = par.splits(a.entries());
+    auto collect = [&](int32_t i, std::vector<std::pair<int32_t, double>>& out) {
+        out.clear();
+        interpolationRow(l, rows, i, [&](int32_t c, double w) {
+            for (auto& [col, val] : out)
+                if (col == c) {
+                    val += w;
+                    return;
+                }
+            out.emplace_back(c, w);
+        });
+    };
+    const bool split = par.splits(rows.entries());
 #pragma omp parallel num_threads(par.threads) if (split)
     {
         std::vector<std::pair<int32_t, double>> row;
 #pragma omp for schedule(static)
         for (int32_t i = 0; i < n; ++i) {
-            rowEntries(i, row);
+            collect(i, row);
             p.start[size_t(i) + 1] = int64_t(row.size());
         }
     }
@@ -192,7 +267,7 @@ SparseMatrix smoothedInterpolation(const SparseMatrix& a, const Strength& strong
         std::vector<std::pair<int32_t, double>> row;
 #pragma omp for schedule(static)
         for (int32_t i = 0; i < n; ++i) {
-            rowEntries(i, row);
+            collect(i, row);
             int64_t e = p.start[size_t(i)];
             for (const auto& [c, v] : row) {
                 p.col[size_t(e)] = c;
@@ -202,6 +277,106 @@ SparseMatrix smoothedInterpolation(const SparseMatrix& a, const Strength& strong
         }
     }
     return p;
+}
+
+/// The coarse matrix Pᵀ·A·P, row by row: row c sums P_ic·a_ik·P_kd over the rows i of column c
+/// of P (the aggregate's members and their strong neighbours), every row's columns ascending.
+/// The result is made symmetric to the last bit, so that the strength of a coupling and the
+/// cycle's Pᵀ are exactly those of the transpose.
+template <class Rows>
+SparseMatrix galerkinProduct(const MultigridLevel& l, const Rows& rows, const SparseMatrix& p, int32_t coarse,
+                             const ParallelSettings& par)
+{
+    const int32_t shares = (coarse + kProductShare - 1) / kProductShare;
+    struct Share {
+        std::vector<int32_t> lengths, cols;
+        std::vector<double> vals;
+    };
+    std::vector<Share> out(static_cast<size_t>(shares));
+    const bool split = par.splits(rows.entries());
+#pragma omp parallel num_threads(par.threads) if (split)
+    {
+        std::vector<int32_t> where(size_t(coarse), -1), candidates;
+        std::vector<std::pair<int32_t, double>> row;
+#pragma omp for schedule(dynamic, 1)
+        for (int32_t s = 0; s < shares; ++s) {
+            Share& share = out[size_t(s)];
+            const int32_t first = s * kProductShare, last = std::min(coarse, first + kProductShare);
+            for (int32_t c = first; c < last; ++c) {
+                candidates.clear();
+                for (int32_t m = l.memberStart[size_t(c)]; m < l.memberStart[size_t(c) + 1]; ++m) {
+                    const int32_t j = l.members[size_t(m)];
+                    candidates.push_back(j);
+                    rows.forRow(j, [&](int32_t i, double v) {
+                        if (l.strong(j, i, v)) candidates.push_back(i);
+                    });
+                }
+                std::sort(candidates.begin(), candidates.end());
+                candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+                row.clear();
+                for (int32_t i : candidates) {
+                    double pic = 0;
+                    for (int64_t e = p.start[size_t(i)]; e < p.start[size_t(i) + 1]; ++e)
+                        if (p.col[size_t(e)] == c) pic = p.val[size_t(e)];
+                    if (pic == 0) continue;
+                    rows.forRow(i, [&](int32_t k, double a) {
+                        const double t = pic * a;
+                        for (int64_t e = p.start[size_t(k)]; e < p.start[size_t(k) + 1]; ++e) {
+                            const int32_t d = p.col[size_t(e)];
+                            int32_t& w = where[size_t(d)];
+                            if (w < 0) {
+                                w = int32_t(row.size());
+                                row.emplace_back(d, t * p.val[size_t(e)]);
+                            } else {
+                                row[size_t(w)].second += t * p.val[size_t(e)];
+                            }
+                        }
+                    });
+                }
+                for (const auto& entry : row) where[size_t(entry.first)] = -1;
+                std::sort(row.begin(), row.end());
+                share.lengths.push_back(int32_t(row.size()));
+                for (const auto& [d, v] : row) {
+                    share.cols.push_back(d);
+                    share.vals.push_back(v);
+                }
+            }
+        }
+    }
+    SparseMatrix a;
+    a.rows = a.cols = coarse;
+    a.start.assign(size_t(coarse) + 1, 0);
+    std::vector<int64_t> shareStart(size_t(shares) + 1, 0);
+    for (int32_t s = 0; s < shares; ++s) {
+        const Share& share = out[size_t(s)];
+        for (size_t r = 0; r < share.lengths.size(); ++r)
+            a.start[size_t(s * kProductShare) + r + 1] = a.start[size_t(s * kProductShare) + r] + share.lengths[r];
+        shareStart[size_t(s) + 1] = a.start[size_t(s * kProductShare) + share.lengths.size()];
+    }
+    a.col.resize(size_t(a.entries()));
+    a.val.resize(size_t(a.entries()));
+#pragma omp parallel for schedule(dynamic, 1) num_threads(par.threads) if (split)
+    for (int32_t s = 0; s < shares; ++s) {
+        Share& share = out[size_t(s)];
+        std::copy(share.cols.begin(), share.cols.end(), a.col.begin() + shareStart[size_t(s)]);
+        std::copy(share.vals.begin(), share.vals.end(), a.val.begin() + shareStart[size_t(s)]);
+        share = Share{};
+    }
+    // Symmetric to the last bit: both entries of a pair get their mean, set from the lower row.
+#pragma omp parallel for schedule(dynamic, 256) num_threads(par.threads) if (split)
+    for (int32_t c = 0; c < coarse; ++c)
+        for (int64_t e = a.start[size_t(c)]; e < a.start[size_t(c) + 1]; ++e) {
+            const int32_t d = a.col[size_t(e)];
+            if (d <= c) continue;
+            const auto begin = a.col.begin() + a.start[size_t(d)], end = a.col.begin() + a.start[size_t(d) + 1];
+            const auto at = std::lower_bound(begin, end, c);
+            if (at == end || *at != c) continue;
+            double& mirror = a.val[size_t(at - a.col.begin())];
+            const double mean = 0.5 * (a.val[size_t(e)] + mirror);
+            a.val[size_t(e)] = mean;
+            mirror = mean;
+        }
+    return a;
 }
 
 /// Dense Cholesky factor (lower, row by row) of a small symmetric positive definite matrix. A
@@ -239,6 +414,13 @@ MultigridPreconditioner::MultigridPreconditioner(const SystemMatrix& m, const Pa
 
 MultigridPreconditioner::~MultigridPreconditioner() = default;
 
+template <class Body>
+decltype(auto) MultigridPreconditioner::withRows(size_t level, Body&& body) const
+{
+    if (level == 0) return body(SystemRows{m_a});
+    return body(MatrixRows{m_levels[level]->a});
+}
+
 int MultigridPreconditioner::levels() const { return int(m_levels.size()); }
 
 int32_t MultigridPreconditioner::rows(int level) const { return m_levels[size_t(level)]->n; }
@@ -247,16 +429,17 @@ int64_t MultigridPreconditioner::matrixEntries(int level) const { return m_level
 
 int64_t MultigridPreconditioner::interpolationEntries(int level) const
 {
-    return level > 0 ? m_levels[size_t(level) - 1]->p.entries() : 0;
+    return level > 0 ? m_levels[size_t(level) - 1]->interpolationEntries : 0;
 }
 
 size_t MultigridPreconditioner::bytes() const
 {
     size_t b = m_coarseFactor.capacity() * sizeof(double);
     for (const auto& l : m_levels) {
-        b += l->a.bytes() + l->p.bytes() + l->r.bytes();
-        b += (l->invDiag.capacity() + l->f.capacity() + l->x.capacity() + l->res.capacity() + l->d.capacity() +
-              l->q.capacity()) *
+        b += l->a.bytes();
+        b += (l->invDiag.capacity() + l->scale.capacity()) * sizeof(float);
+        b += (l->agg.capacity() + l->memberStart.capacity() + l->members.capacity()) * sizeof(int32_t);
+        b += (l->f.capacity() + l->x.capacity() + l->res.capacity() + l->d.capacity() + l->q.capacity()) *
              sizeof(double);
     }
     return b;
@@ -267,55 +450,48 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
     m_levels.clear();
     m_coarseFactor.clear();
     const ParallelSettings& par = m_parallel;
-    SparseMatrix finest = sparseFromSystem(m_a, par);
-    std::vector<uint8_t> own(size_t(m_a.n), 0);
-    for (int32_t z = m_a.nc; z < m_a.n; ++z) own[size_t(z)] = 1;
+    m_levels.push_back(std::make_unique<MultigridLevel>());
+    m_levels[0]->n = m_a.n;
+    m_levels[0]->firstOwn = m_a.nc;
     double eps = m_settings.strength;
-    const SparseMatrix* a = &finest;
-    for (;;) {
+    for (size_t k = 0;; ++k) {
         pollInterruption(poll);
-        if (m_levels.empty()) {
-            m_levels.push_back(std::make_unique<Level>());
-        }
-        Level& l = *m_levels.back();
-        l.n = a->rows;
-        const std::vector<double> diag = a->diagonal(par);
-        l.invDiag = inverted(diag);
-        l.upper = gershgorin(*a, l.invDiag, par);
+        MultigridLevel& l = *m_levels[k];
+        withRows(k, [&](const auto& rows) { prepareSmoother(l, rows, par); });
         if (l.n <= m_settings.coarsestRows || int(m_levels.size()) >= m_settings.maxLevels) break;
-
-        const Strength strong{*a, diag, own, eps * eps};
-        std::vector<int32_t> agg;
-        const int32_t coarse = aggregate(*a, strong, own, agg, par);
-        if (coarse == 0 || coarse > l.n - l.n / 8) break;  // the coarsening stalls
-        pollInterruption(poll);
-        l.p = smoothedInterpolation(*a, strong, own, agg, coarse, par);
-        l.r = transpose(l.p);
-        pollInterruption(poll);
-        auto next = std::make_unique<Level>();
-        {
-            const SparseMatrix ap = product(*a, l.p, par);
-            pollInterruption(poll);
-            next->a = product(l.r, ap, par);
+        l.strength2 = eps * eps;
+        const int32_t coarse = withRows(k, [&](const auto& rows) { return aggregate(l, rows, par); });
+        if (coarse == 0 || coarse > l.n - l.n / 8) {  // the coarsening stalls
+            l.agg = {};
+            break;
         }
-        std::vector<uint8_t> coarseOwn(size_t(coarse), 0);
-        for (int32_t i = 0; i < l.n; ++i)
-            if (own[size_t(i)]) coarseOwn[size_t(agg[size_t(i)])] = 1;
-        own = std::move(coarseOwn);
-        if (m_levels.size() == 1) finest = SparseMatrix{};
+        pollInterruption(poll);
+        withRows(k, [&](const auto& rows) { interpolationWeights(l, rows, par); });
+        collectMembers(l, coarse);
+        pollInterruption(poll);
+        auto next = std::make_unique<MultigridLevel>();
+        next->n = coarse;
+        next->firstOwn = coarse - (l.n - l.firstOwn);
+        withRows(k, [&](const auto& rows) {
+            const SparseMatrix p = explicitInterpolation(l, rows, coarse, par);
+            l.interpolationEntries = p.entries();
+            pollInterruption(poll);
+            next->a = galerkinProduct(l, rows, p, coarse, par);
+        });
         m_levels.push_back(std::move(next));
-        a = &m_levels.back()->a;
         eps *= 0.5;
     }
-    Level& last = *m_levels.back();
-    if (m_levels.size() > 1 && last.n <= kMaxDense) {
-        m_coarseFactor = denseCholesky(last.a);
-        last.a = SparseMatrix{};
-    } else if (m_levels.size() == 1 && last.n <= kMaxDense) {
-        m_coarseFactor = denseCholesky(finest);
+    MultigridLevel& last = *m_levels.back();
+    if (last.n <= kMaxDense) {
+        if (m_levels.size() > 1) {
+            m_coarseFactor = denseCholesky(last.a);
+            last.a = SparseMatrix{};
+        } else {
+            m_coarseFactor = denseCholesky(sparseFromSystem(m_a));
+        }
     }
     for (size_t k = 0; k < m_levels.size(); ++k) {
-        Level& l = *m_levels[k];
+        MultigridLevel& l = *m_levels[k];
         const size_t n = size_t(l.n);
         if (k > 0) {
             l.f.assign(n, 0.0);
@@ -329,33 +505,35 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
     }
 }
 
-void MultigridPreconditioner::operate(const Level& l, const double* x, double* y) const
+void MultigridPreconditioner::operate(size_t level, const double* x, double* y) const
 {
-    if (&l == m_levels.front().get())
+    if (level == 0)
         m_a.multiply(x, y, m_parallel);
     else
-        l.a.multiply(x, y, m_parallel);
+        m_levels[level]->a.multiply(x, y, m_parallel);
 }
 
-void MultigridPreconditioner::residual(const Level& l, const double* f, const double* x, double* r) const
+void MultigridPreconditioner::residual(size_t level, const double* f, const double* x, double* r) const
 {
+    const MultigridLevel& l = *m_levels[level];
     double* q = l.q.data();
-    operate(l, x, q);
+    operate(level, x, q);
     const int32_t n = l.n;
 #pragma omp parallel for schedule(static) num_threads(m_parallel.threads) if (m_parallel.splits(n))
     for (int32_t i = 0; i < n; ++i) r[i] = f[i] - q[i];
 }
 
-void MultigridPreconditioner::smooth(const Level& l, const double* f, double* x, bool zeroStart) const
+void MultigridPreconditioner::smooth(size_t level, const double* f, double* x, bool zeroStart) const
 {
     // Chebyshev iteration on D⁻¹·A over [upper·lower, upper] (Saad, Iterative Methods for Sparse
     // Linear Systems, algorithm 12.1): a fixed polynomial, hence the same symmetric operator on
     // every call.
+    const MultigridLevel& l = *m_levels[level];
     const double b = l.upper, a = l.upper * m_settings.smootherLower;
     const double theta = (b + a) / 2, delta = (b - a) / 2, sigma = theta / delta;
     double rho = 1 / sigma;
     const int32_t n = l.n;
-    const double* inv = l.invDiag.data();
+    const float* inv = l.invDiag.data();
     double* res = l.res.data();
     double* d = l.d.data();
     double* q = l.q.data();
@@ -364,15 +542,15 @@ void MultigridPreconditioner::smooth(const Level& l, const double* f, double* x,
     if (zeroStart) {
 #pragma omp parallel for schedule(static) num_threads(threads) if (split)
         for (int32_t i = 0; i < n; ++i) {
-            res[i] = inv[i] * f[i];
+            res[i] = double(inv[i]) * f[i];
             d[i] = res[i] / theta;
             x[i] = 0;
         }
     } else {
-        residual(l, f, x, res);
+        residual(level, f, x, res);
 #pragma omp parallel for schedule(static) num_threads(threads) if (split)
         for (int32_t i = 0; i < n; ++i) {
-            res[i] *= inv[i];
+            res[i] *= double(inv[i]);
             d[i] = res[i] / theta;
         }
     }
@@ -382,13 +560,13 @@ void MultigridPreconditioner::smooth(const Level& l, const double* f, double* x,
             for (int32_t i = 0; i < n; ++i) x[i] += d[i];
             break;
         }
-        operate(l, d, q);
+        operate(level, d, q);
         const double rhoNext = 1 / (2 * sigma - rho);
         const double cd = rhoNext * rho, cr = 2 * rhoNext / delta;
 #pragma omp parallel for schedule(static) num_threads(threads) if (split)
         for (int32_t i = 0; i < n; ++i) {
             x[i] += d[i];
-            res[i] -= inv[i] * q[i];
+            res[i] -= double(inv[i]) * q[i];
             d[i] = cd * d[i] + cr * res[i];
         }
         rho = rhoNext;
@@ -413,37 +591,79 @@ void MultigridPreconditioner::coarseSolve(const double* f, double* x) const
 
 void MultigridPreconditioner::cycle(size_t level, const double* f, double* x) const
 {
-    const Level& l = *m_levels[level];
+    const MultigridLevel& l = *m_levels[level];
     if (level + 1 == m_levels.size()) {
         if (!m_coarseFactor.empty()) {
             coarseSolve(f, x);
         } else {
             // A stalled coarsening: a few smoothing passes stand in for the solve.
-            smooth(l, f, x, true);
-            for (int k = 0; k < 3; ++k) smooth(l, f, x, false);
+            smooth(level, f, x, true);
+            for (int k = 0; k < 3; ++k) smooth(level, f, x, false);
         }
         return;
     }
-    const Level& c = *m_levels[level + 1];
-    smooth(l, f, x, true);
-    residual(l, f, x, l.res.data());
-    l.r.multiply(l.res.data(), c.f.data(), m_parallel);
-    cycle(level + 1, c.f.data(), c.x.data());
-    double* q = l.q.data();
-    l.p.multiply(c.x.data(), q, m_parallel);
+    const MultigridLevel& c = *m_levels[level + 1];
     const int32_t n = l.n;
-#pragma omp parallel for schedule(static) num_threads(m_parallel.threads) if (m_parallel.splits(n))
-    for (int32_t i = 0; i < n; ++i) x[i] += q[i];
-    smooth(l, f, x, false);
+    const int threads = m_parallel.threads;
+    const bool split = m_parallel.splits(n);
+    smooth(level, f, x, true);
+    double* res = l.res.data();
+    residual(level, f, x, res);
+    // Restriction Pᵀ·res: w_j = (1 − ω)·res_j − Σ a_ji·scale_i·res_i over the strong couplings
+    // (res_j alone for an own row), then the sum of w over each aggregate.
+    double* w = l.q.data();
+    const int32_t* agg = l.agg.data();
+    const float* scale = l.scale.data();
+    const double keep = 1 - l.omega;
+    withRows(level, [&](const auto& rows) {
+#pragma omp parallel for schedule(static) num_threads(threads) if (split)
+        for (int32_t j = 0; j < n; ++j) {
+            if (agg[j] < 0) continue;
+            if (l.own(j)) {
+                w[j] = res[j];
+                continue;
+            }
+            double s = scale[j] > 0 ? keep * res[j] : 0.0;
+            rows.forRow(j, [&](int32_t i, double v) {
+                if (l.strong(j, i, v)) s -= v * double(scale[i]) * res[i];
+            });
+            w[j] = s;
+        }
+    });
+    double* fc = c.f.data();
+    const int32_t* ms = l.memberStart.data();
+    const int32_t* mem = l.members.data();
+    const int32_t coarse = c.n;
+#pragma omp parallel for schedule(static) num_threads(threads) if (m_parallel.splits(coarse))
+    for (int32_t a = 0; a < coarse; ++a) {
+        double s = 0;
+        for (int32_t m = ms[a]; m < ms[a + 1]; ++m) s += w[mem[m]];
+        fc[a] = s;
+    }
+    cycle(level + 1, fc, c.x.data());
+    // Interpolation x += P·x_c, row by row.
+    const double* xc = c.x.data();
+    withRows(level, [&](const auto& rows) {
+#pragma omp parallel for schedule(static) num_threads(threads) if (split)
+        for (int32_t i = 0; i < n; ++i) {
+            double s = 0;
+            interpolationRow(l, rows, i, [&](int32_t col, double weight) { s += weight * xc[col]; });
+            x[i] += s;
+        }
+    });
+    smooth(level, f, x, false);
 }
 
 double MultigridPreconditioner::apply(const double* r, double* z) const
 {
     cycle(0, r, z);
-    const int32_t n = m_a.n;
     double rz = 0;
-#pragma omp parallel for schedule(static) reduction(+ : rz) num_threads(m_parallel.threads) if (m_parallel.splits(n))
-    for (int32_t i = 0; i < n; ++i) rz += r[i] * z[i];
+    for (double share : sharedSums<double>(m_parallel, m_a.n, [&](int64_t first, int64_t last) {
+             double part = 0;
+             for (int64_t i = first; i < last; ++i) part += r[i] * z[i];
+             return part;
+         }))
+        rz += share;
     return rz;
 }
 

@@ -9,6 +9,11 @@
 // polynomial smoother (in D⁻¹·A) before and after the coarse correction, so that it is symmetric
 // and positive definite and conjugate gradients stay valid. A zone variable, which couples
 // weakly with each of its many corners, keeps a coarse variable of its own on every level.
+//
+// The interpolation is not stored: the cycle computes P·x and Pᵀ·r from the level's matrix, the
+// aggregate of each row and one weight per row, which costs about one product with the matrix
+// each way and saves the bytes of P and Pᵀ. Every sum is taken in an order fixed by the matrix
+// alone, so that the cycle gives the same bits on any number of threads.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,11 +27,12 @@ namespace velda {
 struct SystemMatrix;
 struct SparseMatrix;
 class InterruptionPoll;
+struct MultigridLevel;
 
-/// Bytes per variable that the levels may hold at most, with the compressed copy of the finest
-/// matrix that the set-up makes (about 200 held and 100 during the set-up): for the memory check
-/// of a calculation.
-inline constexpr uint64_t kMultigridBytesPerNode = 320;
+/// Bytes per variable that the levels may hold at most, with what the set-up holds for a while
+/// (the interpolation to the next level while its matrix is built): for the memory check of a
+/// calculation. About 115 are held after the set-up and 135 at its peak on a large model.
+inline constexpr uint64_t kMultigridBytesPerNode = 160;
 
 struct MultigridSettings {
     double strength = 0.08;           ///< a coupling is strong when a_ij² > strength²·|a_ii·a_jj| (finest level)
@@ -56,23 +62,27 @@ public:
     int levels() const;
     /// Rows of a level.
     int32_t rows(int level) const;
-    /// Stored entries of a coarse level's matrix and of the interpolation to it from the level
-    /// above (0 for the finest, which uses the system matrix, and for a densely factorised one).
+    /// Stored entries of a coarse level's matrix (0 for the finest, which uses the system matrix,
+    /// and for a densely factorised one).
     int64_t matrixEntries(int level) const;
+    /// Entries of the interpolation to a level from the level above (0 for the finest); they
+    /// are computed by the cycle, not stored.
     int64_t interpolationEntries(int level) const;
 
 private:
-    struct Level;
-    void smooth(const Level& l, const double* f, double* x, bool zeroStart) const;
-    void residual(const Level& l, const double* f, const double* x, double* r) const;
-    void operate(const Level& l, const double* x, double* y) const;
+    void smooth(size_t level, const double* f, double* x, bool zeroStart) const;
+    void residual(size_t level, const double* f, const double* x, double* r) const;
+    void operate(size_t level, const double* x, double* y) const;
     void cycle(size_t level, const double* f, double* x) const;
     void coarseSolve(const double* f, double* x) const;
+    /// Calls body(rows) with the rows of a level's matrix: the system's on the finest.
+    template <class Body>
+    decltype(auto) withRows(size_t level, Body&& body) const;
 
     const SystemMatrix& m_a;
     ParallelSettings m_parallel;
     MultigridSettings m_settings;
-    std::vector<std::unique_ptr<Level>> m_levels;
+    std::vector<std::unique_ptr<MultigridLevel>> m_levels;
     std::vector<double> m_coarseFactor;  ///< the coarsest matrix's Cholesky factor, row by row (lower)
 };
 

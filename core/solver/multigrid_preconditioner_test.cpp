@@ -316,24 +316,49 @@ TEST(MultigridPreconditioner, IsSymmetricAndPositive)
 
 TEST(MultigridPreconditioner, ThreadsGiveTheSameCycle)
 {
-    // Every row is computed alone, whatever the thread count: the set-up and the cycle on three
-    // threads give the one-thread result bit for bit (without zones, whose rows the system
-    // matrix sums by threads).
-    ModelStore s;
-    steelBracket(s, 3);
-    SystemMatrix a;
-    assembleSystem(s, a);
-    const MultigridSettings small{.coarsestRows = 30};
-    MultigridPreconditioner one(a, ParallelSettings{}, small);
-    MultigridPreconditioner three(a, ParallelSettings{.threads = 3, .threshold = 0}, small);
-    one.setup();
-    three.setup();
-    ASSERT_EQ(one.levels(), three.levels());
-    std::vector<double> r(size_t(a.n)), z1(size_t(a.n)), z3(size_t(a.n));
-    for (size_t i = 0; i < r.size(); ++i) r[i] = std::cos(0.1 * double(i));
-    one.apply(r.data(), z1.data());
-    three.apply(r.data(), z3.data());
-    EXPECT_EQ(z1, z3);
+    // Every row and every sum is computed in an order fixed by the matrix: the set-up and the
+    // cycle on three threads give the one-thread result bit for bit, also with a zone, whose row
+    // sums over many corners.
+    for (auto build : {steelBracket, roomZone}) {
+        ModelStore s;
+        build(s, 3);
+        SystemMatrix a;
+        assembleSystem(s, a);
+        const MultigridSettings small{.coarsestRows = 30};
+        MultigridPreconditioner one(a, ParallelSettings{}, small);
+        MultigridPreconditioner three(a, ParallelSettings{.threads = 3, .threshold = 0}, small);
+        one.setup();
+        three.setup();
+        ASSERT_EQ(one.levels(), three.levels());
+        std::vector<double> r(size_t(a.n)), z1(size_t(a.n)), z3(size_t(a.n));
+        for (size_t i = 0; i < r.size(); ++i) r[i] = std::cos(0.1 * double(i));
+        EXPECT_EQ(one.apply(r.data(), z1.data()), three.apply(r.data(), z3.data()));
+        EXPECT_EQ(z1, z3);
+    }
+}
+
+TEST(MultigridPreconditioner, CalculationGivesTheSameTemperaturesOnAnyThreadCount)
+{
+    // The whole calculation with the multigrid, on one thread and on four: the same bits.
+    for (auto build : {hollowBricks, roomZone}) {
+        ModelStore one, four;
+        build(one, 2);
+        build(four, 2);
+        CalculationOptions o;
+        o.useStoredSolution = false;
+        o.preconditioner = 2;
+        const CalculationResult r1 = runCalculation(one, nullptr, nullptr, o);
+        o.parallel = ParallelSettings{.threads = 4, .threshold = 0};
+        const CalculationResult r4 = runCalculation(four, nullptr, nullptr, o);
+        ASSERT_TRUE(r1.succeeded()) << r1.message;
+        ASSERT_TRUE(r4.succeeded()) << r4.message;
+        EXPECT_EQ(r1.iterations, r4.iterations);
+        ASSERT_EQ(one.field->size(), four.field->size());
+        const std::vector<double> t1(one.field->data(), one.field->data() + one.field->size());
+        const std::vector<double> t4(four.field->data(), four.field->data() + four.field->size());
+        EXPECT_EQ(t1, t4);
+        EXPECT_EQ(one.summary.heat, four.summary.heat);
+    }
 }
 
 TEST(MultigridPreconditioner, LayeredSlabWithAJumpGivesTheLinearProfile)

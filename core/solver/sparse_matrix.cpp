@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "core/solver/system_matrix.h"
-
 namespace velda {
 
 void SparseMatrix::multiply(const double* x, double* y, const ParallelSettings& par) const
@@ -39,62 +37,28 @@ size_t SparseMatrix::bytes() const
 
 SparseMatrix sparseFromSystem(const SystemMatrix& m, const ParallelSettings& par)
 {
+    // One pass to count, one to fill.
     SparseMatrix a;
     a.rows = a.cols = m.n;
     a.start.assign(size_t(m.n) + 1, 0);
-    const bool zoned = m.hasZones();
-    // One pass to count, one to fill; the columns of a corner row come out ascending
-    // (−X, −Y, −Z, itself, +Z, +Y, +X, then the zones) because i is outermost and k innermost.
-    auto cornerEntries = [&](int32_t i, auto&& put) {
-        const size_t u = size_t(i);
-        if (m.lowX[u] != 0) put(m.colXm[u], m.lowX[u]);
-        if (m.lowY[u] != 0) put(m.colYm[u], m.lowY[u]);
-        if (m.lowZ[u] != 0) put(i - 1, m.lowZ[u]);
-        put(i, m.diag[u]);
-        if (m.lowZ[u + 1] != 0) put(i + 1, m.lowZ[u + 1]);
-        if (m.upY[u] != 0) put(m.colYp[u], m.upY[u]);
-        if (m.upX[u] != 0) put(m.colXp[u], m.upX[u]);
-        if (zoned)
-            for (int32_t c = m.cornerCouplings[u]; c < m.cornerCouplings[u + 1]; ++c)
-                if (m.couplingCoef[size_t(c)] != 0) put(m.couplingZone[size_t(c)], m.couplingCoef[size_t(c)]);
-    };
-    const int32_t nc = m.nc;
-#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(nc))
-    for (int32_t i = 0; i < nc; ++i) {
+    const int32_t n = m.n;
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(n))
+    for (int32_t i = 0; i < n; ++i) {
         int64_t count = 0;
-        cornerEntries(i, [&](int32_t, double) { ++count; });
+        forEachEntry(m, i, [&](int32_t, double) { ++count; });
         a.start[size_t(i) + 1] = count;
-    }
-    for (int32_t z = 0; z < m.zones; ++z) {
-        int64_t count = 1;
-        for (int32_t c = m.zoneCouplings[size_t(z)]; c < m.zoneCouplings[size_t(z) + 1]; ++c)
-            if (m.zoneCoef[size_t(c)] != 0) ++count;
-        a.start[size_t(nc + z) + 1] = count;
     }
     for (size_t r = 0; r < size_t(m.n); ++r) a.start[r + 1] += a.start[r];
     a.col.resize(size_t(a.entries()));
     a.val.resize(size_t(a.entries()));
-#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(nc))
-    for (int32_t i = 0; i < nc; ++i) {
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(n))
+    for (int32_t i = 0; i < n; ++i) {
         int64_t e = a.start[size_t(i)];
-        cornerEntries(i, [&](int32_t c, double v) {
+        forEachEntry(m, i, [&](int32_t c, double v) {
             a.col[size_t(e)] = c;
             a.val[size_t(e)] = v;
             ++e;
         });
-    }
-    for (int32_t z = 0; z < m.zones; ++z) {
-        const int32_t row = nc + z;
-        int64_t e = a.start[size_t(row)];
-        a.col[size_t(e)] = row;
-        a.val[size_t(e)] = m.diag[size_t(row)];
-        ++e;
-        for (int32_t c = m.zoneCouplings[size_t(z)]; c < m.zoneCouplings[size_t(z) + 1]; ++c)
-            if (m.zoneCoef[size_t(c)] != 0) {
-                a.col[size_t(e)] = m.zoneCorner[size_t(c)];
-                a.val[size_t(e)] = m.zoneCoef[size_t(c)];
-                ++e;
-            }
     }
     return a;
 }

@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "core/solver/parallel.h"
+#include "core/solver/system_matrix.h"
 
 namespace velda {
-
-struct SystemMatrix;
 
 struct SparseMatrix {
     int32_t rows = 0, cols = 0;
@@ -25,6 +24,32 @@ struct SparseMatrix {
     /// Bytes held by the arrays.
     size_t bytes() const;
 };
+
+/// Calls f(column, value) for every nonzero entry of row i of the system, the diagonal included:
+/// a corner row as −X, −Y, −Z, itself, +Z, +Y, +X, then its zones (ascending columns), a zone row
+/// as itself, then its corners.
+template <class F>
+inline void forEachEntry(const SystemMatrix& m, int32_t i, F&& f)
+{
+    const size_t u = size_t(i);
+    if (i < m.nc) {
+        if (m.lowX[u] != 0) f(m.colXm[u], m.lowX[u]);
+        if (m.lowY[u] != 0) f(m.colYm[u], m.lowY[u]);
+        if (m.lowZ[u] != 0) f(i - 1, m.lowZ[u]);
+        f(i, m.diag[u]);
+        if (m.lowZ[u + 1] != 0) f(i + 1, m.lowZ[u + 1]);
+        if (m.upY[u] != 0) f(m.colYp[u], m.upY[u]);
+        if (m.upX[u] != 0) f(m.colXp[u], m.upX[u]);
+        if (m.hasZones())
+            for (int32_t c = m.cornerCouplings[u]; c < m.cornerCouplings[u + 1]; ++c)
+                if (m.couplingCoef[size_t(c)] != 0) f(m.couplingZone[size_t(c)], m.couplingCoef[size_t(c)]);
+        return;
+    }
+    f(i, m.diag[u]);
+    const size_t z = size_t(i - m.nc);
+    for (int32_t c = m.zoneCouplings[z]; c < m.zoneCouplings[z + 1]; ++c)
+        if (m.zoneCoef[size_t(c)] != 0) f(m.zoneCorner[size_t(c)], m.zoneCoef[size_t(c)]);
+}
 
 /// The whole system (corners and zones) in compressed rows, without its zero coefficients.
 SparseMatrix sparseFromSystem(const SystemMatrix& m, const ParallelSettings& parallel = {});
