@@ -59,6 +59,25 @@ struct SystemRows {
     {
         forEachEntry(m, i, f);
     }
+    /// (A·p)_i, the corner rows without a branch per neighbour.
+    double product(int32_t i, const double* p) const
+    {
+        const size_t u = size_t(i);
+        if (i < m.nc) {
+            const int32_t zm = i > 0 ? i - 1 : 0, zp = i + 1 < m.nc ? i + 1 : i;
+            double s = m.diag[u] * p[i] + m.lowZ[u] * p[zm] + m.lowZ[u + 1] * p[zp] + m.lowY[u] * p[m.colYm[u]] +
+                       m.upY[u] * p[m.colYp[u]] + m.lowX[u] * p[m.colXm[u]] + m.upX[u] * p[m.colXp[u]];
+            if (m.hasZones())
+                for (int32_t c = m.cornerCouplings[u]; c < m.cornerCouplings[u + 1]; ++c)
+                    s += m.couplingCoef[size_t(c)] * p[m.couplingZone[size_t(c)]];
+            return s;
+        }
+        double s = m.diag[u] * p[i];
+        const size_t z = size_t(i - m.nc);
+        for (int32_t c = m.zoneCouplings[z]; c < m.zoneCouplings[z + 1]; ++c)
+            s += m.zoneCoef[size_t(c)] * p[m.zoneCorner[size_t(c)]];
+        return s;
+    }
 };
 
 /// The rows of a coarse level.
@@ -69,6 +88,13 @@ struct MatrixRows {
     void forRow(int32_t i, F&& f) const
     {
         for (int64_t e = a.start[size_t(i)]; e < a.start[size_t(i) + 1]; ++e) f(a.col[size_t(e)], a.val[size_t(e)]);
+    }
+    double product(int32_t i, const double* p) const
+    {
+        double s = 0;
+        for (int64_t e = a.start[size_t(i)]; e < a.start[size_t(i) + 1]; ++e)
+            s += a.val[size_t(e)] * p[a.col[size_t(e)]];
+        return s;
     }
 };
 
@@ -505,29 +531,21 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
     }
 }
 
-void MultigridPreconditioner::operate(size_t level, const double* x, double* y) const
-{
-    if (level == 0)
-        m_a.multiply(x, y, m_parallel);
-    else
-        m_levels[level]->a.multiply(x, y, m_parallel);
-}
-
 void MultigridPreconditioner::residual(size_t level, const double* f, const double* x, double* r) const
 {
-    const MultigridLevel& l = *m_levels[level];
-    double* q = l.q.data();
-    operate(level, x, q);
-    const int32_t n = l.n;
+    const int32_t n = m_levels[level]->n;
+    withRows(level, [&](const auto& rows) {
 #pragma omp parallel for schedule(static) num_threads(m_parallel.threads) if (m_parallel.splits(n))
-    for (int32_t i = 0; i < n; ++i) r[i] = f[i] - q[i];
+        for (int32_t i = 0; i < n; ++i) r[i] = f[i] - rows.product(i, x);
+    });
 }
 
 void MultigridPreconditioner::smooth(size_t level, const double* f, double* x, bool zeroStart) const
 {
     // Chebyshev iteration on D⁻¹·A over [upper·lower, upper] (Saad, Iterative Methods for Sparse
     // Linear Systems, algorithm 12.1): a fixed polynomial, hence the same symmetric operator on
-    // every call.
+    // every call. Each step is one pass over the rows: the product with the last direction d
+    // and the updates of x, the scaled residual and the next direction (into a second vector).
     const MultigridLevel& l = *m_levels[level];
     const double b = l.upper, a = l.upper * m_settings.smootherLower;
     const double theta = (b + a) / 2, delta = (b - a) / 2, sigma = theta / delta;
@@ -536,41 +554,42 @@ void MultigridPreconditioner::smooth(size_t level, const double* f, double* x, b
     const float* inv = l.invDiag.data();
     double* res = l.res.data();
     double* d = l.d.data();
-    double* q = l.q.data();
+    double* next = l.q.data();
     const bool split = m_parallel.splits(n);
     const int threads = m_parallel.threads;
-    if (zeroStart) {
+    const int degree = m_settings.smootherDegree;
+    withRows(level, [&](const auto& rows) {
+        if (zeroStart) {
 #pragma omp parallel for schedule(static) num_threads(threads) if (split)
-        for (int32_t i = 0; i < n; ++i) {
-            res[i] = double(inv[i]) * f[i];
-            d[i] = res[i] / theta;
-            x[i] = 0;
-        }
-    } else {
-        residual(level, f, x, res);
+            for (int32_t i = 0; i < n; ++i) {
+                res[i] = double(inv[i]) * f[i];
+                d[i] = res[i] / theta;
+                x[i] = degree == 1 ? d[i] : 0.0;
+            }
+        } else {
 #pragma omp parallel for schedule(static) num_threads(threads) if (split)
-        for (int32_t i = 0; i < n; ++i) {
-            res[i] *= double(inv[i]);
-            d[i] = res[i] / theta;
+            for (int32_t i = 0; i < n; ++i) {
+                res[i] = double(inv[i]) * (f[i] - rows.product(i, x));
+                d[i] = res[i] / theta;
+                if (degree == 1) x[i] += d[i];
+            }
         }
-    }
-    for (int k = 1;; ++k) {
-        if (k == m_settings.smootherDegree) {
+        for (int k = 1; k < degree; ++k) {
+            const double rhoNext = 1 / (2 * sigma - rho);
+            const double cd = rhoNext * rho, cr = 2 * rhoNext / delta;
+            const bool last = k + 1 == degree;
 #pragma omp parallel for schedule(static) num_threads(threads) if (split)
-            for (int32_t i = 0; i < n; ++i) x[i] += d[i];
-            break;
+            for (int32_t i = 0; i < n; ++i) {
+                const double q = rows.product(i, d);
+                res[i] -= double(inv[i]) * q;
+                const double dn = cd * d[i] + cr * res[i];
+                next[i] = dn;
+                x[i] += last ? d[i] + dn : d[i];
+            }
+            std::swap(d, next);
+            rho = rhoNext;
         }
-        operate(level, d, q);
-        const double rhoNext = 1 / (2 * sigma - rho);
-        const double cd = rhoNext * rho, cr = 2 * rhoNext / delta;
-#pragma omp parallel for schedule(static) num_threads(threads) if (split)
-        for (int32_t i = 0; i < n; ++i) {
-            x[i] += d[i];
-            res[i] -= double(inv[i]) * q[i];
-            d[i] = cd * d[i] + cr * res[i];
-        }
-        rho = rhoNext;
-    }
+    });
 }
 
 void MultigridPreconditioner::coarseSolve(const double* f, double* x) const

@@ -72,7 +72,6 @@ public:
 private:
     void smooth(size_t level, const double* f, double* x, bool zeroStart) const;
     void residual(size_t level, const double* f, const double* x, double* r) const;
-    void operate(size_t level, const double* x, double* y) const;
     void cycle(size_t level, const double* f, double* x) const;
     void coarseSolve(const double* f, double* x) const;
     /// Calls body(rows) with the rows of a level's matrix: the system's on the finest.
