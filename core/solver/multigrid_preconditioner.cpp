@@ -666,7 +666,8 @@ void MultigridPreconditioner::cycle(size_t level, const double* f, double* x) co
 #pragma omp parallel for schedule(static) num_threads(threads) if (split)
         for (int32_t i = 0; i < n; ++i) {
             double s = 0;
-            interpolationRow(l, rows, i, [&](int32_t col, double weight) { s += weight * xc[col]; });
+            const double* coarseX = xc;  // a copy of the pointer for the inner lambda (clang)
+            interpolationRow(l, rows, i, [&s, coarseX](int32_t col, double weight) { s += weight * coarseX[col]; });
             x[i] += s;
         }
     });
