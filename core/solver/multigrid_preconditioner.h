@@ -58,6 +58,9 @@ public:
     /// Bytes held by the levels and their work vectors (not the system matrix).
     size_t bytes() const override;
 
+    /// The cycle gives the same bits on any number of threads, so it follows the loop's count.
+    void followThreads(int threads) override { m_parallel.threads = threads; }
+
     /// The levels, the finest first (0 before set-up).
     int levels() const;
     /// Rows of a level.

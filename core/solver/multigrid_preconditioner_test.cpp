@@ -334,6 +334,10 @@ TEST(MultigridPreconditioner, ThreadsGiveTheSameCycle)
         for (size_t i = 0; i < r.size(); ++i) r[i] = std::cos(0.1 * double(i));
         EXPECT_EQ(one.apply(r.data(), z1.data()), three.apply(r.data(), z3.data()));
         EXPECT_EQ(z1, z3);
+        // A loop that follows the machine's load changes the count between applications.
+        three.followThreads(2);
+        EXPECT_EQ(three.apply(r.data(), z3.data()), one.apply(r.data(), z1.data()));
+        EXPECT_EQ(z1, z3);
     }
 }
 
