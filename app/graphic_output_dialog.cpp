@@ -18,6 +18,7 @@
 #include <new>
 
 #include "app/app_context.h"
+#include "app/camera_numbers_dialog.h"
 #include "app/defaults_form_dialog.h"
 #include "app/line_styles_dialog.h"
 #include "app/number_form_dialog.h"
@@ -506,22 +507,13 @@ void GraphicOutputDialog::numbers()
         // A window with an empty side has no scale: it is refused and the picture stays.
         if (!m_section.setNumbers(float(d.value(0)), float(d.value(1)), float(d.value(2)), float(d.value(3)))) return;
     } else {
-        ViewCamera& c = m_graph.camera();
-        const ViewState& s = c.state;
-        NumberFormDialog d(QStringLiteral("Zoomgetallen"), this);
-        d.addField(QStringLiteral("Azi&mut"), s.azimuth, 0, 360);
-        d.addField(QStringLiteral("&Altitude"), s.altitude, 0, 360);
-        d.addField(QStringLiteral("&Kijkhoek"), s.viewAngle, 0, 60);
-        const float* t = s.aimAtCentre ? m_app.store->extents.centre : s.target;
-        d.addField(QStringLiteral("&X Focus"), t[0], -1e30, 1e30);
-        d.addField(QStringLiteral("&Y Focus"), t[1], -1e30, 1e30);
-        d.addField(QStringLiteral("&Z Focus"), t[2], -1e30, 1e30);
+        CameraNumbersDialog d(m_graph.camera().state, m_app.store->extents.centre, this);
         if (m_services.execDialog(d) != QDialog::Accepted) return;
-        const float angle = std::max(float(d.value(2)), 0.001f);
-        const float target[3] = {float(d.value(3)), float(d.value(4)), float(d.value(5))};
+        float target[3];
+        d.target(target);
         m_view->stop();
         withCamera([&](ViewCamera& cam) {
-            cam.setNumbers(m_app.store->extents, float(d.value(0)), float(d.value(1)), angle, target);
+            cam.setNumbers(m_app.store->extents, d.azimuth(), d.altitude(), d.viewAngle(), target);
         });
     }
     redraw();

@@ -21,6 +21,7 @@
 #include <QToolBar>
 
 #include "app/app_context.h"
+#include "app/camera_numbers_dialog.h"
 #include "app/colour_commands.h"
 #include "app/document_table_host.h"
 #include "app/drag_mode_dialog.h"
@@ -31,6 +32,7 @@
 #include "app/output_windows.h"
 #include "app/solve_progress_dialog.h"
 #include "app/title_dialog.h"
+#include "app/window_action.h"
 #include "core/model/parameter_file.h"
 #include "core/solver/solve_driver.h"
 #include "core/solver/thread_choice.h"
@@ -43,15 +45,6 @@ static void initIconResources() { Q_INIT_RESOURCE(icons); }
 namespace velda {
 
 namespace {
-
-/// The menu text without its mnemonic and accelerator, as a tool tip.
-QString toolTipOf(const QString& menuText)
-{
-    QString t = menuText.section(u'\t', 0, 0);
-    t.remove(u'&');
-    if (t.endsWith(QStringLiteral("..."))) t.chop(3);
-    return t;
-}
 
 /// A child frame that only the program closes (the 3D view lives as long as the document).
 class FixedSubWindow : public QMdiSubWindow {
@@ -184,8 +177,8 @@ QAction* MainWindow::addCommand(Command id, const QString& text, const QKeySeque
         const QIcon own(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(icon)));
         a->setIcon(themeIcon ? QIcon::fromTheme(QString::fromLatin1(themeIcon), own) : own);
     }
-    a->setToolTip(toolTipOf(text));
-    a->setStatusTip(toolTipOf(text));
+    a->setToolTip(menuTextTip(text));
+    a->setStatusTip(menuTextTip(text));
     if (slot) connect(a, &QAction::triggered, this, slot);
     m_actions[id] = a;
     addAction(a);  // the shortcuts work wherever the focus is
@@ -689,7 +682,7 @@ void MainWindow::updateCommands()
         // A disabled "Oplossen Stelsel" says why in its tips.
         QAction* a = m_actions.at(CmdSolve);
         const QString reason = m_doc->solveRefusal();
-        const QString tip = reason.isEmpty() ? toolTipOf(a->text()) : reason;
+        const QString tip = reason.isEmpty() ? menuTextTip(a->text()) : reason;
         a->setStatusTip(tip);
         a->setToolTip(tip);
     }
@@ -817,20 +810,11 @@ void MainWindow::zoomNumbers()
 {
     GraphView* g = graphView();
     if (!g) return;
-    const ViewState& s = g->camera().state;
-    NumberFormDialog d(QStringLiteral("Zoomgetallen"), this);
-    d.addField(QStringLiteral("Azi&mut"), s.azimuth, 0, 360);
-    d.addField(QStringLiteral("&Altitude"), s.altitude, 0, 360);
-    d.addField(QStringLiteral("&Kijkhoek"), s.viewAngle, 0, 60);
-    const float* t = s.aimAtCentre ? m_app.store->extents.centre : s.target;
-    d.addField(QStringLiteral("&X Focus"), t[0], -1e30, 1e30);
-    d.addField(QStringLiteral("&Y Focus"), t[1], -1e30, 1e30);
-    d.addField(QStringLiteral("&Z Focus"), t[2], -1e30, 1e30);
+    CameraNumbersDialog d(g->camera().state, m_app.store->extents.centre, this);
     if (d.exec() != QDialog::Accepted) return;
-    // A view angle of 0 shows nothing: the smallest angle kept is a thousandth of a degree.
-    const float angle = std::max(float(d.value(2)), 0.001f);
-    const float target[3] = {float(d.value(3)), float(d.value(4)), float(d.value(5))};
-    g->setViewNumbers(float(d.value(0)), float(d.value(1)), angle, target);
+    float target[3];
+    d.target(target);
+    g->setViewNumbers(d.azimuth(), d.altitude(), d.viewAngle(), target);
     updateCommands();
 }
 

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/app_context.h"
+#include "app/camera_numbers_dialog.h"
 #include "app/graphic_output_dialog.h"
 #include "app/line_styles_dialog.h"
 #include "app/main_window.h"
@@ -277,8 +278,20 @@ private slots:
                 f.accept();
             };
             trigger(d, G::FluxRange);
-            services.dialogAnswer = nullptr;
             QCOMPARE(fields, 2);
+            // In the perspective: the camera's numbers, in the form of the 3D view's command.
+            trigger(d, G::Proj0);
+            services.dialogAnswer = [&](QDialog& dlg) {
+                auto* f = qobject_cast<CameraNumbersDialog*>(&dlg);
+                QVERIFY(f);
+                f->field(0)->setText(QStringLiteral("75"));
+                f->field(2)->setText(QStringLiteral("0"));
+                f->accept();
+            };
+            trigger(d, G::Numbers);
+            services.dialogAnswer = nullptr;
+            QCOMPARE(m_window->graphView()->camera().state.azimuth, 75.0f);
+            QCOMPARE(m_window->graphView()->camera().state.viewAngle, 0.001f);
         });
         QCOMPARE(s.ranges.qin1, 0.5f);
         QCOMPARE(s.ranges.qin2, 2.5f);

@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 #include "app/app_context.h"
+#include "app/camera_numbers_dialog.h"
 #include "app/main_window.h"
 #include "app/message_box_sink.h"
 #include "app/open_model_dialog.h"
@@ -196,6 +198,37 @@ private slots:
         for (int c : {10, 11}) s.colours[size_t(c)].type = ColourType::Boundary;
         m_window->updateCommands();
         QVERIFY(solve->statusTip().contains(QStringLiteral("geen materiaal")));
+    }
+
+    /// "Zoomgetallen" starts from the camera, aiming at the centre, and sets what is typed; a
+    /// view angle of 0 keeps a thousandth of a degree.
+    void zoomNumbersSetTheCamera()
+    {
+        QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("zoom.vdt")), 4)));
+        GraphView* g = m_window->graphView();
+        QVERIFY(g);
+        const ModelStore& s = *m_app->context().store;
+        QStringList shown;
+        QTimer::singleShot(0, m_window, [&shown] {
+            auto* d = qobject_cast<CameraNumbersDialog*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            QCOMPARE(d->windowTitle(), QStringLiteral("Zoomgetallen"));
+            for (int i = 0; i < 6; ++i) shown << d->field(i)->text();
+            const char* typed[6] = {"45", "20", "0", "10", "5", "1"};
+            for (int i = 0; i < 6; ++i) d->field(i)->setText(QString::fromLatin1(typed[i]));
+            d->accept();
+        });
+        m_window->action(CmdZoomNumbers)->trigger();
+        QCOMPARE(shown.mid(0, 3), (QStringList{"30", "30", "60"}));
+        QCOMPARE(shown[3].toDouble(), double(s.extents.centre[0]));
+        QCOMPARE(shown[5].toDouble(), double(s.extents.centre[2]));
+        const ViewState& v = g->camera().state;
+        QCOMPARE(v.azimuth, 45.0f);
+        QCOMPARE(v.altitude, 20.0f);
+        QCOMPARE(v.viewAngle, 0.001f);
+        QCOMPARE(v.target[0], 10.0f);
+        QCOMPARE(v.target[2], 1.0f);
+        QVERIFY(!v.aimAtCentre);
     }
 
     void windowKeepsItsStateAndChildrenFollowIt()

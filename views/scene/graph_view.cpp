@@ -161,13 +161,7 @@ void GraphView::previousView()
 
 void GraphView::setViewNumbers(float azimuth, float altitude, float viewAngle, const float (&target)[3])
 {
-    ViewState& s = m_camera.state;
-    s.azimuth = azimuth;
-    s.altitude = altitude;
-    s.viewAngle = viewAngle;
-    for (int k = 0; k < 3; ++k) s.target[k] = target[k];
-    const Extents& e = m_ctx.store.extents;
-    s.aimAtCentre = viewAngle == 60 && target[0] == e.centre[0] && target[1] == e.centre[1] && target[2] == e.centre[2];
+    m_camera.setNumbers(m_ctx.store.extents, azimuth, altitude, viewAngle, target);
     changed();
 }
 
