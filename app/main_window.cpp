@@ -26,6 +26,7 @@
 #include "app/document_table_host.h"
 #include "app/drag_mode_dialog.h"
 #include "app/geometry_tables.h"
+#include "app/menu_style.h"
 #include "app/model_build_commands.h"
 #include "app/number_form_dialog.h"
 #include "app/open_model_dialog.h"
@@ -396,6 +397,7 @@ void MainWindow::createWindowActions()
 void MainWindow::createMenus()
 {
     auto add = [this](QMenu* m, std::initializer_list<int> ids) {
+        m->setStyle(menuStyle());  // a disabled command under the mouse shows its status tip
         for (int id : ids) {
             if (id == 0)
                 m->addSeparator();

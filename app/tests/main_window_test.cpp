@@ -194,6 +194,26 @@ private slots:
         QVERIFY(!solve->isEnabled());
         QVERIFY2(solve->statusTip().contains(QStringLiteral("geen randvoorwaarde")), qPrintable(solve->statusTip()));
         QCOMPARE(solve->toolTip(), solve->statusTip());
+        // In the menu the reason shows in the status bar when the mouse or the keyboard reaches
+        // the command, as the status tips of the other commands do.
+        QMenu* menu = nullptr;
+        for (QObject* o : solve->associatedObjects())
+            if (auto* m = qobject_cast<QMenu*>(o)) menu = m;
+        QVERIFY(menu);
+        const QString viewText = m_window->statusPane()->text();
+        menu->popup(m_window->mapToGlobal(QPoint(250, 40)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseMove(menu, menu->actionGeometry(solve).center());
+        QTRY_COMPARE(m_window->statusPane()->text(), solve->statusTip());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(solve).center());
+        QCOMPARE(m_window->statusPane()->text(), solve->statusTip());
+        menu->hide();
+        QTRY_COMPARE(m_window->statusPane()->text(), viewText);
+        menu->popup(m_window->mapToGlobal(QPoint(250, 40)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTRY_COMPARE(m_window->statusPane()->text(), solve->statusTip());
+        menu->hide();
         for (int c : {1, 2}) s.colours[size_t(c)].type = ColourType::Boundary;
         for (int c : {10, 11}) s.colours[size_t(c)].type = ColourType::Boundary;
         m_window->updateCommands();
