@@ -1,9 +1,8 @@
 // velda: the desktop program. `velda MODEL.vdt` opens the model.
 #include <QApplication>
+#include <QIcon>
 #include <QSurfaceFormat>
-#include <QTimer>
 
-#include "app/main_window.h"
 #include "app/velda_application.h"
 #include "views/scene/gl_context_check.h"
 
@@ -15,9 +14,6 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("velda"));
     velda::VeldaApplication app;
     if (!app.ready()) return 1;
-    app.window().showMaximized();
-    // The file opens once the event loop runs and the window has its maximised size, so that the
-    // child windows are arranged in that size.
-    QTimer::singleShot(0, &app.window(), [&app] { app.runCommandLine(QApplication::arguments().mid(1)); });
+    app.start(QApplication::arguments().mid(1));
     return QApplication::exec();
 }

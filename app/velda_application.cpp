@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 
 #include "app/app_context.h"
 #include "app/main_window.h"
@@ -31,6 +33,18 @@ VeldaApplication::~VeldaApplication()
 {
     m_window.reset();
     if (m_app) m_app->history.clearHistory();
+}
+
+void VeldaApplication::start(const QStringList& arguments)
+{
+    if (!m_window) return;
+    // The window takes the screen's work area before it asks to be maximised. The window manager
+    // maximises it when it gets to it, or never when there is none: either way the window has
+    // its size from the start, and the file's child windows are arranged in that size whether
+    // they open before or after the maximisation.
+    if (const QScreen* screen = m_window->screen()) m_window->setGeometry(screen->availableGeometry());
+    m_window->showMaximized();
+    QTimer::singleShot(0, m_window.get(), [this, arguments] { runCommandLine(arguments); });
 }
 
 void VeldaApplication::runCommandLine(const QStringList& arguments)

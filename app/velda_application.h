@@ -24,6 +24,9 @@ public:
     MainWindow& window() { return *m_window; }
     MessageBoxSink& sink() { return *m_sink; }
 
+    /// Shows the main window maximised and, once the event loop runs, opens the file named on
+    /// the command line.
+    void start(const QStringList& arguments);
     /// Opens the file named on the command line, when there is one.
     void runCommandLine(const QStringList& arguments);
 

@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QtTest>
@@ -249,6 +250,31 @@ private slots:
         QCOMPARE(v.target[0], 10.0f);
         QCOMPARE(v.target[2], 1.0f);
         QVERIFY(!v.aimAtCentre);
+    }
+
+    /// Started as the program starts, the window fills the screen's work area even where no
+    /// window manager maximises it, and the file's child windows are arranged in that size.
+    void startFillsTheScreenAndArrangesTheFileInIt()
+    {
+        stopApp();
+        m_app = std::make_unique<VeldaApplication>(guitest::programFolder());
+        QVERIFY(m_app->ready());
+        m_app->sink().setRecording(true);
+        m_window = &m_app->window();
+        m_app->start({writeWall(m_dir.filePath(QStringLiteral("start.vdt")), 4)});
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QTRY_VERIFY(m_window->document().isOpen());
+        QVERIFY(m_window->windowState() & Qt::WindowMaximized);
+        const QRect work = m_window->screen()->availableGeometry();
+        QTRY_COMPARE(m_window->frameGeometry().united(m_window->geometry()).size(), work.size());
+        OpenViews open{};
+        for (ViewKind k : {ViewKind::Graph, ViewKind::Dimensions, ViewKind::Colours, ViewKind::Results})
+            open[size_t(k)] = m_window->frame(k) != nullptr;
+        const QSize client = m_window->mdiArea()->viewport()->size();
+        QVERIFY(client.width() > work.width() * 9 / 10);
+        for (ViewKind k : {ViewKind::Graph, ViewKind::Colours, ViewKind::Results})
+            QCOMPARE(m_window->frame(k)->geometry(), childRectangle(k, open, client));
+        QVERIFY(m_app->sink().recorded.empty());
     }
 
     void windowKeepsItsStateAndChildrenFollowIt()
