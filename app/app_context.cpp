@@ -12,7 +12,7 @@ std::unique_ptr<AppContext> createAppContext(const std::string& programFolder, M
     ctx->params = loadParameters(programFolder);
     ctx->params.changed = false;
     ctx->startParams = ctx->params;
-    ctx->scale.loadScale(false, programFolder, sink);
+    sink.showResult(ctx->scale.loadScale(false, programFolder));
     ctx->store = std::make_unique<ModelStore>(ctx->params.capacities);
     loadMaterialColours(*ctx->store, programFolder);
     ctx->faces = std::make_unique<FaceList>(ctx->params.capacities.mfac);
@@ -25,15 +25,16 @@ std::unique_ptr<AppContext> createAppContext(const std::string& programFolder, M
 
 namespace velda {
 
-std::string loadMaterialData(AppContext& app)
+FileResult loadMaterialData(AppContext& app)
 {
-    const std::string patternPath = patternFilePath(app.programFolder);
-    auto patterns = loadPatterns(patternPath);
-    if (!patterns) return "Het patroonbestand " + patternPath + " kan niet worden geopend.\nHet programma stopt.";
-    app.patterns = std::move(*patterns);
+    if (FileResult r = loadPatterns(patternFilePath(app.programFolder), app.patterns); !r.ok()) {
+        // Without its patterns the program cannot draw a colour: say so, rather than only which file.
+        r.messages.clear();
+        r.add(MsgPatternFileMissing, {r.path});
+        return r;
+    }
     app.databases = loadMaterialDatabases(materialsFolder(app.programFolder));
-    if (app.databases.notFound()) return app.databases.errorMessage();
-    return {};
+    return app.databases.result();
 }
 
 }  // namespace velda

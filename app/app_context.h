@@ -43,7 +43,8 @@ std::unique_ptr<AppContext> createAppContext(const std::string& programFolder, M
 namespace velda {
 
 /// Loads the pattern file and the material databases, as creating the main window does. The
-/// program cannot go on without them: returns the message to show before it ends, else empty.
-std::string loadMaterialData(AppContext& app);
+/// program cannot go on without them: a result that is not done holds the message to show before
+/// it ends.
+FileResult loadMaterialData(AppContext& app);
 
 }  // namespace velda

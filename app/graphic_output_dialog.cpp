@@ -652,7 +652,7 @@ void GraphicOutputDialog::saveBitmap()
     QApplication::restoreOverrideCursor();
     redraw();
     if (r.status == ExportResult::BitmapTooLarge) return failBitmap();
-    if (r.status != ExportResult::Saved) m_app.sink->show(r.message);
+    if (r.status != ExportResult::Saved) m_app.sink->show(r.messageId, r.message);
 }
 
 void GraphicOutputDialog::failBitmap()
@@ -668,14 +668,18 @@ bool GraphicOutputDialog::printPicture(QPagedPaintDevice& device, bool grey, QSt
     // A printer of two colours gets the grey colour scale for this picture.
     ColourScale greyScale;
     const ColourScale* scale = &m_app.scale;
-    if (grey && greyScale.loadScale(true, m_app.programFolder, *m_app.sink)) scale = &greyScale;
+    if (grey) {
+        const FileResult loaded = greyScale.loadScale(true, m_app.programFolder);
+        m_app.sink->showResult(loaded);
+        if (loaded.ok()) scale = &greyScale;
+    }
     PictureSources sources(*m_app.store, *m_app.faces, *scale, m_patterns.get(), m_stream.get());
     switch (printPicturePage(device, sources, m_settings, m_section, m_graph.camera())) {
     case PicturePageResult::Printed: return true;
     case PicturePageResult::TooLarge: m_outcome = 6; return false;
     case PicturePageResult::DeviceFailed: break;
     }
-    if (error) *error = QStringLiteral("Print failure!");
+    if (error) *error = QString::fromStdString(formatMessage(MsgPrintFailed));
     return false;
 }
 
@@ -694,10 +698,10 @@ void GraphicOutputDialog::print()
         const bool ok = printToFileAtomically(
             printer, target, [&](QPagedPaintDevice& d, QString* e) { return printPicture(d, grey, e); }, &error);
         if (!ok && m_outcome == 6) return failBitmap();
-        if (!ok) m_app.sink->show((error.isEmpty() ? QStringLiteral("Print failure!") : error).toStdString());
+        if (!ok) showPrintFailure(*m_app.sink, error);
     } else if (!printPicture(printer, grey, &error)) {
         if (m_outcome == 6) return failBitmap();
-        m_app.sink->show((error.isEmpty() ? QStringLiteral("Print failure!") : error).toStdString());
+        showPrintFailure(*m_app.sink, error);
     }
     redraw();
     activateWindow();
@@ -718,7 +722,7 @@ void GraphicOutputDialog::exportPdf()
         *path, QStringLiteral("VELDA - Grafische Uitvoer"),
         [this](QPagedPaintDevice& d, QString* e) { return printPicture(d, false, e); }, &error);
     if (!ok && m_outcome == 6) return failBitmap();
-    if (!ok) m_app.sink->show(error.toStdString());
+    if (!ok) showPrintFailure(*m_app.sink, error);
     redraw();
 }
 

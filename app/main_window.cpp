@@ -910,10 +910,9 @@ void MainWindow::closeEvent(QCloseEvent* e)
 void MainWindow::writeParametersAtExit()
 {
     if (!m_app.params.changed) return;
-    const std::string written = saveParameters(m_app.params, m_app.programFolder);
+    const FileResult written = saveParameters(m_app.params, m_app.programFolder);
     m_app.params.changed = false;
-    if (written.empty())
-        m_app.sink->show("Kerno.prm kon niet worden geschreven: de gewijzigde standaardwaarden gaan verloren.");
+    m_app.sink->showResult(written);
 }
 
 }  // namespace velda

@@ -5,10 +5,11 @@
 
 namespace velda {
 
-void MessageBoxSink::show(const std::string& text)
+void MessageBoxSink::show(int id, const std::string& text)
 {
     if (m_recording) {
         recorded.push_back(text);
+        recordedIds.push_back(id);
         return;
     }
     // A wait cursor set around the work that failed must not stay over the box.

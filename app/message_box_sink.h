@@ -11,12 +11,18 @@ namespace velda {
 
 class MessageBoxSink final : public MessageSink {
 public:
-    void show(const std::string& text) override;
+    void show(int id, const std::string& text) override;
     /// The window the boxes belong to (the main window once it exists).
     void setParent(QWidget* parent) { m_parent = parent; }
-    /// Tests collect the messages instead of showing boxes.
+    /// Tests collect the messages (texts and numbers) instead of showing boxes.
     void setRecording(bool on) { m_recording = on; }
     std::vector<std::string> recorded;
+    std::vector<int> recordedIds;
+    void clearRecorded()
+    {
+        recorded.clear();
+        recordedIds.clear();
+    }
 
 private:
     QPointer<QWidget> m_parent;

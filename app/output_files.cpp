@@ -40,4 +40,13 @@ bool printToFileAtomically(QPrinter& printer, const QString& path,
     return true;
 }
 
+void showPrintFailure(MessageSink& sink, const QString& error)
+{
+    if (error.isEmpty()) return sink.showMessage(MsgPrintFailed);
+    const std::string text = error.toStdString();
+    for (const int id : {MsgPrintFailed, MsgNewPageFailed})
+        if (text == messageText(id)) return sink.show(id, text);
+    sink.show(MsgSaveFileFailed, text);
+}
+
 }  // namespace velda

@@ -42,7 +42,7 @@ void OutputWindows::openGraphicalOutput(GraphView& graph, bool withToolbar)
         d.finishClosing();
         outcome = d.outcome();
     }
-    if (outcome == 6) m_app.sink->show(formatMessage(MsgBitmapTooLarge));
+    if (outcome == 6) m_app.sink->showMessage(MsgBitmapTooLarge);
 }
 
 void OutputWindows::openTextOutput(bool withToolbar)

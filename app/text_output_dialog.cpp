@@ -281,10 +281,9 @@ void TextOutputDialog::saveAs()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     RtfWriter writer;
     composeReport(m_choices.kind, *m_services.app.store, m_choices.decimals, writer);
-    std::string error;
-    const bool ok = writer.writeFile(QFile::encodeName(*path).toStdString(), &error);
+    FileResult written = writer.writeFile(QFile::encodeName(*path).toStdString());
     QApplication::restoreOverrideCursor();
-    if (!ok) m_services.app.sink->show(formatMessage(MsgSaveFileFailed, {path->toStdString(), error}));
+    if (!written.ok()) m_services.app.sink->showResult(written);
 }
 
 bool TextOutputDialog::printOn(QPagedPaintDevice& device, QString* error)
@@ -315,7 +314,7 @@ void TextOutputDialog::print()
             printer, target, [this](QPagedPaintDevice& d, QString* e) { return printOn(d, e); }, &error);
     else
         ok = printOn(printer, &error);
-    if (!ok) m_services.app.sink->show((error.isEmpty() ? QStringLiteral("Print failure!") : error).toStdString());
+    if (!ok) showPrintFailure(*m_services.app.sink, error);
 }
 
 void TextOutputDialog::exportPdf()
@@ -332,7 +331,7 @@ void TextOutputDialog::exportPdf()
     if (!writePdfAtomically(
             *path, QStringLiteral("VELDA - Tekstuitvoer"),
             [this](QPagedPaintDevice& d, QString* e) { return printOn(d, e); }, &error))
-        m_services.app.sink->show(error.toStdString());
+        showPrintFailure(*m_services.app.sink, error);
 }
 
 void TextOutputDialog::decimals()

@@ -20,9 +20,8 @@ VeldaApplication::VeldaApplication(const QString& programFolder)
     QCoreApplication::setApplicationName(QStringLiteral("VELDA"));
     const std::string folder = programFolder.isEmpty() ? velda::programFolder() : programFolder.toStdString();
     m_app = createAppContext(folder, *m_sink);
-    const std::string problem = loadMaterialData(*m_app);
-    if (!problem.empty()) {
-        m_sink->show(problem);
+    if (const FileResult loaded = loadMaterialData(*m_app); !loaded.ok()) {
+        m_sink->showResult(loaded);
         return;
     }
     m_window = std::make_unique<MainWindow>(*m_app);

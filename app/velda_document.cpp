@@ -57,10 +57,9 @@ bool VeldaDocument::openFile(const QString& filePath)
 {
     const std::string p = filePath.toStdString();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const OpenOutcome out = m_model.open(p);
+    const bool read = m_model.open(p).ok();
     QApplication::restoreOverrideCursor();
-    if (out.status == OpenStatus::CannotOpen) m_app.sink->show(formatMessage(MsgOpenFileFailed, {p}));
-    if (!out.opened()) return false;
+    if (!read) return false;
     // Stored results of a calculation that stopped at its iteration limit are still shown as such.
     setCalculationState(fieldUnconverged(*m_app.store) ? velda::calculationStateText(CalculationState::NotConverged)
                                                        : QString());

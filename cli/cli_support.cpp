@@ -11,10 +11,16 @@
 
 namespace velda::cli {
 
-void StreamMessageSink::show(const std::string& text)
+void StreamMessageSink::show(int, const std::string& text)
 {
     m_err << text << '\n';
     ++m_count;
+}
+
+void StreamMessageSink::showResult(const FileResult& result)
+{
+    for (size_t i = 0; i < result.messages.size(); ++i)
+        show(result.messages[i].id, i == 0 ? result.textWithReason() : result.messages[i].text);
 }
 
 std::unique_ptr<ModelStore> makeStore(const CliEnvironment& env)
@@ -28,11 +34,16 @@ CliDocument::CliDocument(CliEnvironment& env, ModelStore& store) : sink(env.err)
 
 void CliDocument::open(const std::string& path, OpenScope scope)
 {
-    const OpenOutcome out = document.open(path, scope);
-    if (out.status == OpenStatus::CannotOpen)
-        throw RefusedError(formatMessage(MsgOpenFileFailed, {path}) +
-                           (out.reason.empty() ? "" : "\n(" + out.reason + ")"));
-    if (!out.opened()) throw RefusedError("");
+    // The document has shown why it could not open the model.
+    if (!document.open(path, scope).ok()) throw RefusedError("");
+}
+
+void refuseUnlessDone(const FileResult& result)
+{
+    if (result.ok()) return;
+    std::string text = result.textWithReason();
+    for (size_t i = 1; i < result.messages.size(); ++i) text += "\n" + result.messages[i].text;
+    throw RefusedError(text);
 }
 
 const char* colourTypeName(ColourType t)

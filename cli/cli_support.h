@@ -8,6 +8,7 @@
 
 #include "core/document/model_document.h"
 #include "core/model/colour_entry.h"
+#include "core/model/file_result.h"
 #include "core/model/messages.h"
 
 namespace velda {
@@ -22,7 +23,9 @@ struct CliEnvironment;
 class StreamMessageSink final : public MessageSink {
 public:
     explicit StreamMessageSink(std::ostream& err) : m_err(err) {}
-    void show(const std::string& text) override;
+    void show(int id, const std::string& text) override;
+    /// As the base, with the reason of a file that cannot be opened after its message.
+    void showResult(const FileResult& result) override;
     int count() const { return m_count; }
 
 private:
@@ -38,13 +41,18 @@ std::unique_ptr<ModelStore> makeStore(const CliEnvironment& env);
 struct CliDocument {
     CliDocument(CliEnvironment& env, ModelStore& store);
     /// Opens a model as the program does (full read, checksum; its results file with
-    /// `OpenScope::WithResults`); throws RefusedError after printing the reader's messages, or
-    /// with "cannot open" and why when the file cannot be opened.
+    /// `OpenScope::WithResults`); throws RefusedError after printing the reader's messages (with
+    /// the reason of a file that cannot be opened).
     void open(const std::string& path, OpenScope scope);
 
     StreamMessageSink sink;
     ModelDocument document;
 };
+
+/// Throws RefusedError with the messages of a file that could not be read or written, one per
+/// line; the first with its reason when it does not hold it already (cannot open). Returns when
+/// the result is done.
+void refuseUnlessDone(const FileResult& result);
 
 /// True for an output name ending in ".pdf" without regard to case: the document is a PDF.
 bool isPdfPath(const std::string& path);

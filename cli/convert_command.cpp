@@ -22,27 +22,19 @@ int runConvert(CliEnvironment& env, const std::vector<std::string>& args)
 
     auto owned = makeStore(env);
     ModelStore& store = *owned;
-    std::string error;
     if (fromModel) {
         CliDocument(env, store).open(in, OpenScope::ModelOnly);
-        if (!writeFileAtomically(out, modelToJson(store), &error))
-            throw RefusedError(formatMessage(MsgSaveFileFailed, {out, error}));
+        refuseUnlessDone(writeFileAtomically(out, modelToJson(store)));
         return 0;
     }
     std::string json;
-    FileReadError readError;
-    if (!readFileBytes(in, json, &readError)) {
-        const std::string why = fileErrorReason(readError.errnoValue);
-        throw RefusedError(readError.opened ? formatMessage(MsgReadFileFailed, {in, why})
-                                            : formatMessage(MsgOpenFileFailed, {in}) + "\n(" + why + ")");
-    }
+    refuseUnlessDone(readFileBytes(in, json));
     try {
         modelFromJson(store, env.params, json);
     } catch (const ModelJsonError& e) {
         throw RefusedError(in + ": " + terminalText(e.what(), true));  // the path may hold a key's control characters
     }
-    StreamMessageSink sink(env.err);
-    if (!writeModelFile(store, out, sink)) throw RefusedError("");
+    refuseUnlessDone(writeModelFile(store, out));
     return 0;
 }
 

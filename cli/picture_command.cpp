@@ -179,15 +179,16 @@ int runPicture(CliEnvironment& env, const std::vector<std::string>& args)
     FaceList faces(env.params.capacities.mfac);
     if (!faces.build(store)) {
         std::string text;
-        for (const std::string& m : faces.capacityMessages()) text += (text.empty() ? "" : "\n") + m;
+        for (const Message& m : faces.capacityMessages()) text += (text.empty() ? "" : "\n") + m.text;
         throw RefusedError(text);
     }
 
     ColourScale scale;
-    scale.loadScale(false, env.programFolder, document.sink);
-    const std::optional<PatternList> patterns = loadPatterns(patternFilePath(env.programFolder));
-    const PatternList fallback;
-    const PatternListSource patternSource(patterns ? *patterns : fallback);
+    document.sink.showResult(scale.loadScale(false, env.programFolder));
+    // Without the pattern file the pictures use the default patterns.
+    PatternList patterns;
+    loadPatterns(patternFilePath(env.programFolder), patterns);
+    const PatternListSource patternSource(patterns);
 
     std::unique_ptr<StreamFunction> stream;
     if (store.fieldPresent && isTwoDimensional(store)) {

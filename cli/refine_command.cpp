@@ -73,7 +73,7 @@ int runRefine(CliEnvironment& env, const std::vector<std::string>& args)
     document.open(model, OpenScope::ModelOnly);
     StreamMessageSink& sink = document.sink;
     if (!refineGrid(store, factor, axes ? *axes : defaultRefineAxes(store), sink)) throw RefusedError("");
-    if (!writeModelFile(store, out, sink)) throw RefusedError("");
+    refuseUnlessDone(writeModelFile(store, out));
     env.out << "Cellen: " << store.nx() << " x " << store.ny() << " x " << store.nz() << "\n";
     return 0;
 }

@@ -100,9 +100,7 @@ int runReport(CliEnvironment& env, const std::vector<std::string>& args)
     }
     const std::string bytes = text ? cp1252ToUtf8(writer.plainText()) : writer.documentText(true);
     if (!output.empty()) {
-        std::string error;
-        if (!writeFileAtomically(output, bytes, &error))
-            throw RefusedError(formatMessage(MsgSaveFileFailed, {output, error}));
+        refuseUnlessDone(writeFileAtomically(output, bytes));
         return 0;
     }
     // On a terminal the report's own control characters (from names and titles) are escaped; a

@@ -65,10 +65,8 @@ void writeCase(const CaseResult& c, const std::string& dir)
     const std::string base = dir + "/iso10211-case" + std::to_string(c.number);
     store.documentPath = base + ".vdt";
     const SaveOutcome saved = saveModelFiles(store, base + ".vdt");
-    if (!saved.succeeded()) throw RefusedError(saved.message);
-    std::string error;
-    if (!writeFileAtomically(base + ".json", modelToJson(store), &error))
-        throw RefusedError(formatMessage(MsgSaveFileFailed, {base + ".json", error}));
+    if (!saved.succeeded()) throw RefusedError(saved.message());
+    refuseUnlessDone(writeFileAtomically(base + ".json", modelToJson(store)));
 }
 
 }  // namespace
@@ -118,10 +116,7 @@ int runValidate(CliEnvironment& env, const std::vector<std::string>& args)
     run.peakMemoryKiB = peakMemoryKiB();
     env.out << (json ? validationJson(run) : validationText(run));
     if (!dir.empty()) {
-        std::string error;
-        const std::string report = dir + "/validation.md";
-        if (!writeFileAtomically(report, validationMarkdown(run), &error))
-            throw RefusedError(formatMessage(MsgSaveFileFailed, {report, error}));
+        refuseUnlessDone(writeFileAtomically(dir + "/validation.md", validationMarkdown(run)));
     }
     return run.pass() ? 0 : 1;
 }

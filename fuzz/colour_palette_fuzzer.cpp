@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     applyMaterialColours(store, bytes);
 
-    NullMessageSink sink;
     ColourScale scale;
-    scale.applyScaleText(bytes, "fuzz.rgb", sink);
+    const FileResult read = scale.applyScaleText(bytes, "fuzz.rgb");
+    if (read.ok() != read.messages.empty()) std::abort();  // a failure always says why
     if (scale.count() != int(scale.colours().size())) std::abort();
     const double probes[] = {0.0,
                              1e-9,

@@ -30,11 +30,10 @@ const ParameterSet& params()
 /// the model read back must hold the same names.
 void checkWriteReadWrite(ModelStore& store)
 {
-    NullMessageSink sink;
-    if (!modelWriteProblem(store).empty()) std::abort();  // the reader accepted it, so it must be writable
+    if (!modelWritable(store).ok()) std::abort();  // the reader accepted it, so it must be writable
     const std::string written = modelFileText(store);
     static ModelStore again(params().capacities);
-    if (!readModelText(again, params(), written, "again.vdt", false, sink)) std::abort();
+    if (!readModelText(again, params(), written, "again.vdt", false)) std::abort();
     if (modelFileText(again) != written) std::abort();
     for (int c = 0; c < kColourCount; ++c)
         if (store.colours[size_t(c)].used && again.colours[size_t(c)].name != store.colours[size_t(c)].name)
@@ -46,10 +45,13 @@ void checkWriteReadWrite(ModelStore& store)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static ModelStore store(params().capacities);
-    NullMessageSink sink;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    readModelText(store, params(), bytes, "fuzz.vdt", true, sink);
-    if (!readModelText(store, params(), bytes, "fuzz.vdt", false, sink)) return 0;
+    // A read that fails always says why.
+    FileResult r = readModelText(store, params(), bytes, "fuzz.vdt", true);
+    if (r.ok() != r.messages.empty()) std::abort();
+    r = readModelText(store, params(), bytes, "fuzz.vdt", false);
+    if (r.ok() != r.messages.empty()) std::abort();
+    if (!r.ok()) return 0;
     checkWriteReadWrite(store);
 
     // The same model with lone line-break bytes at places taken from the input.
@@ -63,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Written with the checksum of these bytes, the file must be read, and then be written back.
     const std::string withBreaks = modelFileText(store);
     static ModelStore read(params().capacities);
-    if (!readModelText(read, params(), withBreaks, "breaks.vdt", false, sink)) std::abort();
+    if (!readModelText(read, params(), withBreaks, "breaks.vdt", false)) std::abort();
     checkWriteReadWrite(read);
     return 0;
 }

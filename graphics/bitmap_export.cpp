@@ -57,6 +57,7 @@ ExportResult exportPicture(const std::string& path, const PictureSources& source
     std::optional<CaptureImage> capture = renderToBitmap(sources, settings, section, camera, size, text);
     if (!capture) {
         result.status = ExportResult::BitmapTooLarge;
+        result.messageId = MsgBitmapTooLarge;
         result.message = formatMessage(MsgBitmapTooLarge);
         return result;
     }
@@ -66,7 +67,8 @@ ExportResult exportPicture(const std::string& path, const PictureSources& source
         std::optional<QuantisedImage> q = quantise(*capture, 236);
         if (!q) {
             result.status = ExportResult::QuantisationFailed;
-            result.message = kQuantisationError;
+            result.messageId = MsgQuantisationFailed;
+            result.message = formatMessage(MsgQuantisationFailed);
             return result;
         }
         written = writeBmp8(path, *q, &error);
@@ -75,6 +77,7 @@ ExportResult exportPicture(const std::string& path, const PictureSources& source
     }
     if (!written) {
         result.status = ExportResult::WriteFailed;
+        result.messageId = MsgSaveFileFailed;
         result.message = formatMessage(MsgSaveFileFailed, {path, error});
     }
     return result;

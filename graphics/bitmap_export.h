@@ -26,6 +26,7 @@ std::optional<CaptureImage> renderToBitmap(const PictureSources& sources, const 
 struct ExportResult {
     enum Status { Saved, BitmapTooLarge, QuantisationFailed, WriteFailed } status = Saved;
     std::string message;  ///< the text to show; empty when saved
+    int messageId = 0;    ///< its number
 };
 
 /// The name offered by the save dialog: "Fig%03d" in `folder` for the first i = 1..999 for which

@@ -152,9 +152,10 @@ private:
 
 FaceList::FaceList(int32_t capacity) : m_capacity(std::max(capacity, 0)) { m_faces.reserve(size_t(m_capacity)); }
 
-std::vector<std::string> FaceList::capacityMessages() const
+std::vector<Message> FaceList::capacityMessages() const
 {
-    return {formatMessage(MsgTooManyFaces), formatMessage(MsgFacesBeyondCapacity, {int(m_capacity)})};
+    return {{MsgTooManyFaces, formatMessage(MsgTooManyFaces)},
+            {MsgFacesBeyondCapacity, formatMessage(MsgFacesBeyondCapacity, {int(m_capacity)})}};
 }
 
 bool FaceList::build(const ModelStore& store)

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/model/messages.h"
+
 namespace velda {
 
 class ModelStore;
@@ -39,7 +41,7 @@ public:
     bool build(const ModelStore& store);
     /// What a build beyond the capacity says: message 343, then the capacity with its
     /// Kerno.prm key.
-    std::vector<std::string> capacityMessages() const;
+    std::vector<Message> capacityMessages() const;
 
     /// Builds without the block buckets and the top-block grid, visiting every block for every
     /// face; the same list, slower. For checking the indexes.

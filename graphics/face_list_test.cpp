@@ -112,8 +112,9 @@ TEST(FaceList, CapacityExceededLeavesNoList)
     EXPECT_EQ(l.count(), 0);
     // The message names the capacity and its key, as the other capacity messages do.
     EXPECT_EQ(l.capacityMessages(),
-              (std::vector<std::string>{"Max. aantal vlakken te laag",
-                                        "Het object heeft meer vlakken dan de 11 die mfac in Kerno.prm toestaat."}));
+              (std::vector<Message>{{MsgTooManyFaces, "Max. aantal vlakken te laag"},
+                                    {MsgFacesBeyondCapacity,
+                                     "Het object heeft meer vlakken dan de 11 die mfac in Kerno.prm toestaat."}}));
 }
 
 TEST(FaceList, IndexesGiveTheSameListAsVisitingEveryBlock)

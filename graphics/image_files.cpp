@@ -33,6 +33,14 @@ void appendToString(png_structp png, png_bytep data, png_size_t length)
 }
 void flushNothing(png_structp) {}
 
+/// Writes the bytes of an image file atomically; false with the reason in `error` on failure.
+bool writeImageBytes(const std::string& path, std::string_view bytes, std::string* error)
+{
+    const FileResult r = writeFileAtomically(path, bytes);
+    if (!r.ok() && error) *error = r.reason;
+    return r.ok();
+}
+
 }  // namespace
 
 bool isBmpPath(const std::string& path)
@@ -88,7 +96,7 @@ bool writeBmp8(const std::string& path, const QuantisedImage& image, std::string
         if (error) *error = "het beeld is te groot voor een BMP-bestand";
         return false;
     }
-    return writeFileAtomically(path, bytes, error);
+    return writeImageBytes(path, bytes, error);
 }
 
 namespace {
@@ -137,7 +145,7 @@ bool writePng24(const std::string& path, const CaptureImage& capture, std::strin
         if (error) *error = "het PNG-beeld kon niet worden gemaakt";
         return false;
     }
-    return writeFileAtomically(path, bytes, error);
+    return writeImageBytes(path, bytes, error);
 }
 
 }  // namespace velda

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/model/messages.h"
 #include "core/solver/calculation_outcome.h"
 #include "core/solver/interruption.h"
 
@@ -23,7 +24,7 @@ TEST(Interruption, PicturesAndCalculationsStopWithOneExceptionOfTheUnwindBase)
     EXPECT_NO_THROW(pollInterruption(nullptr));
     EXPECT_NO_THROW(Interruption().poll());
     try {
-        throw CalculationFailure(Outcome::OutOfMemory, "no memory");
+        throw CalculationFailure(Outcome::OutOfMemory, MsgOutOfMemory, "no memory");
     } catch (const Unwind& u) {
         EXPECT_STREQ(u.what(), "no memory");
     }

@@ -17,9 +17,6 @@ struct QuantisedImage {
     std::vector<uint8_t> indices;                       ///< width·height, rows in the capture's order
 };
 
-/// The message shown when the quantiser's storage cannot be allocated.
-inline constexpr const char* kQuantisationError = "Color quantization error!";
-
 /// Quantises to at most `maxColours` (≤ 256) colours; nothing when memory runs out.
 std::optional<QuantisedImage> quantise(const CaptureImage& capture, int maxColours = 236);
 

@@ -48,8 +48,7 @@ void makeField(ModelStore& s, Fn fn)
 inline ColourScale testScale()
 {
     ColourScale scale;
-    NullMessageSink sink;
-    scale.applyScaleText("N=5\nC=0 0 255\nC=0 255 255\nC=0 255 0\nC=255 255 0\nC=255 0 0\n", "test.rgb", sink);
+    scale.applyScaleText("N=5\nC=0 0 255\nC=0 255 255\nC=0 255 0\nC=255 255 0\nC=255 0 0\n", "test.rgb");
     return scale;
 }
 

@@ -43,13 +43,12 @@ protected:
             // Solve once, as the program would, and leave the results file beside the model.
             ParameterSet params;
             ModelStore store(params.capacities);
-            NullMessageSink sink;
-            ASSERT_TRUE(readModelFile(store, params, path.string(), false, sink));
+            ASSERT_TRUE(readModelFile(store, params, path.string(), false));
             store.documentPath = path.string();
             CalculationOptions options;
             options.useStoredSolution = false;
             ASSERT_TRUE(runCalculation(store, nullptr, nullptr, options).succeeded());
-            ASSERT_TRUE(writeResultsFile(store, path.string(), sink));
+            ASSERT_TRUE(writeResultsFile(store, path.string()));
         }
     }
     static void TearDownTestSuite() { fs::remove_all(s_dir); }

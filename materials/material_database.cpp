@@ -127,10 +127,13 @@ MaterialDatabase parseMaterialDatabase(std::string_view bytes, std::string fileN
     return db;
 }
 
-std::string MaterialDatabaseList::errorMessage() const
+FileResult MaterialDatabaseList::result() const
 {
-    if (!notFound()) return {};
-    return formatMessage(MsgMaterialDatabaseNotFound) + "\n" + searchPattern;
+    FileResult r = FileResult::done(searchPattern);
+    if (!notFound()) return r;
+    r.status = FileStatus::CannotOpen;
+    r.addText(MsgMaterialDatabaseNotFound, formatMessage(MsgMaterialDatabaseNotFound) + "\n" + searchPattern);
+    return r;
 }
 
 MaterialDatabaseList loadMaterialDatabases(const std::string& folder)

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/model/file_result.h"
+
 namespace velda {
 
 /// Names in the four languages of the files, by their keys NE, NN, NF and ND.
@@ -67,8 +69,9 @@ struct MaterialDatabaseList {
 
     /// No database file was found: the program cannot go on.
     bool notFound() const { return filesFound == 0; }
-    /// Message 142 with the search pattern when no file was found, else empty.
-    std::string errorMessage() const;
+    /// Done when a file was found; else cannot open, with message 142 followed by the search
+    /// pattern.
+    FileResult result() const;
 };
 
 /// Reads the database files of a folder: the regular files whose name ends in ".mlb" (in any

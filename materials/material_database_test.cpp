@@ -92,7 +92,10 @@ TEST(MaterialDatabase, FolderListing)
     TestFolder dir;
     MaterialDatabaseList none = loadMaterialDatabases(dir.path());
     EXPECT_TRUE(none.notFound());
-    EXPECT_EQ(none.errorMessage(), "Material database not found.\nProgram exiting.\n" + dir.path() + "/*.mlb");
+    EXPECT_EQ(none.result().status, FileStatus::CannotOpen);
+    EXPECT_EQ(none.result().messages,
+              (std::vector<Message>{{MsgMaterialDatabaseNotFound,
+                                     "Material database not found.\nProgram exiting.\n" + dir.path() + "/*.mlb"}}));
     EXPECT_TRUE(loadMaterialDatabases(dir.path() + "/missing").notFound());
 
     dir.write("b.mlb", "[G1]\nNN=B\n");
@@ -101,7 +104,8 @@ TEST(MaterialDatabase, FolderListing)
     std::filesystem::create_directory(dir.path() + "/d.mlb");  // a folder is no database
     const MaterialDatabaseList list = loadMaterialDatabases(dir.path());
     EXPECT_FALSE(list.notFound());
-    EXPECT_EQ(list.errorMessage(), "");
+    EXPECT_TRUE(list.result().ok());
+    EXPECT_TRUE(list.result().messages.empty());
     ASSERT_EQ(list.databases.size(), 2u);
     EXPECT_EQ(list.databases[0].fileName, "A.MLB");
     EXPECT_EQ(list.databases[1].fileName, "b.mlb");
@@ -127,8 +131,8 @@ TEST(MaterialDatabase, AtMostHundredFiles)
 TEST(ShippedMaterials, DatabasesHoldUsableMaterials)
 {
     const std::string data = std::string(VELDA_SOURCE_DIR) + "/data";
-    const auto patterns = loadPatterns(data + "/Patterns.pat");
-    ASSERT_TRUE(patterns);
+    PatternList patterns;
+    ASSERT_TRUE(loadPatterns(data + "/Patterns.pat", patterns));
     const MaterialDatabaseList list = loadMaterialDatabases(data + "/Materials");
     ASSERT_FALSE(list.notFound());
     EXPECT_TRUE(list.unreadable.empty());
@@ -146,7 +150,7 @@ TEST(ShippedMaterials, DatabasesHoldUsableMaterials)
                 EXPECT_FALSE(m.names[LanguageEnglish].empty());
                 EXPECT_GT(m.la, 0);
                 EXPECT_GE(m.pa, 1);
-                EXPECT_LE(m.pa, patterns->count());
+                EXPECT_LE(m.pa, patterns.count());
                 ++materials;
             }
         }

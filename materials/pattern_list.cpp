@@ -74,11 +74,12 @@ PatternList PatternList::parse(std::string_view bytes)
     return list;
 }
 
-std::optional<PatternList> loadPatterns(const std::string& path)
+FileResult loadPatterns(const std::string& path, PatternList& patterns)
 {
     std::string bytes;
-    if (!readFileBytes(path, bytes)) return std::nullopt;
-    return PatternList::parse(bytes);
+    if (FileResult r = readFileBytes(path, bytes); !r.ok()) return r;
+    patterns = PatternList::parse(bytes);
+    return FileResult::done(path);
 }
 
 std::string patternFilePath(const std::string& programFolder)

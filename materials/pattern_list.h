@@ -2,10 +2,11 @@
 // The fill patterns of sections and of the colours table, read from Patterns.pat.
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/model/file_result.h"
 
 namespace velda {
 
@@ -58,8 +59,9 @@ private:
     int m_defined = 0;
 };
 
-/// Reads a pattern file; nothing when it cannot be opened, which the caller must act on.
-std::optional<PatternList> loadPatterns(const std::string& path);
+/// Reads a pattern file into `patterns`; cannot open, with `patterns` unchanged, when it cannot be
+/// read, which the caller must act on.
+FileResult loadPatterns(const std::string& path, PatternList& patterns);
 
 /// The pattern file of the program folder.
 std::string patternFilePath(const std::string& programFolder);

@@ -93,18 +93,23 @@ TEST(PatternList, CountWithoutOrBeyondTheDeclaredN)
 TEST(PatternList, MissingFileIsAResult)
 {
     test::TestFolder dir;
-    EXPECT_FALSE(loadPatterns(patternFilePath(dir.path())));
+    PatternList list;
+    const FileResult missing = loadPatterns(patternFilePath(dir.path()), list);
+    EXPECT_EQ(missing.status, FileStatus::CannotOpen);
+    EXPECT_EQ(missing.messageId(), MsgOpenFileFailed);
+    EXPECT_EQ(missing.path, patternFilePath(dir.path()));
+    EXPECT_EQ(list.count(), PatternList::kMinCount);  // unchanged
     dir.write("Patterns.pat", "[PATTERNS]\nN=17\nx=FF,0\n");
-    const auto list = loadPatterns(patternFilePath(dir.path()));
-    ASSERT_TRUE(list);
-    EXPECT_EQ(list->count(), 17);
-    EXPECT_EQ(list->pattern(1).colour1, 0xFFu);
+    ASSERT_TRUE(loadPatterns(patternFilePath(dir.path()), list));
+    EXPECT_EQ(list.count(), 17);
+    EXPECT_EQ(list.pattern(1).colour1, 0xFFu);
 }
 
 TEST(ShippedPatterns, NamedPatternsIncludingTheDefault)
 {
-    const auto list = loadPatterns(std::string(VELDA_SOURCE_DIR) + "/data/Patterns.pat");
-    ASSERT_TRUE(list);
+    PatternList patterns;
+    ASSERT_TRUE(loadPatterns(std::string(VELDA_SOURCE_DIR) + "/data/Patterns.pat", patterns));
+    const PatternList* list = &patterns;
     EXPECT_GE(list->count(), 24);
     EXPECT_EQ(list->definedCount(), list->count());
     EXPECT_EQ(list->declaredCount(), list->count());

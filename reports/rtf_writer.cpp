@@ -127,10 +127,7 @@ void RtfWriter::flush(RtfDisplay& display)
     display.insert(portion);
 }
 
-bool RtfWriter::writeFile(const std::string& path, std::string* error) const
-{
-    return writeFileAtomically(path, documentText(true), error);
-}
+FileResult RtfWriter::writeFile(const std::string& path) const { return writeFileAtomically(path, documentText(true)); }
 
 std::string RtfWriter::plainText() const
 {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/model/file_result.h"
+
 namespace velda {
 
 enum class RtfAlignment : int { Left = 0, Centre = 1, Right = 2 };
@@ -89,8 +91,8 @@ public:
     void flush(RtfDisplay& display);
 
     /// Writes the document with page set-up to `path` (through a temporary file beside it).
-    /// On failure `error` says why and false is returned.
-    bool writeFile(const std::string& path, std::string* error = nullptr) const;
+    /// Cannot write, with the reason, when that fails.
+    FileResult writeFile(const std::string& path) const;
 
     /// The text a reader of the document sees, Windows-1252: the runs' texts without carriage
     /// returns, each paragraph ending in a line feed.

@@ -107,9 +107,12 @@ TEST(RtfWriter, WritesTheSameBytesTwiceAndReportsAFileThatCannotBeCreated)
     ASSERT_TRUE(w.writeFile((dir / "b.doc").string()));
     EXPECT_EQ(readAll(dir / "a.doc"), w.documentText(true));
     EXPECT_EQ(readAll(dir / "a.doc"), readAll(dir / "b.doc"));
-    std::string error;
-    EXPECT_FALSE(w.writeFile((dir / "missing" / "c.doc").string(), &error));
-    EXPECT_FALSE(error.empty());
+    const std::string missing = (dir / "missing" / "c.doc").string();
+    const FileResult r = w.writeFile(missing);
+    EXPECT_EQ(r.status, FileStatus::CannotWrite);
+    EXPECT_EQ(r.messages,
+              (std::vector<Message>{{MsgSaveFileFailed, "Opslaan bestand " + missing +
+                                                            " mislukt\n(de map of het bestand bestaat niet)"}}));
     std::filesystem::remove_all(dir);
 }
 

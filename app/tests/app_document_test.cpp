@@ -135,8 +135,7 @@ private slots:
         m_window->fileClose();
         QVERIFY(!m_window->document().isOpen());
         ModelStore reread;
-        NullMessageSink sink;
-        QVERIFY(readModelFile(reread, ParameterSet{}, p.toStdString(), false, sink));
+        QVERIFY(readModelFile(reread, ParameterSet{}, p.toStdString(), false));
         QCOMPARE(reread.title, std::string("Gewijzigd"));
     }
 
@@ -162,9 +161,20 @@ private slots:
         QVERIFY(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
         bad.write("titl=kapot\r\nnxwi=2\r\n");
         bad.close();
+        m_app->sink().clearRecorded();
         QVERIFY(!m_window->openPath(folder.filePath(QStringLiteral("b.vdt"))));
         QVERIFY(!m_window->document().isOpen());
-        QVERIFY(!m_app->sink().recorded.empty());
+        // The widths of X are missing (line 2), and the file stops before its checksum.
+        QCOMPARE(m_app->sink().recordedIds, (std::vector<int>{MsgFileLineError, MsgBadChecksum}));
+        QCOMPARE(m_app->sink().recorded.front(), formatMessage(MsgFileLineError, {bad.fileName().toStdString(), 2}));
+        // A file that is not there: message 292 naming it, as the reader's result says.
+        m_app->sink().clearRecorded();
+        const QString gone = folder.filePath(QStringLiteral("weg.vdt"));
+        QVERIFY(!m_window->openPath(gone));
+        QCOMPARE(m_app->sink().recordedIds, std::vector<int>{MsgOpenFileFailed});
+        QCOMPARE(m_app->sink().recorded.front(), formatMessage(MsgOpenFileFailed, {gone.toStdString()}));
+        QVERIFY(m_window->openPath(folder.filePath(QStringLiteral("a.vdt"))));
+        QVERIFY(!m_window->openPath(folder.filePath(QStringLiteral("b.vdt"))));
         QVERIFY(m_window->action(CmdOpenNext)->isEnabled());
         m_window->action(CmdOpenNext)->trigger();
         QCOMPARE(m_window->windowTitle(), QStringLiteral("VELDA - c.vdt"));

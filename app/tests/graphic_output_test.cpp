@@ -489,7 +489,7 @@ private slots:
             f.field(1)->setText(QStringLiteral("1000000"));
             f.accept();
         };
-        m_app->sink().recorded.clear();
+        m_app->sink().clearRecorded();
         withWindow([](G& d) {
             d.action(G::SaveAs)->trigger();
             QCOMPARE(d.outcome(), 6);
@@ -513,7 +513,7 @@ private slots:
             return true;
         };
         services.savePathAnswer = [&](const QString&) { return std::optional<QString>(exported); };
-        m_app->sink().recorded.clear();
+        m_app->sink().clearRecorded();
         withWindow([](G& d) {
             trigger(d, G::Proj3);
             trigger(d, G::FillTemperatures);

@@ -70,8 +70,7 @@ inline QString writeWall(const QString& path, int nx, int ny = 1, int nz = 1)
     s.blockCount = 4;
     s.title = "Wand";
     s.recomputeDerived();
-    NullMessageSink sink;
-    if (!writeModelFile(s, path.toStdString(), sink)) qFatal("cannot write %s", qPrintable(path));
+    if (!writeModelFile(s, path.toStdString())) qFatal("cannot write %s", qPrintable(path));
     return path;
 }
 

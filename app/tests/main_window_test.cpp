@@ -394,9 +394,9 @@ private slots:
         m_window->document().setTitle("Gewijzigd");
         const QString nowhere = m_dir.filePath(QStringLiteral("geen-map/save.vdt"));
         m_window->savePathAnswer = [nowhere](const QString&) { return std::optional<QString>(nowhere); };
-        m_app->sink().recorded.clear();
+        m_app->sink().clearRecorded();
         QVERIFY(!m_window->fileSaveAs());
-        QCOMPARE(int(m_app->sink().recorded.size()), 1);
+        QCOMPARE(m_app->sink().recordedIds, std::vector<int>{MsgSaveFileFailed});
         const QString shown = QString::fromStdString(m_app->sink().recorded.front());
         QVERIFY2(shown.startsWith(QStringLiteral("Opslaan bestand ")), qPrintable(shown));
         QVERIFY2(shown.contains(QStringLiteral("bestaat niet")), qPrintable(shown));

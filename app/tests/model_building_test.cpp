@@ -268,10 +268,8 @@ private slots:
     void balconyBuiltFromNothingPaintsTheSameCells()
     {
         ModelStore shipped(m_app->context().params.capacities);
-        NullMessageSink quiet;
         shipped.resetModel(m_app->context().params);
-        QVERIFY(
-            readModelFile(shipped, m_app->context().params, VELDA_SOURCE_DIR "/examples/balcony.vdt", false, quiet));
+        QVERIFY(readModelFile(shipped, m_app->context().params, VELDA_SOURCE_DIR "/examples/balcony.vdt", false));
         shipped.recomputeDerived();
 
         ModelBuildCommands& c = m_window->modelBuildCommands();

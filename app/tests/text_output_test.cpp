@@ -182,7 +182,7 @@ private slots:
         services.savePathAnswer = [&](const QString&) {
             return std::optional<QString>(m_dir.filePath(QStringLiteral("no/such/folder/r.doc")));
         };
-        m_app->sink().recorded.clear();
+        m_app->sink().clearRecorded();
         withWindow([](T& d) { trigger(d, T::SaveAs); });
         services.savePathAnswer = nullptr;
         QCOMPARE(m_app->sink().recorded.size(), size_t(1));

@@ -109,9 +109,8 @@ int main(int argc, char** argv)
         ParameterSet p;
         ModelStore s(p.capacities);
         makeLattice(s, p, 5, 4);
-        NullMessageSink quiet;
         const QString path = dir.filePath(QStringLiteral("hundred.vdt"));
-        writeModelFile(s, path.toStdString(), quiet);
+        writeModelFile(s, path.toStdString());
         g_sinceStart.restart();
         VeldaApplication app(QStringLiteral(VELDA_PROGRAM_DIR));
         if (!app.ready()) return 2;

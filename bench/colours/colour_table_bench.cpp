@@ -110,10 +110,9 @@ int main(int argc, char** argv)
         ParameterSet params;
         ModelStore s(params.capacities);
         makeAllColours(s);
-        NullMessageSink sink;
-        if (!writeModelFile(s, allPath.toStdString(), sink)) return 2;
+        if (!writeModelFile(s, allPath.toStdString())) return 2;
         makeBalcony(s, std::cbrt(bench::kBalconyVolume / 1.2e6));
-        if (!writeModelFile(s, balconyPath.toStdString(), sink)) return 2;
+        if (!writeModelFile(s, balconyPath.toStdString())) return 2;
     }
 
     VeldaApplication app(QStringLiteral(VELDA_PROGRAM_DIR));

@@ -42,7 +42,6 @@ double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::durati
 Figures timeEdit(int runs, const std::function<bool(ModelStore&)>& edit)
 {
     Figures f;
-    NullMessageSink sink;
     for (int r = 0; r < runs; ++r) {
         auto s = makeModel();
         FaceList faces(s->capacities().mfac);

@@ -76,8 +76,7 @@ int main(int argc, char** argv)
         }
         std::printf("model: %d x %d x %d cells, %ld nodes, solved in %.1f s\n", s.nx(), s.ny(), s.nz(),
                     long(s.field->size()), t.elapsed() / 1000.0);
-        NullMessageSink sink;
-        if (!writeModelFile(s, path.toStdString(), sink) || !writeResultsFile(s, path.toStdString(), sink)) {
+        if (!writeModelFile(s, path.toStdString()) || !writeResultsFile(s, path.toStdString())) {
             std::printf("cannot write the model\n");
             return 1;
         }

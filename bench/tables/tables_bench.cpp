@@ -149,9 +149,8 @@ int main(int argc, char** argv)
         ModelStore s;
         const double h = std::cbrt(bench::kBalconyVolume / 1.2e6);
         makeBalcony(s, h);
-        NullMessageSink quiet;
         const QString path = dir.filePath(QStringLiteral("balcony.vdt"));
-        if (!writeModelFile(s, path.toStdString(), quiet)) return 2;
+        if (!writeModelFile(s, path.toStdString())) return 2;
         const long nodes = long(s.nx() + 1) * (s.ny() + 1) * (s.nz() + 1);
         VeldaApplication app(QStringLiteral(VELDA_PROGRAM_DIR));
         if (!app.ready()) return 2;

@@ -10,27 +10,6 @@
 
 namespace velda {
 
-namespace {
-
-/// Passes messages on and counts them: a reader that refuses without a message could not open
-/// its file.
-class CountingSink final : public MessageSink {
-public:
-    explicit CountingSink(MessageSink& to) : m_to(to) {}
-    void show(const std::string& text) override
-    {
-        ++m_count;
-        m_to.show(text);
-    }
-    int count() const { return m_count; }
-
-private:
-    MessageSink& m_to;
-    int m_count = 0;
-};
-
-}  // namespace
-
 ModelDocument::ModelDocument(ModelStore& store, const ParameterSet& params, MessageSink& sink, UndoHistory* history,
                              ResultList* quantities)
     : m_store(store), m_params(params), m_sink(sink), m_history(history), m_quantities(quantities)
@@ -41,31 +20,26 @@ const std::string& ModelDocument::path() const { return m_store.documentPath; }
 
 std::string ModelDocument::resultsPath() const { return resultsFilePath(m_store.documentPath); }
 
-OpenOutcome ModelDocument::open(const std::string& path, OpenScope scope)
+FileResult ModelDocument::open(const std::string& path, OpenScope scope)
 {
     close();
-    OpenOutcome out;
-    CountingSink sink(m_sink);
-    const bool read = readModelFile(m_store, m_params, path, false, sink, &out.reason);
+    FileResult read = readModelFile(m_store, m_params, path, false);
     m_store.documentPath = path;  // kept after a failure, so that Open Next and Open Previous go on from it
-    if (!read) {
-        out.status = sink.count() == 0 ? OpenStatus::CannotOpen : OpenStatus::Refused;
-        return out;
-    }
-    out.reason.clear();
-    if (!m_store.usable()) {
+    if (read.ok() && !m_store.usable()) {
         // A file without cells on an axis, or with blocks beyond the grid, cannot be shown or solved.
-        m_sink.show(formatMessage(MsgFileLineError, {path, 1}));
+        read = FileResult::formatError(path, 1);
         m_store.resetModel(m_params);
-        return out;
+    }
+    if (!read.ok()) {
+        m_sink.showResult(read);
+        return read;
     }
     m_store.modified = false;
     if (scope == OpenScope::WithResults) readResultsFile(m_store, path);
     m_open = true;
     recomputeQuantities();
     startHistory();
-    out.status = OpenStatus::Opened;
-    return out;
+    return read;
 }
 
 bool ModelDocument::openNew(const NewModelSize& size)
@@ -110,7 +84,7 @@ SaveOutcome ModelDocument::save()
 {
     if (!m_open || m_store.documentPath.empty()) return {};
     const SaveOutcome saved = saveModelFiles(m_store, m_store.documentPath);
-    if (!saved.message.empty()) m_sink.show(saved.message);
+    if (!saved.succeeded()) m_sink.show(saved.result.messageId(), saved.message());
     // A failed write keeps the model marked as modified, so that its changes are not lost unasked.
     if (saved.modelWritten) {
         m_store.modified = false;
@@ -152,7 +126,10 @@ std::optional<CalculationResult> ModelDocument::calculate(const std::function<Ca
     } else if (r.outcome == Outcome::Success) {
         recomputeQuantities();
     } else {
-        m_sink.show(r.message.empty() ? formatMessage(MsgOutOfMemory) : r.message);
+        if (r.message.empty())
+            m_sink.showMessage(MsgOutOfMemory);
+        else
+            m_sink.show(r.messageId, r.message);
     }
     startHistory();
     return r;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/model/file_result.h"
 #include "core/model/undo_history.h"
 #include "core/solver/model_save.h"
 #include "core/solver/solve_driver.h"
@@ -18,19 +19,6 @@ class ModelStore;
 struct NewModelSize;
 struct ParameterSet;
 struct ResultList;
-
-/// How an open ended.
-enum class OpenStatus {
-    Opened,
-    CannotOpen,  ///< the file could not be opened; nothing was shown, `reason` says why
-    Refused,     ///< the file was read and refused; its messages have been shown
-};
-
-struct OpenOutcome {
-    OpenStatus status = OpenStatus::Refused;
-    std::string reason;  ///< why the file cannot be opened, when the system said
-    bool opened() const { return status == OpenStatus::Opened; }
-};
 
 /// What an open reads besides the model file.
 enum class OpenScope {
@@ -57,8 +45,10 @@ public:
     /// Opens the model file at `path`, closing an open model first. On success the model is not
     /// modified, its results file is read when it fits (with `OpenScope::WithResults`), the
     /// quantities are recomputed and the history holds the model as its base state. On failure
-    /// no model is open and the document path is `path`.
-    OpenOutcome open(const std::string& path, OpenScope scope = OpenScope::WithResults);
+    /// no model is open, the document path is `path`, and the messages of the result (the
+    /// reader's, or a format error on line 1 for a model without cells on an axis or with a block
+    /// beyond the grid) have been shown.
+    FileResult open(const std::string& path, OpenScope scope = OpenScope::WithResults);
     /// Makes a new untitled model of one cell per axis, closing an open model first; refused
     /// sizes are shown and nothing opens.
     bool openNew(const NewModelSize& size);

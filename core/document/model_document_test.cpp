@@ -63,8 +63,8 @@ TEST(ModelDocument, OpensAModelWithItsResultsAndQuantities)
     Folder dir;
     const std::string path = writeWall(dir, "wall.vdt", true);
     ProgramDocument p;
-    const OpenOutcome out = p.doc.open(path);
-    ASSERT_TRUE(out.opened()) << out.reason;
+    const FileResult out = p.doc.open(path);
+    ASSERT_TRUE(out.ok()) << out.textWithReason();
     EXPECT_TRUE(p.sink.messages.empty());
     EXPECT_TRUE(p.doc.isOpen());
     EXPECT_FALSE(p.doc.isModified());
@@ -80,7 +80,7 @@ TEST(ModelDocument, OpensAModelWithItsResultsAndQuantities)
     EXPECT_EQ(p.history.current()->kind, int(HistoryBase));
 
     // Only the model file, without the results beside it.
-    EXPECT_TRUE(p.doc.open(path, OpenScope::ModelOnly).opened());
+    EXPECT_TRUE(p.doc.open(path, OpenScope::ModelOnly).ok());
     EXPECT_FALSE(p.store.fieldPresent);
     EXPECT_EQ(p.store.field, nullptr);
 }
@@ -94,19 +94,21 @@ TEST(ModelDocument, AFailedOpenLeavesNoModelButKeepsThePath)
     fs::create_directory(dir.at("folder.vdt"));
     struct Case {
         std::string path;
-        OpenStatus status;
-        bool messages;
+        FileStatus status;
+        std::vector<int> ids;
     };
-    for (const Case& c :
-         {Case{dir.at("missing.vdt"), OpenStatus::CannotOpen, false},
-          Case{dir.at("folder.vdt"), OpenStatus::CannotOpen, false}, Case{bad, OpenStatus::Refused, true}}) {
+    for (const Case& c : {Case{dir.at("missing.vdt"), FileStatus::CannotOpen, {MsgOpenFileFailed}},
+                          Case{dir.at("folder.vdt"), FileStatus::CannotOpen, {MsgOpenFileFailed}},
+                          Case{bad, FileStatus::FormatError, {MsgFileLineError, MsgBadChecksum}}}) {
         ProgramDocument p;
-        ASSERT_TRUE(p.doc.open(good).opened());
-        const OpenOutcome out = p.doc.open(c.path);
+        ASSERT_TRUE(p.doc.open(good).ok());
+        const FileResult out = p.doc.open(c.path);
         EXPECT_EQ(out.status, c.status) << c.path;
-        // A file that cannot be opened is left to the caller to name; its reason comes along.
-        EXPECT_EQ(out.reason.empty(), c.status != OpenStatus::CannotOpen) << c.path;
-        EXPECT_EQ(p.sink.messages.empty(), !c.messages) << c.path;
+        // A file that cannot be opened is named with message 292; its reason comes along.
+        EXPECT_EQ(out.reason.empty(), c.status != FileStatus::CannotOpen) << c.path;
+        // The document has shown the messages of the result, with their numbers.
+        EXPECT_EQ(p.sink.ids, c.ids) << c.path;
+        EXPECT_EQ(p.sink.messages.front(), out.text()) << c.path;
         // The model that was open is closed with everything that belonged to it.
         EXPECT_FALSE(p.doc.isOpen());
         EXPECT_FALSE(p.store.fieldPresent);
@@ -121,7 +123,7 @@ TEST(ModelDocument, ClosingDropsTheModelsStateAndPath)
 {
     Folder dir;
     ProgramDocument p;
-    ASSERT_TRUE(p.doc.open(writeWall(dir, "wall.vdt", true)).opened());
+    ASSERT_TRUE(p.doc.open(writeWall(dir, "wall.vdt", true)).ok());
     ASSERT_TRUE(p.doc.setModified(true));
     p.doc.close();
     EXPECT_FALSE(p.doc.isOpen());
@@ -137,7 +139,7 @@ TEST(ModelDocument, ClosingDropsTheModelsStateAndPath)
     EXPECT_EQ(p.doc.path(), dir.at("other.vdt"));
     p.doc.close();
     EXPECT_TRUE(p.doc.path().empty());
-    ASSERT_TRUE(p.doc.open(dir.at("wall.vdt")).opened());
+    ASSERT_TRUE(p.doc.open(dir.at("wall.vdt")).ok());
     p.doc.keepPath(dir.at("other.vdt"));
     EXPECT_EQ(p.doc.path(), dir.at("wall.vdt"));
 }
@@ -146,7 +148,7 @@ TEST(ModelDocument, AModifiedModelHasNoField)
 {
     Folder dir;
     ProgramDocument p;
-    ASSERT_TRUE(p.doc.open(writeWall(dir, "wall.vdt", true)).opened());
+    ASSERT_TRUE(p.doc.open(writeWall(dir, "wall.vdt", true)).ok());
     EXPECT_FALSE(p.doc.setModified(false));
     EXPECT_TRUE(p.store.fieldPresent);
     EXPECT_TRUE(p.doc.setModified(true));
@@ -159,7 +161,7 @@ TEST(ModelDocument, EditsUndoAndRedoKeepTheFieldOnlyWithTheModelItBelongsTo)
 {
     Folder dir;
     ProgramDocument p;
-    ASSERT_TRUE(p.doc.open(writeWall(dir, "wall.vdt", true)).opened());
+    ASSERT_TRUE(p.doc.open(writeWall(dir, "wall.vdt", true)).ok());
     EXPECT_FALSE(p.doc.undo());
     const std::string title = p.store.title;
     EXPECT_FALSE(p.doc.setTitle(title));  // no change, nothing recorded
@@ -199,7 +201,7 @@ TEST(ModelDocument, SavingClearsModifiedOnlyWhenTheModelFileIsWritten)
     Folder dir;
     ProgramDocument p;
     const std::string path = writeWall(dir, "wall.vdt", true);
-    ASSERT_TRUE(p.doc.open(path).opened());
+    ASSERT_TRUE(p.doc.open(path).ok());
     p.store.title = "Gewijzigd";
     p.doc.recordState(HistoryTitle, 0, 0);
     p.doc.setModified(true);
@@ -209,7 +211,7 @@ TEST(ModelDocument, SavingClearsModifiedOnlyWhenTheModelFileIsWritten)
     // and still the model of its own file.
     SaveOutcome saved = p.doc.saveAs(dir.at("no/such.vdt"));
     EXPECT_FALSE(saved.modelWritten);
-    ASSERT_EQ(p.sink.messages.size(), 1u);
+    ASSERT_EQ(p.sink.ids, std::vector<int>{MsgSaveFileFailed});
     EXPECT_NE(p.sink.messages[0].find(dir.at("no/such.vdt")), std::string::npos) << p.sink.messages[0];
     EXPECT_TRUE(p.doc.isModified());
     EXPECT_EQ(p.doc.path(), path);
@@ -217,12 +219,12 @@ TEST(ModelDocument, SavingClearsModifiedOnlyWhenTheModelFileIsWritten)
 
     // Save As elsewhere: the new file is the document's; the history starts again from it.
     saved = p.doc.saveAs(dir.at("copy.vdt"));
-    EXPECT_TRUE(saved.succeeded()) << saved.message;
+    EXPECT_TRUE(saved.succeeded()) << saved.message();
     EXPECT_EQ(p.doc.path(), dir.at("copy.vdt"));
     EXPECT_FALSE(p.doc.isModified());
     EXPECT_EQ(p.history.size(), 1u);
     ModelStore reread;
-    ASSERT_TRUE(readModelFile(reread, ParameterSet{}, dir.at("copy.vdt"), false, p.sink));
+    ASSERT_TRUE(readModelFile(reread, ParameterSet{}, dir.at("copy.vdt"), false));
     EXPECT_EQ(reread.title, "Gewijzigd");
     // The edit dropped the field, so no results file was written with the changed model.
     EXPECT_FALSE(fs::exists(dir.at("copy.sol")));
@@ -258,7 +260,7 @@ TEST(ModelDocument, CalculatesOnlyAModelThatCanBeCalculated)
     EXPECT_FALSE(p.doc.calculate(run));
 
     // A model without an environment.
-    ASSERT_TRUE(p.doc.open(writeWall(dir, "wall.vdt", false)).opened());
+    ASSERT_TRUE(p.doc.open(writeWall(dir, "wall.vdt", false)).ok());
     ASSERT_TRUE(p.doc.canCalculate());
     p.store.colours[1].type = p.store.colours[2].type = ColourType::Material;
     EXPECT_FALSE(p.doc.canCalculate());
@@ -270,7 +272,7 @@ TEST(ModelDocument, CalculationKeepsAResultAndDropsAnInterruptedOne)
 {
     Folder dir;
     ProgramDocument p;
-    ASSERT_TRUE(p.doc.open(writeWall(dir, "wall.vdt", false)).opened());
+    ASSERT_TRUE(p.doc.open(writeWall(dir, "wall.vdt", false)).ok());
     EXPECT_EQ(p.store.summary.heat, 0);
     p.store.title = "Gewijzigd";
     p.doc.recordState(HistoryTitle, 0, 0);
@@ -302,7 +304,7 @@ TEST(ModelDocument, AFailedCalculationShowsItsMessage)
 {
     Folder dir;
     ProgramDocument p;
-    ASSERT_TRUE(p.doc.open(writeWall(dir, "wall.vdt", false)).opened());
+    ASSERT_TRUE(p.doc.open(writeWall(dir, "wall.vdt", false)).ok());
     for (const std::string& message : {std::string("Het stelsel is niet op te lossen."), std::string()}) {
         p.sink.messages.clear();
         const auto r = p.doc.calculate([&] {
@@ -325,7 +327,7 @@ TEST(ModelDocument, WithoutHistoryOrQuantitiesAsOnTheCommandLine)
     const ParameterSet params;
     test::RecordingSink sink;
     ModelDocument doc(store, params, sink);
-    ASSERT_TRUE(doc.open(writeWall(dir, "wall.vdt", false), OpenScope::ModelOnly).opened());
+    ASSERT_TRUE(doc.open(writeWall(dir, "wall.vdt", false), OpenScope::ModelOnly).ok());
     const auto r = doc.calculate([&] { return runCalculation(store); });
     ASSERT_TRUE(r && r->succeeded());
     EXPECT_TRUE(doc.save().succeeded());

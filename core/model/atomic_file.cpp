@@ -136,15 +136,14 @@ bool PendingFile::commit()
     return true;
 }
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error)
+FileResult writeFileAtomically(const std::string& path, std::string_view bytes)
 {
     // A signal that would end the program waits until the file is in place, and a file size
     // limit is a write error rather than the end of the program.
     SaveSignalGuard signals;
     PendingFile file;
-    if (file.write(path, bytes) && file.commit()) return true;
-    if (error) *error = file.reason();
-    return false;
+    if (file.write(path, bytes) && file.commit()) return FileResult::done(path);
+    return FileResult::cannotWrite(path, file.reason());
 }
 
 }  // namespace velda

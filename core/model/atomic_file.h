@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/model/file_result.h"
+
 namespace velda {
 
 /// The file a save to `path` writes: a symbolic link is followed to the file it names, also when
@@ -44,7 +46,7 @@ private:
 /// Writes `bytes` to `path` by way of a temporary file in the same folder, renamed into place
 /// once it is complete. The file keeps the permissions of the file it replaces; a symbolic link
 /// is followed, so the link stays. On failure the old file is untouched, the temporary file is
-/// removed, `error` (when given) says why in Dutch (`fileErrorReason`), and false is returned.
-bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+/// removed, and the result is cannot write (message 1004) with the reason in Dutch (`fileErrorReason`).
+FileResult writeFileAtomically(const std::string& path, std::string_view bytes);
 
 }  // namespace velda

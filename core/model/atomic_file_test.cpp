@@ -64,12 +64,12 @@ TEST(AtomicFile, SymbolicLinksAreFollowedAlsoWhenTheyDangle)
     fs::create_directory(dir.path / "real");
     // A link to an existing file, a link to a file that does not exist yet, a link to a link.
     fs::create_symlink("real/a.txt", dir.path / "a.txt");
-    std::string error;
-    ASSERT_TRUE(writeFileAtomically(dir.at("real/a.txt"), "old", &error)) << error;
+    ASSERT_TRUE(writeFileAtomically(dir.at("real/a.txt"), "old"));
     fs::create_symlink("real/b.txt", dir.path / "b.txt");
     fs::create_symlink("b.txt", dir.path / "c.txt");
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
-        ASSERT_TRUE(writeFileAtomically(dir.at(name), name, &error)) << name << ": " << error;
+        const FileResult r = writeFileAtomically(dir.at(name), name);
+        ASSERT_TRUE(r.ok()) << name << ": " << r.text();
         EXPECT_TRUE(fs::is_symlink(dir.path / name)) << name;
         EXPECT_EQ(contents(dir.at(name)), name);
     }
@@ -79,8 +79,9 @@ TEST(AtomicFile, SymbolicLinksAreFollowedAlsoWhenTheyDangle)
     // Links that go round in a loop are refused and stay links.
     fs::create_symlink("loop2", dir.path / "loop1");
     fs::create_symlink("loop1", dir.path / "loop2");
-    EXPECT_FALSE(writeFileAtomically(dir.at("loop1"), "x", &error));
-    EXPECT_EQ(error, "te veel symbolische koppelingen");
+    const FileResult loop = writeFileAtomically(dir.at("loop1"), "x");
+    EXPECT_EQ(loop.status, FileStatus::CannotWrite);
+    EXPECT_EQ(loop.reason, "te veel symbolische koppelingen");
     EXPECT_TRUE(fs::is_symlink(dir.path / "loop1"));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "loop1", "loop2", "real"}));
 }
@@ -88,7 +89,6 @@ TEST(AtomicFile, SymbolicLinksAreFollowedAlsoWhenTheyDangle)
 TEST(AtomicFile, AFailedWriteSaysWhyAndLeavesNothingBehind)
 {
     Folder dir;
-    std::string error;
     ASSERT_TRUE(writeFileAtomically(dir.at("plain"), "old"));
     fs::create_directory(dir.path / "folder");
     struct Case {
@@ -100,17 +100,21 @@ TEST(AtomicFile, AFailedWriteSaysWhyAndLeavesNothingBehind)
         {dir.at("folder"), "het is een map"},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(writeFileAtomically(c.path, "new", &error)) << c.path;
-        EXPECT_EQ(error, c.reason) << c.path;
+        const FileResult r = writeFileAtomically(c.path, "new");
+        EXPECT_EQ(r.status, FileStatus::CannotWrite) << c.path;
+        EXPECT_EQ(r.reason, c.reason) << c.path;
+        EXPECT_EQ(r.path, c.path);
+        // The one message says which file and why: "Opslaan bestand %s mislukt\n(%s)".
+        EXPECT_EQ(r.messages,
+                  (std::vector<Message>{{MsgSaveFileFailed, formatMessage(MsgSaveFileFailed, {c.path, c.reason})}}));
     }
 
     // A file size limit (ulimit -f) is a write error, not the end of the program.
     const int status = inChild([&] {
         const rlimit small{1000, RLIM_INFINITY};
         ::setrlimit(RLIMIT_FSIZE, &small);
-        std::string why;
-        const bool ok = writeFileAtomically(dir.at("plain"), std::string(5000, 'x'), &why);
-        ::_exit(!ok && why == "het bestand wordt groter dan is toegestaan" ? 0 : 1);
+        const FileResult r = writeFileAtomically(dir.at("plain"), std::string(5000, 'x'));
+        ::_exit(!r.ok() && r.reason == "het bestand wordt groter dan is toegestaan" ? 0 : 1);
     });
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -21,7 +21,7 @@ bool checkBlock(const ModelStore& store, const Block& block, MessageSink& sink)
 {
     if (!store.colours[block.colour].used) {
         // A block of an unused colour would lose its colour's properties on saving.
-        sink.show(formatMessage(MsgColourNotUsed, {int(block.colour)}));
+        sink.showMessage(MsgColourNotUsed, {int(block.colour)});
         return false;
     }
     for (int a = 0; a < 3; ++a) {
@@ -30,15 +30,15 @@ bool checkBlock(const ModelStore& store, const Block& block, MessageSink& sink)
         const std::string name = lowerCase(a);
         const int n = store.axis(a).n;
         if (lo > hi) {
-            sink.show(formatMessage(MsgBlockReversed, {name, lo, name, hi}));
+            sink.showMessage(MsgBlockReversed, {name, lo, name, hi});
             return false;
         }
         if (hi > n) {
-            sink.show(formatMessage(MsgBlockOutsideGrid, {name + "2", hi, axisName(a), n}));
+            sink.showMessage(MsgBlockOutsideGrid, {name + "2", hi, axisName(a), n});
             return false;
         }
         if (lo == hi) {
-            sink.show(formatMessage(MsgBlockNoThickness, {axisName(a), name, name, lo}));
+            sink.showMessage(MsgBlockNoThickness, {axisName(a), name, name, lo});
             return false;
         }
     }
@@ -49,7 +49,7 @@ bool insertBlock(ModelStore& store, int index, const Block& block, MessageSink& 
 {
     if (index < 0 || index > store.blockCount) return false;
     if (store.blockCount >= store.capacities().mblk || store.blockCount >= store.blocks.size()) {
-        sink.show(formatMessage(MsgTooManyBlocks));
+        sink.showMessage(MsgTooManyBlocks);
         return false;
     }
     if (!checkBlock(store, block, sink)) return false;
@@ -105,7 +105,7 @@ bool setBlockField(ModelStore& store, int index, BlockField field, int value, Me
     Block b = store.blocks[size_t(index)];
     if (field == BlockField::Colour) {
         if (value < 0 || value >= kColourCount) {
-            sink.show(formatMessage(MsgBadColourNumber, {value}));
+            sink.showMessage(MsgBadColourNumber, {value});
             return false;
         }
         b.colour = uint8_t(value);
@@ -115,7 +115,7 @@ bool setBlockField(ModelStore& store, int index, BlockField field, int value, Me
         const std::string name = lowerCase(axis);
         const int n = store.axis(axis).n;
         if (value < 0 || value > n) {
-            sink.show(formatMessage(MsgBlockOutsideGrid, {name + (upper ? "2" : "1"), value, axisName(axis), n}));
+            sink.showMessage(MsgBlockOutsideGrid, {name + (upper ? "2" : "1"), value, axisName(axis), n});
             return false;
         }
         uint16_t& slot = axis == 0 ? (upper ? b.x2 : b.x1) : axis == 1 ? (upper ? b.y2 : b.y1) : (upper ? b.z2 : b.z1);

@@ -53,32 +53,30 @@ void applyMaterialColours(ModelStore& store, std::string_view bytes)
     }
 }
 
-bool loadMaterialColours(ModelStore& store, const std::string& programFolder)
+FileResult loadMaterialColours(ModelStore& store, const std::string& programFolder)
 {
     std::string bytes;
-    if (!readFileBytes((std::filesystem::path(programFolder) / "MatColor.rgb").string(), bytes)) return false;
+    const std::string path = (std::filesystem::path(programFolder) / "MatColor.rgb").string();
+    if (FileResult r = readFileBytes(path, bytes); !r.ok()) return r;
     applyMaterialColours(store, bytes);
-    return true;
+    return FileResult::done(path);
 }
 
-bool ColourScale::loadScale(bool gray, const std::string& programFolder, MessageSink& sink)
+FileResult ColourScale::loadScale(bool gray, const std::string& programFolder)
 {
     const std::string_view name = gray ? kGrayFile : kColourFile;
-    return loadScaleFile((std::filesystem::path(programFolder) / name).string(), sink);
+    return loadScaleFile((std::filesystem::path(programFolder) / name).string());
 }
 
-bool ColourScale::loadScaleFile(const std::string& path, MessageSink& sink)
+FileResult ColourScale::loadScaleFile(const std::string& path)
 {
     clear();
     std::string bytes;
-    if (!readFileBytes(path, bytes)) {
-        sink.show(formatMessage(MsgOpenFileFailed, {path}));
-        return false;
-    }
-    return applyScaleText(bytes, path, sink);
+    if (FileResult r = readFileBytes(path, bytes); !r.ok()) return r;
+    return applyScaleText(bytes, path);
 }
 
-bool ColourScale::applyScaleText(std::string_view bytes, const std::string& path, MessageSink& sink)
+FileResult ColourScale::applyScaleText(std::string_view bytes, const std::string& path)
 {
     clear();
     LineReader lines(bytes);
@@ -112,11 +110,8 @@ bool ColourScale::applyScaleText(std::string_view bytes, const std::string& path
     // Only the colours actually read make up the scale: a short or broken file gives a shorter
     // scale rather than one padded with undefined colours.
     m_colours = std::move(colours);
-    if (error || int64_t(m_colours.size()) < n) {
-        sink.show(formatMessage(MsgFileLineError, {path, lines.lineNumber()}));
-        return false;
-    }
-    return true;
+    if (error || int64_t(m_colours.size()) < n) return FileResult::formatError(path, lines.lineNumber());
+    return FileResult::done(path);
 }
 
 uint32_t ColourScale::scaleColour(double x) const

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/model/colour_entry.h"
-#include "core/model/messages.h"
+#include "core/model/file_result.h"
 
 namespace velda {
 
@@ -22,9 +22,9 @@ constexpr uint32_t kScaleOutsideColour = packRgb(223, 223, 223);
 /// 0..255 uses up its colour number and leaves that colour as it is. Other lines are skipped.
 void applyMaterialColours(ModelStore& store, std::string_view bytes);
 
-/// Reads MatColor.rgb of the program folder into the colour table; false, without a message and
-/// with the colours unchanged, when the file cannot be read.
-bool loadMaterialColours(ModelStore& store, const std::string& programFolder);
+/// Reads MatColor.rgb of the program folder into the colour table; cannot open, with the colours
+/// unchanged, when the file cannot be read (the program then goes on without a message).
+FileResult loadMaterialColours(ModelStore& store, const std::string& programFolder);
 
 /// The colour scale: colours from the low end (value 0) to the high end (value 1).
 class ColourScale {
@@ -35,14 +35,14 @@ public:
     };
 
     /// Frees the scale and reads RainbowGray.rgb (gray) or RainbowColor.rgb from the program
-    /// folder. A file that cannot be opened gives message 292 and leaves no scale; an error in
-    /// the file gives message 293 with the last line read and keeps the colours read before it.
-    /// True when the file was read without error.
-    bool loadScale(bool gray, const std::string& programFolder, MessageSink& sink);
+    /// folder. A file that cannot be opened is cannot open (message 292) and leaves no scale; an
+    /// error in the file is a format error (message 293 with the last line read) and keeps the
+    /// colours read before it. The program shows either message.
+    FileResult loadScale(bool gray, const std::string& programFolder);
     /// As loadScale, for a named file.
-    bool loadScaleFile(const std::string& path, MessageSink& sink);
+    FileResult loadScaleFile(const std::string& path);
     /// As loadScaleFile, for the bytes of a file; `path` names it in messages.
-    bool applyScaleText(std::string_view bytes, const std::string& path, MessageSink& sink);
+    FileResult applyScaleText(std::string_view bytes, const std::string& path);
 
     void clear() { m_colours.clear(); }
     bool loaded() const { return !m_colours.empty(); }

@@ -40,18 +40,12 @@ private:
     fs::path m_path;
 };
 
-class RecordingSink : public MessageSink {
-public:
-    void show(const std::string& text) override { messages.push_back(text); }
-    std::vector<std::string> messages;
-};
-
 ColourScale blueGreenRed()
 {
     ColourScale s;
-    RecordingSink sink;
-    EXPECT_TRUE(s.applyScaleText("N=3\nC=0 0 255\nC=0 255 0\nC=255 0 0\n", "x.rgb", sink));
-    EXPECT_TRUE(sink.messages.empty());
+    const FileResult r = s.applyScaleText("N=3\nC=0 0 255\nC=0 255 0\nC=255 0 0\n", "x.rgb");
+    EXPECT_TRUE(r.ok());
+    EXPECT_TRUE(r.messages.empty());
     return s;
 }
 
@@ -109,8 +103,8 @@ TEST(ColourScale, FileErrors)
 {
     struct Case {
         const char* text;
-        int colours;  // colours kept
-        const char* message;
+        int colours;          // colours kept
+        const char* message;  // message 293, with the last line read
     };
     const Case cases[] = {
         {"N 2\r\nC 1 2 3\r\nC 4 5 6\r\n", 2, nullptr},
@@ -126,14 +120,15 @@ TEST(ColourScale, FileErrors)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         ColourScale s = blueGreenRed();
-        RecordingSink sink;
-        EXPECT_EQ(s.applyScaleText(c.text, "s.rgb", sink), c.message == nullptr);
+        const FileResult r = s.applyScaleText(c.text, "s.rgb");
+        EXPECT_EQ(r.ok(), c.message == nullptr);
         EXPECT_EQ(s.count(), c.colours);
         if (c.message) {
-            ASSERT_EQ(sink.messages.size(), 1u);
-            EXPECT_EQ(sink.messages[0], c.message);
+            EXPECT_EQ(r.status, FileStatus::FormatError);
+            EXPECT_EQ(r.messages, (std::vector<Message>{{MsgFileLineError, c.message}}));
+            EXPECT_EQ(r.line, std::stol(std::string(c.message).substr(std::string(c.message).rfind(' ') + 1)));
         } else {
-            EXPECT_TRUE(sink.messages.empty());
+            EXPECT_TRUE(r.messages.empty());
         }
     }
 }
@@ -141,21 +136,24 @@ TEST(ColourScale, FileErrors)
 TEST(ColourScale, LoadsColourOrGrayFileFromProgramFolder)
 {
     TempFolder dir;
-    RecordingSink sink;
     ColourScale s = blueGreenRed();
-    EXPECT_FALSE(s.loadScale(false, dir.path(), sink));
+    const FileResult missing = s.loadScale(false, dir.path());
+    EXPECT_EQ(missing.status, FileStatus::CannotOpen);
     EXPECT_FALSE(s.loaded());
-    ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0], "Openen bestand " + dir.path() + "/RainbowColor.rgb mislukt");
+    EXPECT_EQ(
+        missing.messages,
+        (std::vector<Message>{{MsgOpenFileFailed, "Openen bestand " + dir.path() + "/RainbowColor.rgb mislukt"}}));
+    EXPECT_EQ(missing.reason, "de map of het bestand bestaat niet");
     EXPECT_EQ(s.scaleColour(0.5), kScaleOutsideColour);
 
     dir.write("RainbowColor.rgb", "N 1\nC 9 9 9\n");
     dir.write("RainbowGray.rgb", "N 2\nC 0 0 0\nC 200 200 200\n");
-    EXPECT_TRUE(s.loadScale(true, dir.path(), sink));
+    EXPECT_TRUE(s.loadScale(true, dir.path()).ok());
     EXPECT_EQ(s.count(), 2);
-    EXPECT_TRUE(s.loadScale(false, dir.path(), sink));
+    const FileResult loaded = s.loadScale(false, dir.path());
+    EXPECT_TRUE(loaded.ok());
+    EXPECT_TRUE(loaded.messages.empty());
     EXPECT_EQ(s.scaleColour(0.7), packRgb(9, 9, 9));
-    EXPECT_EQ(sink.messages.size(), 1u);
 }
 
 TEST(BandColour, IncrementsOneAndFive)
@@ -189,16 +187,14 @@ TEST(ShippedPalettes, CountsAndRanges)
     ASSERT_TRUE(loadMaterialColours(store, data));
     for (int i = 0; i < kColourCount; ++i) EXPECT_NE(store.colours[size_t(i)].crgb, packRgb(1, 2, 3)) << i;
 
-    RecordingSink sink;
     ColourScale s;
-    EXPECT_TRUE(s.loadScale(false, data, sink));
+    EXPECT_TRUE(s.loadScale(false, data));
     EXPECT_GE(s.count(), 64);
     EXPECT_EQ(s.colours().front().b, 255);  // blue at the low end
     EXPECT_EQ(s.colours().back().r, 255);   // red at the high end
-    EXPECT_TRUE(s.loadScale(true, data, sink));
+    EXPECT_TRUE(s.loadScale(true, data));
     EXPECT_GE(s.count(), 16);
     for (const auto& c : s.colours()) EXPECT_TRUE(c.r == c.g && c.g == c.b);
-    EXPECT_TRUE(sink.messages.empty());
 }
 
 }  // namespace

@@ -145,8 +145,8 @@ TEST(FlankingCells, TheCellsAroundALineGiveTheUOfTheWholeGrid)
     ASSERT_TRUE(readFileBytes(std::string(VELDA_SOURCE_DIR) + "/examples/balcony.vdt", bytes));
     ModelStore s, painted;
     test::RecordingSink sink;
-    ASSERT_TRUE(readModelText(s, ParameterSet{}, bytes, "balcony.vdt", false, sink));
-    ASSERT_TRUE(readModelText(painted, ParameterSet{}, bytes, "balcony.vdt", false, sink));
+    ASSERT_TRUE(readModelText(s, ParameterSet{}, bytes, "balcony.vdt", false));
+    ASSERT_TRUE(readModelText(painted, ParameterSet{}, bytes, "balcony.vdt", false));
     painted.cellGrid = std::make_unique<CellGrid>(paintCellGrid(painted));
     int lines = 0, nonZero = 0;
     const int n[3] = {s.nx(), s.ny(), s.nz()};

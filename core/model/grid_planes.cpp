@@ -54,7 +54,7 @@ bool insertPlane(ModelStore& store, int axis, double coordinate, MessageSink& si
     Axis& a = store.axis(axis);
     const double length = a.length();
     if (a.n == 0 || !(coordinate >= 0 && coordinate <= length)) {
-        sink.show(formatMessage(MsgPlaneOutsideObject, {coordinate, axisName(axis), length}));
+        sink.showMessage(MsgPlaneOutsideObject, {coordinate, axisName(axis), length});
         return false;
     }
     // The nearest existing plane within a millionth of the axis counts as the same plane.
@@ -63,20 +63,20 @@ bool insertPlane(ModelStore& store, int axis, double coordinate, MessageSink& si
     for (int i = 0; i <= a.n; ++i) {
         const double c = a.planeCoordinate(i);
         if (std::fabs(c - coordinate) <= tolerance) {
-            sink.show(formatMessage(MsgPlaneExists, {coordinate, i, axisName(axis)}));
+            sink.showMessage(MsgPlaneExists, {coordinate, i, axisName(axis)});
             return false;
         }
         if (i < a.n && cell < 0 && coordinate < a.planeCoordinate(i + 1)) cell = i;
     }
     if (a.n + 1 > store.capacities().mcrd || a.n + 1 > int(a.w.size())) {
-        sink.show(formatMessage(MsgTooManyCells));
+        sink.showMessage(MsgTooManyCells);
         return false;
     }
     const double left = coordinate - a.planeCoordinate(cell);
     const float rightWidth = float(double(a.w[size_t(cell)]) - left);
     const float leftWidth = float(left);
     if (!(leftWidth > 0 && rightWidth > 0)) {
-        sink.show(formatMessage(MsgPlaneExists, {coordinate, cell + (leftWidth > 0 ? 1 : 0), axisName(axis)}));
+        sink.showMessage(MsgPlaneExists, {coordinate, cell + (leftWidth > 0 ? 1 : 0), axisName(axis)});
         return false;
     }
     std::copy_backward(a.w.begin() + cell + 1, a.w.begin() + a.n, a.w.begin() + a.n + 1);
@@ -95,13 +95,13 @@ bool deletePlane(ModelStore& store, int axis, int plane, MessageSink& sink)
     if (!validAxis(axis)) return false;
     Axis& a = store.axis(axis);
     if (plane <= 0 || plane >= a.n) {
-        sink.show(formatMessage(MsgPlaneOnBoundary, {plane, axisName(axis)}));
+        sink.showMessage(MsgPlaneOnBoundary, {plane, axisName(axis)});
         return false;
     }
     for (uint16_t i = 0; i < store.blockCount; ++i) {
         Block& b = store.blocks[i];
         if (lowerOf(b, axis) == plane || upperOf(b, axis) == plane) {
-            sink.show(formatMessage(MsgPlaneHoldsBlock, {plane, axisName(axis), int(i) + 1}));
+            sink.showMessage(MsgPlaneHoldsBlock, {plane, axisName(axis), int(i) + 1});
             return false;
         }
     }
@@ -110,7 +110,7 @@ bool deletePlane(ModelStore& store, int axis, int plane, MessageSink& sink)
         const size_t lo = size_t(2 * axis), hi = lo + 1;
         if ((e.areaDefined() && (e.area[lo] == plane || e.area[hi] == plane)) ||
             (e.ulineDefined() && (e.uline[lo] == plane || e.uline[hi] == plane))) {
-            sink.show(formatMessage(MsgPlaneHoldsFlanking, {plane, axisName(axis), f + 1}));
+            sink.showMessage(MsgPlaneHoldsFlanking, {plane, axisName(axis), f + 1});
             return false;
         }
     }
@@ -134,11 +134,11 @@ bool divideCell(ModelStore& store, int axis, int cell, int count, MessageSink& s
     if (cell < 0 || cell >= a.n) return false;
     const int64_t room = int64_t(std::min<size_t>(store.capacities().mcrd, a.w.size())) - a.n + 1;
     if (count < 2) {
-        sink.show(formatMessage(MsgDivideBadCount, {int(std::max<int64_t>(room, 2))}));
+        sink.showMessage(MsgDivideBadCount, {int(std::max<int64_t>(room, 2))});
         return false;
     }
     if (count > room) {
-        sink.show(formatMessage(MsgTooManyCells));
+        sink.showMessage(MsgTooManyCells);
         return false;
     }
     const int extra = count - 1;
@@ -165,7 +165,7 @@ bool refineGrid(ModelStore& store, int factor, const std::array<bool, 3>& axes, 
         if (axes[size_t(ax)]) largest = std::max<int>(largest, store.axis(ax).n);
     if (largest == 0) return false;
     if (factor < 2) {
-        sink.show(formatMessage(MsgRefineBadFactor, {std::max(2, int(store.capacities().mcrd) / largest)}));
+        sink.showMessage(MsgRefineBadFactor, {std::max(2, int(store.capacities().mcrd) / largest)});
         return false;
     }
     for (int ax = 0; ax < 3; ++ax) {
@@ -173,7 +173,7 @@ bool refineGrid(ModelStore& store, int factor, const std::array<bool, 3>& axes, 
         const Axis& a = store.axis(ax);
         const int64_t cells = int64_t(a.n) * factor;
         if (cells > store.capacities().mcrd || cells > int64_t(a.w.size())) {
-            sink.show(formatMessage(MsgTooManyCells));
+            sink.showMessage(MsgTooManyCells);
             return false;
         }
     }

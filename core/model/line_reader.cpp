@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "core/model/atomic_file.h"
+
 namespace velda {
 
 bool LineReader::next(std::string& line)
@@ -41,11 +43,11 @@ bool matchesKey(std::string_view line, std::string_view key)
     return true;
 }
 
-bool readFileBytes(const std::string& path, std::string& bytes, FileReadError* error)
+FileResult readFileBytes(const std::string& path, std::string& bytes)
 {
     auto fail = [&](bool opened, int e) {
-        if (error) *error = FileReadError{opened, e};
-        return false;
+        return opened ? FileResult::cannotRead(path, fileErrorReason(e))
+                      : FileResult::cannotOpen(path, fileErrorReason(e));
     };
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return fail(false, errno);
@@ -70,7 +72,7 @@ bool readFileBytes(const std::string& path, std::string& bytes, FileReadError* e
     }
     ::close(fd);
     bytes = std::move(out);
-    return true;
+    return FileResult::done(path);
 }
 
 }  // namespace velda

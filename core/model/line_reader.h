@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/model/file_result.h"
+
 namespace velda {
 
 /// Splits file bytes into lines as a 256-byte line buffer does: CR LF counts as one line end,
@@ -30,14 +32,8 @@ private:
 /// True when `line` starts with the 4-letter key and "=", compared without regard to case.
 bool matchesKey(std::string_view line, std::string_view key);
 
-/// Why a file could not be read: whether it was opened, and the errno value of the failure.
-struct FileReadError {
-    bool opened = false;  ///< the file was opened, and reading it failed
-    int errnoValue = 0;
-};
-
-/// Reads a whole file into `bytes`; false when it cannot be opened or read (a folder cannot be
-/// read as a file), with the cause in `error` when given.
-bool readFileBytes(const std::string& path, std::string& bytes, FileReadError* error = nullptr);
+/// Reads a whole file into `bytes`. Cannot open (message 292, the reason in Dutch) when it cannot
+/// be opened or is a folder; cannot open with message 1006 when it was opened and reading failed.
+FileResult readFileBytes(const std::string& path, std::string& bytes);
 
 }  // namespace velda

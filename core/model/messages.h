@@ -30,6 +30,17 @@ enum MessageId : int {
     MsgCellsBeyondCapacity = 1007,
     MsgBlocksBeyondCapacity = 1008,
     MsgFacesBeyondCapacity = 1009,
+    MsgTitleUnwritable = 1010,
+    MsgTitleInvalidCharacter = 1011,
+    MsgColourNameTooLong = 1012,
+    MsgNaueTooLong = 1013,
+    MsgParametersNotSaved = 1014,
+    MsgPatternFileMissing = 1015,
+    MsgUndoOutOfMemory = 1016,
+    MsgPrintFailed = 1017,
+    MsgNewPageFailed = 1018,
+    MsgJsonRefused = 1019,
+    MsgQuantisationFailed = 1020,
     // Refusals of velda-cli.
     MsgStandardOutputFailed = 1101,
     MsgReportNeedsResults = 1102,
@@ -86,17 +97,32 @@ std::string formatText(std::string_view format, std::initializer_list<MessageArg
 /// The text of a message number with its placeholders filled.
 std::string formatMessage(int id, std::initializer_list<MessageArg> args = {});
 
-/// Receives the messages that the program would show in a message box, one call per box.
+/// One message box: its number and its text with the placeholders filled.
+struct Message {
+    int id = 0;
+    std::string text;
+    bool operator==(const Message&) const = default;
+};
+
+class FileResult;
+
+/// Receives the messages that the program would show in a message box, one call per box, each
+/// with its number.
 class MessageSink {
 public:
     virtual ~MessageSink() = default;
-    virtual void show(const std::string& text) = 0;
+    /// Shows message number `id` with its text (placeholders filled).
+    virtual void show(int id, const std::string& text) = 0;
+    /// Shows message `id` with its placeholders filled from `args`.
+    void showMessage(int id, std::initializer_list<MessageArg> args = {}) { show(id, formatMessage(id, args)); }
+    /// Shows the messages of a file's result in order; nothing when it is done.
+    virtual void showResult(const FileResult& result);
 };
 
 /// A sink that drops every message.
 class NullMessageSink final : public MessageSink {
 public:
-    void show(const std::string&) override {}
+    void show(int, const std::string&) override {}
 };
 
 }  // namespace velda

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/model/atomic_file.h"
+#include "core/model/file_result.h"
 #include "core/model/line_reader.h"
 #include "core/model/messages.h"
 #include "core/model/model_store.h"
@@ -113,22 +114,25 @@ bool isOneLine(const std::string& text)
 }
 }  // namespace
 
-std::string modelWriteProblem(const ModelStore& s)
+FileResult modelWritable(const ModelStore& s)
 {
+    auto refuse = [](int id, std::initializer_list<MessageArg> args = {}) {
+        return FileResult::failure(FileStatus::CannotWrite, id, args);
+    };
+    const int longest = int(kMaxTextValueLength);
     for (char c : s.title) {
-        if (c == '`' || c == '~') return "De titel bevat een ` of ~; die tekens kan een modelbestand niet bewaren.";
-        if (c == '\0') return "De titel bevat een ongeldig teken.";
+        if (c == '`' || c == '~') return refuse(MsgTitleUnwritable);
+        if (c == '\0') return refuse(MsgTitleInvalidCharacter);
     }
     for (int n = 0; n < kColourCount; ++n) {
         const ColourEntry& c = s.colours[size_t(n)];
         if (!c.used) continue;
         if (!isOneLine(c.name) || c.name.size() > kMaxTextValueLength)
-            return "De naam van kleur " + std::to_string(n) + " past niet op één regel van " +
-                   std::to_string(kMaxTextValueLength) + " tekens.";
+            return refuse(MsgColourNameTooLong, {n, longest});
     }
     if (!isOneLine(s.report.naue) || s.report.naue.size() > kMaxTextValueLength)
-        return "De naam naue past niet op één regel van " + std::to_string(kMaxTextValueLength) + " tekens.";
-    return {};
+        return refuse(MsgNaueTooLong, {longest});
+    return FileResult::done();
 }
 
 namespace {
@@ -279,19 +283,14 @@ std::string modelFileText(ModelStore& s)
     return w.take();
 }
 
-bool writeModelFile(ModelStore& store, const std::string& path, MessageSink& sink)
+FileResult writeModelFile(ModelStore& store, const std::string& path)
 {
-    const std::string problem = modelWriteProblem(store);
-    if (!problem.empty()) {
-        sink.show(problem);
-        return false;
+    FileResult r = modelWritable(store);
+    if (!r.ok()) {
+        r.path = path;
+        return r;
     }
-    std::string reason;
-    if (!writeFileAtomically(path, modelFileText(store), &reason)) {
-        sink.show(formatMessage(MsgSaveFileFailed, {path, reason}));
-        return false;
-    }
-    return true;
+    return writeFileAtomically(path, modelFileText(store));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -375,37 +374,36 @@ struct AxisProgress {
 
 class ModelReader {
 public:
-    ModelReader(ModelStore& store, const std::string& path, bool preview, MessageSink& sink)
-        : s(store), m_path(path), m_preview(preview), m_sink(sink)
+    ModelReader(ModelStore& store, const std::string& path, bool preview) : s(store), m_path(path), m_preview(preview)
     {
     }
 
-    bool read(std::string_view bytes)
+    FileResult read(std::string_view bytes)
     {
         LineReader lines(bytes);
         std::string line;
-        bool ok = true;
         while (lines.next(line)) {
             const KeyRule* rule = findKey(line);
             if (!rule) continue;
             m_line = lines.lineNumber();
             if (!handle(*rule, std::string_view(line).substr(5))) {
-                if (!m_capacityExceeded) m_sink.show(formatMessage(MsgFileLineError, {m_path, m_line}));
-                ok = false;
+                if (!m_capacityExceeded) m_result = FileResult::formatError(m_path, m_line);
                 break;
             }
             if (m_preview && rule == &kKeyTable[kPreviewKeys - 1]) break;
         }
-        if (ok) ok = checkComplete(lines.lineNumber());
+        if (m_result.ok()) checkComplete(lines.lineNumber());
         s.recomputeDerived();
         // A file stopped by the program's own limits is not damaged: no checksum message then.
         if (!m_preview && !m_capacityExceeded && (!m_haveCode || m_code != modelChecksum(s))) {
-            m_sink.show(std::string(messageText(MsgBadChecksum)));
-            ok = false;
+            if (m_result.ok()) {
+                m_result.status = FileStatus::BadChecksum;
+                m_result.path = m_path;
+            }
+            m_result.add(MsgBadChecksum);
         }
-        if (m_capacityExceeded) ok = false;
         normaliseTitleLineBreaks();
-        return ok;
+        return std::move(m_result);
     }
 
     /// The keys in the file's own order, which keeps the preview keys first.
@@ -571,13 +569,9 @@ private:
         // 0 is a model without blocks yet (a new model): the writer writes it, so it must read.
         int32_t n;
         if (!intInRange(v, n, 0, kMaxInt)) return false;
-        if (n > s.capacities().mblk) {
-            // The limit is the program's, not a fault of the file: say so instead of 293.
-            m_sink.show(std::string(messageText(MsgTooManyBlocks)));
-            m_sink.show(formatMessage(MsgBlocksBeyondCapacity, {m_path, m_line, n, int(s.capacities().mblk)}));
-            m_capacityExceeded = true;
-            return false;
-        }
+        // The limit is the program's, not a fault of the file: say so instead of 293.
+        if (n > s.capacities().mblk)
+            return exceedCapacity(MsgTooManyBlocks, MsgBlocksBeyondCapacity, n, s.capacities().mblk);
         s.blockCount = uint16_t(n);
         for (uint16_t i = 0; i < s.blockCount; ++i) s.blocks[i] = Block{};
         m_blockLines.assign(s.blockCount, 0);
@@ -670,12 +664,8 @@ private:
     {
         int32_t n;
         if (scanInts(v, &n, 1) != 1 || n < 1) return false;
-        if (n > s.capacities().mcrd) {
-            m_sink.show(std::string(messageText(MsgTooManyCells)));
-            m_sink.show(formatMessage(MsgCellsBeyondCapacity, {m_path, m_line, n, int(s.capacities().mcrd)}));
-            m_capacityExceeded = true;
-            return false;
-        }
+        if (n > s.capacities().mcrd)
+            return exceedCapacity(MsgTooManyCells, MsgCellsBeyondCapacity, n, s.capacities().mcrd);
         s.axis(a).n = uint16_t(n);
         m_axes[size_t(a)] = AxisProgress{true, 0, m_line};
         return true;
@@ -703,12 +693,24 @@ private:
         return true;
     }
 
+    /// A count beyond a capacity of Kerno.prm: the program's limit and then the count and limit
+    /// with the line. Always false.
+    bool exceedCapacity(int limitId, int detailId, int32_t count, int capacity)
+    {
+        m_result = FileResult::failure(FileStatus::FormatError, limitId);
+        m_result.path = m_path;
+        m_result.line = m_line;
+        m_result.add(detailId, {m_path, m_line, count, capacity});
+        m_capacityExceeded = true;
+        return false;
+    }
+
     /// Whole-file checks that no single line can make: every axis has its cells and all their
     /// widths, every block lies within the axes, every flanking box within the final axes.
     bool checkComplete(long lastLine)
     {
         auto error = [&](long line) {
-            m_sink.show(formatMessage(MsgFileLineError, {m_path, line}));
+            m_result = FileResult::formatError(m_path, line);
             return false;
         };
         for (int a = 0; a < 3; ++a) {
@@ -736,7 +738,7 @@ private:
     ModelStore& s;
     const std::string& m_path;
     bool m_preview;
-    MessageSink& m_sink;
+    FileResult m_result;
     long m_line = 0;
     int m_colour = -1;
     std::array<AxisProgress, 3> m_axes{};
@@ -835,28 +837,22 @@ static_assert(ModelReader::kKeyTable[kPreviewKeys - 1].key == "vwpt");
 
 }  // namespace
 
-bool readModelText(ModelStore& store, const ParameterSet& params, std::string_view bytes,
-                   const std::string& displayPath, bool preview, MessageSink& sink)
+FileResult readModelText(ModelStore& store, const ParameterSet& params, std::string_view bytes,
+                         const std::string& displayPath, bool preview)
 {
     store.resetModel(params);
-    ModelReader reader(store, displayPath, preview, sink);
+    ModelReader reader(store, displayPath, preview);
     return reader.read(bytes);
 }
 
-bool readModelFile(ModelStore& store, const ParameterSet& params, const std::string& path, bool preview,
-                   MessageSink& sink, std::string* openProblem)
+FileResult readModelFile(ModelStore& store, const ParameterSet& params, const std::string& path, bool preview)
 {
     std::string bytes;
-    FileReadError error;
-    if (!readFileBytes(path, bytes, &error)) {
+    if (FileResult r = readFileBytes(path, bytes); !r.ok()) {
         store.resetModel(params);
-        if (error.opened)
-            sink.show(formatMessage(MsgReadFileFailed, {path, fileErrorReason(error.errnoValue)}));
-        else if (openProblem)
-            *openProblem = fileErrorReason(error.errnoValue);
-        return false;
+        return r;
     }
-    return readModelText(store, params, bytes, path, preview, sink);
+    return readModelText(store, params, bytes, path, preview);
 }
 
 }  // namespace velda

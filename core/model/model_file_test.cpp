@@ -82,16 +82,18 @@ std::string detailAText()
     return modelFileText(s);
 }
 
-/// Reads `text` into a fresh store; returns the messages shown, `ok` receives the result.
+/// Reads `text` into a fresh store; returns the texts of the messages to show, `ok` receives
+/// whether the read was done.
 std::vector<std::string> readText(const std::string& text, bool* ok = nullptr, bool preview = false,
                                   ModelStore* into = nullptr)
 {
     ModelStore local;
     ModelStore& s = into ? *into : local;
-    RecordingSink sink;
-    const bool result = readModelText(s, ParameterSet{}, text, "m.vdt", preview, sink);
-    if (ok) *ok = result;
-    return sink.messages;
+    const FileResult result = readModelText(s, ParameterSet{}, text, "m.vdt", preview);
+    if (ok) *ok = result.ok();
+    std::vector<std::string> texts;
+    for (const Message& m : result.messages) texts.push_back(m.text);
+    return texts;
 }
 
 /// Replaces the first line that starts with `prefix` by `replacement` (the code line stays).
@@ -357,7 +359,15 @@ TEST(ModelFile, TitlesInGroupsOfSixtyWithLineBreaks)
 
     // A title that the file cannot hold is refused before anything is written.
     s.title = "a ~ b";
-    EXPECT_FALSE(modelWriteProblem(s).empty());
+    const FileResult refused = modelWritable(s);
+    EXPECT_EQ(refused.status, FileStatus::CannotWrite);
+    EXPECT_EQ(refused.messages,
+              (std::vector<Message>{{MsgTitleUnwritable, std::string(messageText(MsgTitleUnwritable))}}));
+    s.title = "a";
+    s.colours[5].name = std::string(kMaxTextValueLength + 1, 'n');
+    EXPECT_EQ(
+        modelWritable(s).messages,
+        (std::vector<Message>{{MsgColourNameTooLong, "De naam van kleur 5 past niet op één regel van 249 tekens."}}));
 }
 
 TEST(ModelFile, WhatTheReaderAcceptsTheWriterWritesBack)
@@ -384,7 +394,7 @@ TEST(ModelFile, WhatTheReaderAcceptsTheWriterWritesBack)
         ASSERT_TRUE(ok) << c.name;
         EXPECT_EQ(r.title, c.titleRead);
         EXPECT_EQ(r.colours[5].name, c.name);
-        EXPECT_EQ(modelWriteProblem(r), "") << c.name;
+        EXPECT_TRUE(modelWritable(r).ok()) << c.name;
         const std::string written = modelFileText(r);
         ModelStore again;
         EXPECT_TRUE(readText(written, &ok, false, &again).empty()) << c.name;
@@ -405,7 +415,7 @@ TEST(ModelFile, AModelWithoutBlocksReadsBack)
     RecordingSink sink;
     ASSERT_TRUE(makeNewModel(s, ParameterSet{}, size, sink));
     ASSERT_EQ(s.blockCount, 0);
-    EXPECT_EQ(modelWriteProblem(s), "");
+    EXPECT_TRUE(modelWritable(s).ok());
     const std::string file = modelFileText(s);
     ModelStore r;
     bool ok = false;
@@ -419,19 +429,84 @@ TEST(ModelFile, AModelWithoutBlocksReadsBack)
 TEST(ModelFile, AFileThatCannotBeReadNamesTheCause)
 {
     ModelStore s;
-    RecordingSink sink;
-    std::string why;
     // Opened but not readable: the kernel refuses reads of this file with EIO.
-    EXPECT_FALSE(readModelFile(s, ParameterSet{}, "/proc/self/mem", false, sink, &why));
-    EXPECT_EQ(sink.messages,
-              std::vector<std::string>{"Lezen bestand /proc/self/mem mislukt\n(invoer-/uitvoerfout van het apparaat)"});
-    // Not opened: no message, the cause for the caller.
-    sink.messages.clear();
-    EXPECT_FALSE(readModelFile(s, ParameterSet{}, "/nonexistent-folder/m.vdt", false, sink, &why));
-    EXPECT_TRUE(sink.messages.empty());
-    EXPECT_EQ(why, "de map of het bestand bestaat niet");
-    EXPECT_FALSE(readModelFile(s, ParameterSet{}, "/tmp", false, sink, &why));
-    EXPECT_EQ(why, "het is een map");
+    const FileResult unreadable = readModelFile(s, ParameterSet{}, "/proc/self/mem", false);
+    EXPECT_EQ(unreadable.status, FileStatus::CannotOpen);
+    EXPECT_EQ(unreadable.messages,
+              (std::vector<Message>{{MsgReadFileFailed,
+                                     "Lezen bestand /proc/self/mem mislukt\n(invoer-/uitvoerfout van het apparaat)"}}));
+    // Not opened: message 292, and the cause for a terminal.
+    struct Case {
+        std::string path, reason;
+    };
+    for (const Case& c :
+         {Case{"/nonexistent-folder/m.vdt", "de map of het bestand bestaat niet"}, Case{"/tmp", "het is een map"}}) {
+        const FileResult r = readModelFile(s, ParameterSet{}, c.path, false);
+        EXPECT_EQ(r.status, FileStatus::CannotOpen);
+        EXPECT_EQ(r.messages, (std::vector<Message>{{MsgOpenFileFailed, "Openen bestand " + c.path + " mislukt"}}));
+        EXPECT_EQ(r.reason, c.reason);
+        EXPECT_EQ(r.textWithReason(), "Openen bestand " + c.path + " mislukt\n(" + c.reason + ")");
+    }
+}
+
+TEST(ModelFile, TheResultSaysWhatHappenedWithLineAndMessageNumbers)
+{
+    const std::string text = detailAText();
+    struct Case {
+        const char* what;
+        std::string file;
+        bool preview;
+        FileStatus status;
+        long line;
+        std::vector<int> ids;
+    };
+    const Case cases[] = {
+        {"as written", text, false, FileStatus::Done, 0, {}},
+        {"edited name",
+         withLine(text, "name=Beton", "name=Baton"),
+         false,
+         FileStatus::BadChecksum,
+         0,
+         {MsgBadChecksum}},
+        {"no code line", withLine(text, "code=", "rptf=0"), false, FileStatus::BadChecksum, 0, {MsgBadChecksum}},
+        {"broken lamb",
+         withLine(text, "lamb=2", "lamb=abc"),
+         false,
+         FileStatus::FormatError,
+         55,
+         {MsgFileLineError, MsgBadChecksum}},
+        {"broken lamb, preview", withLine(text, "lamb=2", "lamb=abc"), true, FileStatus::Done, 0, {}},
+        {"too many cells",
+         withLine(text, "nxwi=3", "nxwi=1001"),
+         false,
+         FileStatus::FormatError,
+         11,
+         {MsgTooManyCells, MsgCellsBeyondCapacity}},
+        {"too many blocks",
+         withLine(text, "nblk=3", "nblk=101"),
+         true,
+         FileStatus::FormatError,
+         20,
+         {MsgTooManyBlocks, MsgBlocksBeyondCapacity}},
+        {"widths missing", withLine(text, "xwid=20", "nywi=1"), false, FileStatus::FormatError, 11, {MsgFileLineError}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelStore s;
+        const FileResult r = readModelText(s, ParameterSet{}, c.file, "m.vdt", c.preview);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.ok(), c.status == FileStatus::Done);
+        EXPECT_EQ(r.line, c.line);
+        std::vector<int> ids;
+        for (const Message& m : r.messages) ids.push_back(m.id);
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(r.messageId(), c.ids.empty() ? 0 : c.ids.front());
+        EXPECT_EQ(r.path, r.ok() ? "" : "m.vdt");
+        // A sink receives the same messages with their numbers, in order.
+        test::RecordingSink sink;
+        sink.showResult(r);
+        EXPECT_EQ(sink.ids, c.ids);
+    }
 }
 
 TEST(ModelFile, LineReadingRules)
@@ -497,22 +572,24 @@ TEST(ModelFile, WritingKeepsTheOldFileWhenItFails)
     std::filesystem::create_directories(dir);
     ModelStore s;
     test::makeDetailA(s);
-    RecordingSink sink;
     const std::string path = (dir / "a.vdt").string();
-    ASSERT_TRUE(writeModelFile(s, path, sink));
+    ASSERT_TRUE(writeModelFile(s, path).ok());
     std::string bytes;
     ASSERT_TRUE(readFileBytes(path, bytes));
     EXPECT_EQ(bytes, modelFileText(s));
 
     const std::string missing = (dir / "no" / "such" / "b.vdt").string();
-    EXPECT_FALSE(writeModelFile(s, missing, sink));
-    EXPECT_EQ(sink.messages, std::vector<std::string>{"Opslaan bestand " + missing +
-                                                      " mislukt\n(de map of het bestand bestaat niet)"});
+    const FileResult failed = writeModelFile(s, missing);
+    EXPECT_EQ(failed.status, FileStatus::CannotWrite);
+    EXPECT_EQ(failed.messages,
+              (std::vector<Message>{{MsgSaveFileFailed, "Opslaan bestand " + missing +
+                                                            " mislukt\n(de map of het bestand bestaat niet)"}}));
 
-    sink.messages.clear();
     s.title = "tilde ~";
-    EXPECT_FALSE(writeModelFile(s, path, sink));
-    ASSERT_EQ(sink.messages.size(), 1u);
+    const FileResult refused = writeModelFile(s, path);
+    EXPECT_EQ(refused.status, FileStatus::CannotWrite);
+    EXPECT_EQ(refused.messageId(), MsgTitleUnwritable);
+    EXPECT_EQ(refused.path, path);
     ASSERT_TRUE(readFileBytes(path, bytes));
     EXPECT_EQ(bytes.rfind("titl=Detail A\r\n", 0), 0u);  // untouched
     std::filesystem::remove_all(dir);

@@ -54,7 +54,7 @@ TEST(ModelJson, TitlesAndNamesTheFileHoldsComeBackUnchanged)
         a.colours[5].name = name;
         ModelStore r;
         test::RecordingSink sink;
-        ASSERT_TRUE(readModelText(r, ParameterSet{}, modelFileText(a), "m.vdt", false, sink)) << fileTitle;
+        ASSERT_TRUE(readModelText(r, ParameterSet{}, modelFileText(a), "m.vdt", false)) << fileTitle;
         const std::string file = modelFileText(r), json = modelToJson(r);
         ModelStore b;
         modelFromJson(b, ParameterSet{}, json);
@@ -81,7 +81,7 @@ TEST(ModelJson, ShippedExamplesConvertBothWays)
         EXPECT_EQ(modelFileText(s), file) << name;
         test::RecordingSink sink;
         ModelStore r;
-        EXPECT_TRUE(readModelText(r, ParameterSet{}, file, name, false, sink)) << name;
+        EXPECT_TRUE(readModelText(r, ParameterSet{}, file, name, false)) << name;
         ModelStore again;
         modelFromJson(again, ParameterSet{}, modelToJson(r));
         EXPECT_EQ(modelFileText(again), file) << name;

@@ -27,7 +27,7 @@ int addNewColour(ModelStore& store, ColourType type, MessageSink& sink)
 {
     const int n = lowestUnusedColour(store);
     if (n < 0) {
-        sink.show(formatMessage(MsgAllColoursUsed));
+        sink.showMessage(MsgAllColoursUsed);
         return -1;
     }
     ColourEntry& c = store.colours[size_t(n)];

@@ -10,13 +10,13 @@ namespace velda {
 bool makeNewModel(ModelStore& store, const ParameterSet& params, const NewModelSize& size, MessageSink& sink)
 {
     if (!(std::isfinite(size.grun) && size.grun > 0)) {
-        sink.show(formatMessage(MsgNewModelBadUnit));
+        sink.showMessage(MsgNewModelBadUnit);
         return false;
     }
     static const char* const kAxis[3] = {"X", "Y", "Z"};
     for (int a = 0; a < 3; ++a)
         if (!(std::isfinite(size.length[a]) && size.length[a] > 0)) {
-            sink.show(formatMessage(MsgNewModelBadSize, {kAxis[a]}));
+            sink.showMessage(MsgNewModelBadSize, {kAxis[a]});
             return false;
         }
     store.resetModel(params);

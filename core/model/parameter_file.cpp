@@ -206,12 +206,12 @@ void applyParameterText(ParameterSet& p, std::string_view bytes)
     }
 }
 
-bool readParameterFile(ParameterSet& params, const std::string& path)
+FileResult readParameterFile(ParameterSet& params, const std::string& path)
 {
     std::string bytes;
-    if (!readFileBytes(path, bytes)) return false;
+    if (FileResult r = readFileBytes(path, bytes); !r.ok()) return r;
     applyParameterText(params, bytes);
-    return true;
+    return FileResult::done();
 }
 
 std::string parameterFileText(const ParameterSet& p)
@@ -257,10 +257,21 @@ std::string parameterFileText(const ParameterSet& p)
     return out;
 }
 
-bool writeParameterFile(const ParameterSet& params, const std::string& path)
+FileResult writeParameterFile(const ParameterSet& params, const std::string& path)
 {
     return writeFileAtomically(path, parameterFileText(params));
 }
+
+namespace {
+/// A failed save of the parameters says what is lost rather than which file failed.
+FileResult notSavedUnlessDone(FileResult r)
+{
+    if (r.ok()) return r;
+    r.messages.clear();
+    r.add(MsgParametersNotSaved);
+    return r;
+}
+}  // namespace
 
 std::string programParameterPath(const std::string& programFolder)
 {
@@ -288,18 +299,18 @@ ParameterSet loadParameters(const std::string& programFolder)
     return p;
 }
 
-std::string saveParameters(const ParameterSet& params, const std::string& programFolder)
+FileResult saveParameters(const ParameterSet& params, const std::string& programFolder)
 {
     // A user's file is read last at start-up, so once it exists it is the one to keep current.
     const std::string user = userParameterPath();
     std::error_code ec;
+    FileResult r;
     if (user.empty() || !std::filesystem::exists(user, ec)) {
-        const std::string own = programParameterPath(programFolder);
-        if (writeParameterFile(params, own)) return own;
+        r = writeParameterFile(params, programParameterPath(programFolder));
+        if (r.ok() || user.empty()) return notSavedUnlessDone(std::move(r));
     }
-    if (user.empty()) return {};
     std::filesystem::create_directories(std::filesystem::path(user).parent_path(), ec);
-    return writeParameterFile(params, user) ? user : std::string();
+    return notSavedUnlessDone(writeParameterFile(params, user));
 }
 
 }  // namespace velda

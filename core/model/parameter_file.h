@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/model/file_result.h"
 #include "core/model/parameter_set.h"
 
 namespace velda {
@@ -16,14 +17,16 @@ namespace velda {
 /// picture without end.
 void applyParameterText(ParameterSet& params, std::string_view bytes);
 
-/// Reads a parameter file over `params`; false (and `params` unchanged) when it cannot be opened.
-bool readParameterFile(ParameterSet& params, const std::string& path);
+/// Reads a parameter file over `params`; cannot open (and `params` unchanged) when it cannot be
+/// read.
+FileResult readParameterFile(ParameterSet& params, const std::string& path);
 
 /// The 35 lines of a parameter file (36 with a thread count), CR LF line ends.
 std::string parameterFileText(const ParameterSet& params);
 
-/// Writes the parameter file through a temporary file beside it; false when that fails.
-bool writeParameterFile(const ParameterSet& params, const std::string& path);
+/// Writes the parameter file through a temporary file beside it; cannot write with the reason
+/// when that fails.
+FileResult writeParameterFile(const ParameterSet& params, const std::string& path);
 
 /// Where the parameter file is read from at start-up, in order: the program folder's, then the
 /// user's configuration folder's ($XDG_CONFIG_HOME/velda, else ~/.config/velda) when present.
@@ -34,8 +37,9 @@ std::string userParameterPath();
 ParameterSet loadParameters(const std::string& programFolder);
 
 /// Writes the parameters at exit: to the user's file when it exists (it is read last), else to
-/// the program folder when that is writable, else to the user's configuration folder. Returns the path written, or
-/// empty when neither could be written.
-std::string saveParameters(const ParameterSet& params, const std::string& programFolder);
+/// the program folder when that is writable, else to the user's configuration folder. Done with
+/// `path` the file written; cannot write (message 1013, the changed defaults are lost, and the
+/// reason of the last attempt) when neither could be written.
+FileResult saveParameters(const ParameterSet& params, const std::string& programFolder);
 
 }  // namespace velda

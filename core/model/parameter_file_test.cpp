@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "core/model/line_reader.h"
 
@@ -150,7 +151,9 @@ TEST(ParameterFile, UserFileIsReadAfterTheProgramFolderAndWrittenWhenPresent)
 
     // A writable program folder gets the file while the user has none.
     own.settings.iter = 222;
-    EXPECT_EQ(saveParameters(own, program.string()), programParameterPath(program.string()));
+    const FileResult ownSaved = saveParameters(own, program.string());
+    EXPECT_TRUE(ownSaved.ok());
+    EXPECT_EQ(ownSaved.path, programParameterPath(program.string()));
 
     fs::create_directories(config / "velda");
     ParameterSet user;
@@ -161,8 +164,17 @@ TEST(ParameterFile, UserFileIsReadAfterTheProgramFolderAndWrittenWhenPresent)
     EXPECT_EQ(both.dect, 2);             // it holds every field
 
     user.settings.iter = 444;
-    EXPECT_EQ(saveParameters(user, program.string()), userParameterPath());
+    EXPECT_EQ(saveParameters(user, program.string()).path, userParameterPath());
     EXPECT_EQ(loadParameters(program.string()).settings.iter, 444);
+
+    // Neither folder writable: the one message says that the changed defaults are lost.
+    std::ofstream(root / "plain") << "x";
+    ::setenv("XDG_CONFIG_HOME", (root / "plain").c_str(), 1);
+    const FileResult lost = saveParameters(user, (root / "missing").string());
+    EXPECT_EQ(lost.status, FileStatus::CannotWrite);
+    EXPECT_EQ(lost.messages,
+              (std::vector<Message>{{MsgParametersNotSaved, std::string(messageText(MsgParametersNotSaved))}}));
+    EXPECT_FALSE(lost.reason.empty());
     ::unsetenv("XDG_CONFIG_HOME");
     fs::remove_all(root);
 }

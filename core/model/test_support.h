@@ -8,10 +8,15 @@
 
 namespace velda::test {
 
-/// Collects the messages a reader would show.
+/// Collects the messages the program would show: their texts and, in `ids`, their numbers.
 class RecordingSink final : public MessageSink {
 public:
-    void show(const std::string& text) override { messages.push_back(text); }
+    void show(int id, const std::string& text) override
+    {
+        ids.push_back(id);
+        messages.push_back(text);
+    }
+    std::vector<int> ids;
     std::vector<std::string> messages;
 };
 

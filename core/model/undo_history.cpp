@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "core/model/messages.h"
 #include "core/model/model_store.h"
 
 namespace velda {
@@ -38,7 +39,7 @@ bool UndoHistory::recordState(const ModelStore& store, int32_t kind, int32_t row
     try {
         added.push_back(captureState(store, kind, row, column));
     } catch (const std::bad_alloc&) {
-        sink.show(kOutOfMemoryText);
+        sink.showMessage(MsgUndoOutOfMemory);
         return false;
     }
     if (m_current != m_states.end()) m_states.erase(std::next(m_current), m_states.end());

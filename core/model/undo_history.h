@@ -84,8 +84,6 @@ public:
     const HistoryState* current() const { return m_current == m_states.end() ? nullptr : &*m_current; }
     size_t size() const { return m_states.size(); }
 
-    static constexpr const char* kOutOfMemoryText = "Cannot undo last action\n(Not enough memory)";
-
 protected:
     /// A copy of the store's editable part; may throw std::bad_alloc.
     virtual HistoryState captureState(const ModelStore& store, int32_t kind, int32_t row, int32_t column) const;

@@ -9,15 +9,12 @@
 #include "core/model/cell_grid.h"
 #include "core/model/grid_planes.h"
 #include "core/model/model_store.h"
+#include "core/model/test_support.h"
 
 namespace velda {
 namespace {
 
-class RecordingSink : public MessageSink {
-public:
-    void show(const std::string& text) override { messages.push_back(text); }
-    std::vector<std::string> messages;
-};
+using test::RecordingSink;
 
 /// A store as just opened: two cells on X, one on Y and Z, colour 3 a used material.
 class UndoHistoryTest : public ::testing::Test {
@@ -211,6 +208,7 @@ TEST(UndoHistoryMemory, FailedRecordLeavesHistoryAsItWas)
     history.fail = true;
     EXPECT_FALSE(history.recordState(store, HistoryTitle, 0, 0, sink));
     ASSERT_EQ(sink.messages, std::vector<std::string>{"Cannot undo last action\n(Not enough memory)"});
+    EXPECT_EQ(sink.ids, std::vector<int>{MsgUndoOutOfMemory});
     EXPECT_EQ(history.size(), 2u);
     EXPECT_TRUE(history.canRedo());  // the redo branch is kept
     EXPECT_EQ(history.current()->kind, HistoryBase);

@@ -19,14 +19,20 @@ enum class Outcome : int {
     FieldNotFinite = 8,        ///< the temperatures stopped being finite
 };
 
-/// A failure that ends the calculation with an outcome code and the message to show for it.
+/// A failure that ends the calculation with an outcome code and the message to show for it
+/// (its number and its text).
 class CalculationFailure : public Unwind {
 public:
-    CalculationFailure(Outcome outcome, const std::string& message) : Unwind(message), m_outcome(outcome) {}
+    CalculationFailure(Outcome outcome, int messageId, const std::string& message)
+        : Unwind(message), m_outcome(outcome), m_messageId(messageId)
+    {
+    }
     Outcome outcome() const { return m_outcome; }
+    int messageId() const { return m_messageId; }
 
 private:
     Outcome m_outcome;
+    int m_messageId;
 };
 
 /// The user interrupted the calculation (Escape, Ctrl+C). Not a failure: the outcome stays 0.

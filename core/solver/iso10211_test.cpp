@@ -19,7 +19,7 @@ void loadExample(ModelStore& s, const std::string& name)
 {
     test::RecordingSink sink;
     const std::string path = std::string(VELDA_SOURCE_DIR) + "/examples/" + name;
-    ASSERT_TRUE(readModelFile(s, ParameterSet{}, path, false, sink)) << path;
+    ASSERT_TRUE(readModelFile(s, ParameterSet{}, path, false)) << path;
     ASSERT_TRUE(sink.messages.empty());
     s.recomputeDerived();
 }

@@ -11,10 +11,13 @@ namespace velda {
 
 namespace {
 
-void addLine(std::string& message, const std::string& line)
+/// Adds the message of a failed write to what the save reports.
+void addFailure(FileResult& result, const std::string& path, const std::string& reason)
 {
-    if (!message.empty()) message += '\n';
-    message += line;
+    result.status = FileStatus::CannotWrite;
+    if (result.path.empty()) result.path = path;
+    if (result.reason.empty()) result.reason = reason;
+    result.add(MsgSaveFileFailed, {path, reason});
 }
 
 /// The model file's bytes, without the result summary when the results are not saved with it.
@@ -30,41 +33,56 @@ std::string modelBytes(ModelStore& store, bool withSummary)
 
 }  // namespace
 
+std::string SaveOutcome::message() const
+{
+    std::string text;
+    for (const Message& m : result.messages) {
+        if (!text.empty()) text += '\n';
+        text += m.text;
+    }
+    return text;
+}
+
 SaveOutcome saveModelFiles(ModelStore& store, const std::string& modelPath)
 {
     SaveOutcome out;
-    if (const std::string problem = modelWriteProblem(store); !problem.empty()) {
-        out.message = problem;
+    if (FileResult writable = modelWritable(store); !writable.ok()) {
+        out.result = std::move(writable);
+        out.result.path = modelPath;
         return out;
     }
+    FileResult& r = out.result;
     SaveSignalGuard signals;
     PendingFile results, model;
     bool resultsReady = false;
     if (store.fieldPresent) {
         const std::string path = resultsFilePath(modelPath);
         resultsReady = results.write(path, resultsFileText(store));
-        if (!resultsReady) addLine(out.message, formatMessage(MsgSaveFileFailed, {path, results.reason()}));
+        if (!resultsReady) addFailure(r, path, results.reason());
     }
     const bool withSummary = !store.fieldPresent || resultsReady;
     if (!model.write(modelPath, modelBytes(store, withSummary))) {
-        addLine(out.message, formatMessage(MsgSaveFileFailed, {modelPath, model.reason()}));
+        addFailure(r, modelPath, model.reason());
         return out;  // both temporary files go; the old files stay as they were
     }
     if (resultsReady && !results.commit()) {
-        addLine(out.message, formatMessage(MsgSaveFileFailed, {results.target(), results.reason()}));
+        addFailure(r, results.target(), results.reason());
         resultsReady = false;
         if (!model.write(modelPath, modelBytes(store, false))) {
-            addLine(out.message, formatMessage(MsgSaveFileFailed, {modelPath, model.reason()}));
+            addFailure(r, modelPath, model.reason());
             return out;
         }
     }
     out.resultsWritten = resultsReady;
     if (!model.commit()) {
-        addLine(out.message, formatMessage(MsgSaveFileFailed, {modelPath, model.reason()}));
+        addFailure(r, modelPath, model.reason());
         return out;
     }
     out.modelWritten = true;
-    if (store.fieldPresent && !out.resultsWritten) addLine(out.message, std::string(messageText(MsgResultsNotSaved)));
+    if (store.fieldPresent && !out.resultsWritten) {
+        r.status = FileStatus::CannotWrite;
+        r.add(MsgResultsNotSaved);
+    }
     return out;
 }
 

@@ -2,17 +2,22 @@
 // Saving a model with its results file, as Save does.
 #include <string>
 
+#include "core/model/file_result.h"
+
 namespace velda {
 
 class ModelStore;
 
-/// What a save did. `message` is empty when everything was written; otherwise it holds the
-/// program's Dutch text saying which file could not be saved and why, one part per line.
+/// What a save did. `result` is done when everything was written; otherwise it is cannot write,
+/// with one message per file that could not be saved and why, and message 1005 when the model was
+/// saved without its results.
 struct SaveOutcome {
     bool modelWritten = false;    ///< the model file is in place
     bool resultsWritten = false;  ///< the results file is in place (only tried while a field is present)
-    std::string message;
-    bool succeeded() const { return message.empty(); }
+    FileResult result;
+    bool succeeded() const { return result.ok(); }
+    /// The texts of the messages, one per line: the program shows them in one box.
+    std::string message() const;
 };
 
 /// Writes the model file to `modelPath` and, while the store holds a field, the results file

@@ -66,14 +66,13 @@ TEST(ModelSave, WritesBothFilesThatReadBack)
     ModelStore s;
     makeSolvedWall(s);
     const SaveOutcome out = saveModelFiles(s, dir.at("w.vdt"));
-    EXPECT_TRUE(out.succeeded()) << out.message;
+    EXPECT_TRUE(out.succeeded()) << out.message();
     EXPECT_TRUE(out.modelWritten && out.resultsWritten);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"w.sol", "w.vdt"}));
     EXPECT_TRUE(claimsResults(contents(dir.at("w.vdt"))));
 
     ModelStore b;
-    test::RecordingSink sink;
-    ASSERT_TRUE(readModelFile(b, ParameterSet{}, dir.at("w.vdt"), false, sink));
+    ASSERT_TRUE(readModelFile(b, ParameterSet{}, dir.at("w.vdt"), false));
     EXPECT_TRUE(readResultsFile(b, dir.at("w.vdt")));
     EXPECT_LT(b.colours[2].tmin, 0);
 }
@@ -85,7 +84,7 @@ TEST(ModelSave, AModelWithoutAFieldWritesOnlyTheModel)
     makeSolvedWall(s);
     s.fieldPresent = false;
     const SaveOutcome out = saveModelFiles(s, dir.at("abc"));
-    EXPECT_TRUE(out.succeeded()) << out.message;
+    EXPECT_TRUE(out.succeeded()) << out.message();
     EXPECT_FALSE(out.resultsWritten);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"abc"});
 }
@@ -99,15 +98,18 @@ TEST(ModelSave, ResultsThatCannotBeWrittenAreNotClaimedByTheModel)
     const SaveOutcome out = saveModelFiles(s, dir.at("w.vdt"));
     EXPECT_TRUE(out.modelWritten);
     EXPECT_FALSE(out.resultsWritten);
-    EXPECT_EQ(out.message, "Opslaan bestand " + dir.at("w.sol") + " mislukt\n(het is een map)\n" +
-                               "Het model is opgeslagen zonder de resultaten van de berekening.");
+    EXPECT_EQ(out.message(), "Opslaan bestand " + dir.at("w.sol") + " mislukt\n(het is een map)\n" +
+                                 "Het model is opgeslagen zonder de resultaten van de berekening.");
+    EXPECT_EQ(out.result.status, FileStatus::CannotWrite);
+    EXPECT_EQ(out.result.messages.size(), 2u);
+    EXPECT_EQ(out.result.messageId(), MsgSaveFileFailed);
+    EXPECT_EQ(out.result.messages.back().id, MsgResultsNotSaved);
     const std::string model = contents(dir.at("w.vdt"));
     EXPECT_FALSE(claimsResults(model));
     EXPECT_EQ(model.find("\r\ntfac="), std::string::npos);
     EXPECT_GT(s.summary.heat, 0);  // the open model keeps its results
     ModelStore b;
-    test::RecordingSink sink;
-    EXPECT_TRUE(readModelFile(b, ParameterSet{}, dir.at("w.vdt"), false, sink));
+    EXPECT_TRUE(readModelFile(b, ParameterSet{}, dir.at("w.vdt"), false));
 
     // A file size limit: the results file is larger than the limit, the model file smaller.
     const std::string modelBytes = modelFileText(s), resultsBytes = resultsFileText(s);
@@ -120,7 +122,7 @@ TEST(ModelSave, ResultsThatCannotBeWrittenAreNotClaimedByTheModel)
         ::setrlimit(RLIMIT_FSIZE, &limit);
         const SaveOutcome o = saveModelFiles(s, dir.at("w.vdt"));
         ::_exit(o.modelWritten && !o.resultsWritten &&
-                        o.message.find("(het bestand wordt groter dan is toegestaan)") != std::string::npos
+                        o.message().find("(het bestand wordt groter dan is toegestaan)") != std::string::npos
                     ? 0
                     : 1);
     }
@@ -146,7 +148,9 @@ TEST(ModelSave, AModelThatCannotBeWrittenReplacesNeither)
     }
     const SaveOutcome out = saveModelFiles(s, dir.at("w.vdt"));
     EXPECT_FALSE(out.modelWritten);
-    EXPECT_EQ(out.message, "Opslaan bestand " + dir.at("w.vdt") + " mislukt\n(het is een map)");
+    EXPECT_EQ(out.message(), "Opslaan bestand " + dir.at("w.vdt") + " mislukt\n(het is een map)");
+    EXPECT_EQ(out.result.path, dir.at("w.vdt"));
+    EXPECT_EQ(out.result.reason, "het is een map");
     EXPECT_EQ(contents(dir.at("w.sol")), oldResults);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"w.sol", "w.vdt"}));
 }
@@ -161,13 +165,12 @@ TEST(ModelSave, ThroughALinkBothFilesGoBesideTheFileItNames)
     ModelStore s;
     makeSolvedWall(s);
     const SaveOutcome out = saveModelFiles(s, dir.at("links/wall.vdt"));
-    EXPECT_TRUE(out.succeeded()) << out.message;
+    EXPECT_TRUE(out.succeeded()) << out.message();
     EXPECT_TRUE(fs::is_symlink(dir.path / "links" / "wall.vdt"));
     EXPECT_EQ(dir.names("links"), std::vector<std::string>{"wall.vdt"});
     EXPECT_EQ(dir.names("real"), (std::vector<std::string>{"w.sol", "w.vdt"}));
     ModelStore b;
-    test::RecordingSink sink;
-    ASSERT_TRUE(readModelFile(b, ParameterSet{}, dir.at("links/wall.vdt"), false, sink));
+    ASSERT_TRUE(readModelFile(b, ParameterSet{}, dir.at("links/wall.vdt"), false));
     EXPECT_TRUE(readResultsFile(b, dir.at("links/wall.vdt")));
 }
 

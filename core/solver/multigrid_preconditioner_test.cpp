@@ -247,7 +247,7 @@ TEST_P(MultigridExample, SameFieldAsIncompleteCholesky)
     ModelStore s;
     test::RecordingSink sink;
     const std::string path = std::string(VELDA_SOURCE_DIR) + "/examples/" + GetParam();
-    ASSERT_TRUE(readModelFile(s, ParameterSet{}, path, false, sink)) << path;
+    ASSERT_TRUE(readModelFile(s, ParameterSet{}, path, false)) << path;
     SystemMatrix a;
     assembleSystem(s, a);
     IncompleteCholesky ic(a);

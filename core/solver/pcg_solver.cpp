@@ -18,7 +18,7 @@ namespace {
 
 [[noreturn]] void failNotFinite()
 {
-    throw CalculationFailure(Outcome::FieldNotFinite, formatMessage(MsgFieldNotFinite));
+    throw CalculationFailure(Outcome::FieldNotFinite, MsgFieldNotFinite, formatMessage(MsgFieldNotFinite));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/solver/results_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -120,15 +121,9 @@ std::string resultsFileText(const ModelStore& store)
     return out;
 }
 
-bool writeResultsFile(const ModelStore& store, const std::string& modelPath, MessageSink& sink)
+FileResult writeResultsFile(const ModelStore& store, const std::string& modelPath)
 {
-    const std::string path = resultsFilePath(modelPath);
-    std::string reason;
-    if (!writeFileAtomically(path, resultsFileText(store), &reason)) {
-        sink.show(formatMessage(MsgSaveFileFailed, {path, reason}));
-        return false;
-    }
-    return true;
+    return writeFileAtomically(resultsFilePath(modelPath), resultsFileText(store));
 }
 
 namespace {
@@ -310,29 +305,45 @@ private:
 /// Reads the records of a results file from `nextChunk`, which gives the file's bytes in pieces
 /// that end at a line end (the last one may not), so that a large file is never held whole.
 template <class NextChunk>
-bool readResults(ModelStore& store, NextChunk nextChunk)
+FileResult readResults(ModelStore& store, const std::string& path, NextChunk nextChunk)
 {
     store.fieldPresent = false;
     if (store.field) store.field->measures = FieldMeasures{};
     if (!store.field) {
-        if (!store.usable()) return false;
+        if (!store.usable()) {
+            FileResult r = FileResult::failure(FileStatus::FormatError, MsgModelNotUsable);
+            r.path = path;
+            return r;
+        }
         ensureCellGrid(store);
         if (!store.nodeGrid) numberNodes(store);
     }
     ResultsReader reader(store);
     std::string chunk, line;
-    while (nextChunk(chunk))
-        for (LineReader lines(chunk); lines.next(line);)
-            if (!reader.record(line)) return reader.fail();
-    return reader.finish();
+    long linesBefore = 0;  // lines of the pieces read before this one
+    long lineNumber = 0;   // the line being read
+    while (nextChunk(chunk)) {
+        LineReader lines(chunk);
+        while (lines.next(line)) {
+            lineNumber = linesBefore + lines.lineNumber();
+            if (!reader.record(line)) {
+                reader.fail();
+                return FileResult::formatError(path, lineNumber);
+            }
+        }
+        linesBefore += lines.lineNumber();
+    }
+    // Records missing at the end: the last line is where the file stops short.
+    if (!reader.finish()) return FileResult::formatError(path, lineNumber);
+    return FileResult::done(path);
 }
 
 }  // namespace
 
-bool readResultsText(ModelStore& store, const std::string& bytes)
+FileResult readResultsText(ModelStore& store, const std::string& bytes, const std::string& displayPath)
 {
     bool given = false;
-    return readResults(store, [&](std::string& chunk) {
+    return readResults(store, displayPath, [&](std::string& chunk) {
         if (given) return false;
         chunk = bytes;
         given = true;
@@ -340,19 +351,21 @@ bool readResultsText(ModelStore& store, const std::string& bytes)
     });
 }
 
-bool readResultsFile(ModelStore& store, const std::string& modelPath)
+FileResult readResultsFile(ModelStore& store, const std::string& modelPath)
 {
     const std::string path = resultsFilePath(modelPath);
     store.fieldPresent = false;
     if (store.field) store.field->measures = FieldMeasures{};
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (stat(path.c_str(), &st) != 0) return FileResult::cannotOpen(path, fileErrorReason(errno));
+    if (!S_ISREG(st.st_mode))
+        return FileResult::cannotOpen(path, fileErrorReason(S_ISDIR(st.st_mode) ? EISDIR : ENOENT));
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    if (!f) return FileResult::cannotOpen(path, fileErrorReason(errno));
     std::string carry;
     std::vector<char> buf(size_t(1) << 20);
     bool ended = false;
-    const bool ok = readResults(store, [&](std::string& chunk) {
+    FileResult result = readResults(store, path, [&](std::string& chunk) {
         if (ended) return false;
         chunk.swap(carry);
         carry.clear();
@@ -374,7 +387,7 @@ bool readResultsFile(ModelStore& store, const std::string& modelPath)
         return true;
     });
     std::fclose(f);
-    return ok;
+    return result;
 }
 
 }  // namespace velda

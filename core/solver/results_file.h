@@ -3,9 +3,10 @@
 // measures of its iteration and the per-colour results, as text lines.
 #include <string>
 
+#include "core/model/file_result.h"
+
 namespace velda {
 
-class MessageSink;
 class ModelStore;
 
 /// The results file of a model: beside the file the model path leads to (symbolic links
@@ -16,18 +17,21 @@ std::string resultsFilePath(const std::string& modelPath);
 /// The bytes of the results file for the store's field (CR LF line ends).
 std::string resultsFileText(const ModelStore& store);
 
-/// Writes the results file beside `modelPath` through a temporary file. On failure shows that
-/// saving the results file failed and why, and returns false; an existing file is left as it was.
-bool writeResultsFile(const ModelStore& store, const std::string& modelPath, MessageSink& sink);
+/// Writes the results file beside `modelPath` through a temporary file. On failure the result
+/// is cannot write with the reason (message 1004); an existing file is left as it was.
+FileResult writeResultsFile(const ModelStore& store, const std::string& modelPath);
 
 /// Reads the results file beside `modelPath` as a stored solution. Without a field in the store
 /// (opening a model) the cell grid is painted and the nodes numbered when needed, and a field of
-/// Nc temperatures is created. Sets fieldPresent and returns true when the file holds a complete
-/// solution for the model (same block count, same number of corner nodes, every temperature);
-/// otherwise the temperatures are 0, fieldPresent is false and false is returned.
-bool readResultsFile(ModelStore& store, const std::string& modelPath);
+/// Nc temperatures is created. Sets fieldPresent and is done when the file holds a complete
+/// solution for the model (same block count, same number of corner nodes, every temperature).
+/// Otherwise the temperatures are 0 and fieldPresent is false, and the result says why: cannot
+/// open (no results file), a format error with the line of the first record that does not fit
+/// (or the last line when records are missing), or message 1108 for a model that cannot hold a
+/// field. Nobody is told: a results file that does not fit is only a lost starting point.
+FileResult readResultsFile(ModelStore& store, const std::string& modelPath);
 
-/// The same from file bytes.
-bool readResultsText(ModelStore& store, const std::string& bytes);
+/// The same from file bytes; `displayPath` names the file in the result.
+FileResult readResultsText(ModelStore& store, const std::string& bytes, const std::string& displayPath = {});
 
 }  // namespace velda

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -78,9 +79,9 @@ TEST(ResultsFile, RoundTripWhenOpeningAModel)
     const std::string model = (dir.path / "detail.vdt").string();
     ModelStore a;
     makeSolved(a);
-    test::RecordingSink sink;
-    ASSERT_TRUE(writeResultsFile(a, model, sink));
-    EXPECT_TRUE(sink.messages.empty());
+    const FileResult written = writeResultsFile(a, model);
+    ASSERT_TRUE(written.ok());
+    EXPECT_EQ(written.path, resultsFilePath(model));
     std::string bytes;
     ASSERT_TRUE(readFileBytes(resultsFilePath(model), bytes));
     EXPECT_EQ(bytes.rfind("D 5 0 0\r\nR ", 0), 0u);
@@ -94,6 +95,13 @@ TEST(ResultsFile, RoundTripWhenOpeningAModel)
     for (ColourEntry& c : b.colours) c.tmin = kNoLowestTemperature, c.heatIn = 0, c.zoneTemperature = 0;
     ASSERT_TRUE(readResultsFile(b, model));
     EXPECT_TRUE(b.fieldPresent);
+    // Without its results file the model has no field; nobody is told, the result says why.
+    ModelStore c;
+    makeSolved(c);
+    const FileResult none = readResultsFile(c, (dir.path / "other.vdt").string());
+    EXPECT_EQ(none.status, FileStatus::CannotOpen);
+    EXPECT_EQ(none.path, (dir.path / "other.sol").string());
+    EXPECT_FALSE(c.fieldPresent);
     ASSERT_TRUE(b.field);
     const int32_t nc = a.field->nodeCount();
     EXPECT_EQ(b.field->size(), nc);  // zones are not rebuilt when opening
@@ -113,8 +121,7 @@ TEST(ResultsFile, AStoredSolutionIsTheStartingPoint)
     const std::string model = (dir.path / "detail.vdt").string();
     ModelStore s;
     makeSolved(s);
-    test::RecordingSink sink;
-    ASSERT_TRUE(writeResultsFile(s, model, sink));
+    ASSERT_TRUE(writeResultsFile(s, model));
     s.documentPath = model;
     const CalculationResult r = runCalculation(s);
     ASSERT_TRUE(r.succeeded());
@@ -153,7 +160,7 @@ TEST(ResultsFile, UnfitFilesAreIgnored)
     for (const Case& c : cases) {
         for (double& t : s.field->values()) t = 1.5;
         s.fieldPresent = true;
-        EXPECT_EQ(readResultsText(s, c.text), c.accepted) << c.name;
+        EXPECT_EQ(readResultsText(s, c.text).ok(), c.accepted) << c.name;
         EXPECT_EQ(s.fieldPresent, c.accepted) << c.name;
         if (c.accepted) {
             for (size_t v = 0; v < solved.size(); ++v) EXPECT_NEAR((*s.field)[v], solved[v], 1e-10) << c.name;
@@ -165,11 +172,11 @@ TEST(ResultsFile, AFileThatCannotBeWrittenSaysWhy)
 {
     ModelStore s;
     makeSolved(s);
-    test::RecordingSink sink;
-    EXPECT_FALSE(writeResultsFile(s, "/nonexistent-folder/x.vdt", sink));
-    ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0],
-              "Opslaan bestand /nonexistent-folder/x.sol mislukt\n(de map of het bestand bestaat niet)");
+    const FileResult r = writeResultsFile(s, "/nonexistent-folder/x.vdt");
+    EXPECT_EQ(r.status, FileStatus::CannotWrite);
+    EXPECT_EQ(r.messages, (std::vector<Message>{{MsgSaveFileFailed,
+                                                 "Opslaan bestand /nonexistent-folder/x.sol mislukt\n(de map of "
+                                                 "het bestand bestaat niet)"}}));
 }
 
 /// Replaces the first line that starts with `prefix` (a record letter and its first fields).
@@ -248,7 +255,14 @@ TEST(ResultsFile, ValuesNoSolutionCanHoldAreRefused)
     for (const Case& c : cases) {
         ASSERT_NE(c.text.rfind("<no", 0), 0u) << c.name;
         s.fieldPresent = true;
-        EXPECT_FALSE(readResultsText(s, c.text)) << c.name;
+        const FileResult r = readResultsText(s, c.text, "x.sol");
+        EXPECT_EQ(r.status, FileStatus::FormatError) << c.name;
+        // The line of the damaged record: the first line that differs from the good file.
+        const size_t differs =
+            size_t(std::mismatch(good.begin(), good.end(), c.text.begin(), c.text.end()).first - good.begin());
+        EXPECT_EQ(r.line, long(std::count(good.begin(), good.begin() + long(differs), '\n')) + 1) << c.name;
+        EXPECT_EQ(r.messages,
+                  (std::vector<Message>{{MsgFileLineError, formatMessage(MsgFileLineError, {"x.sol", r.line})}}));
         EXPECT_FALSE(s.fieldPresent) << c.name;
     }
     EXPECT_TRUE(readResultsText(s, good));

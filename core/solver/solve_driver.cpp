@@ -51,19 +51,20 @@ void checkDefinite(const ModelStore& store, const std::array<bool, 256>& painted
         if (!painted[size_t(c)]) continue;
         const ColourEntry& e = store.colours[size_t(c)];
         if (e.isMaterial() && !(e.lamb >= 0 && std::isfinite(e.lamb)))
-            throw CalculationFailure(Outcome::IndefiniteSystem,
+            throw CalculationFailure(Outcome::IndefiniteSystem, MsgNegativeConductivity,
                                      formatMessage(MsgNegativeConductivity, {c, double(e.lamb)}));
         if (e.isEnvironment() && !(e.hglo >= 0 && std::isfinite(e.hglo)))
-            throw CalculationFailure(Outcome::IndefiniteSystem,
+            throw CalculationFailure(Outcome::IndefiniteSystem, MsgNegativeSurfaceCoefficient,
                                      formatMessage(MsgNegativeSurfaceCoefficient, {c, double(e.hglo)}));
         if (e.type == ColourType::Boundary && !std::isfinite(e.temp))
-            throw CalculationFailure(Outcome::IndefiniteSystem, formatMessage(MsgFieldNotFinite));
+            throw CalculationFailure(Outcome::IndefiniteSystem, MsgFieldNotFinite, formatMessage(MsgFieldNotFinite));
     }
 }
 
 void refuseBeyondMemory(uint64_t needed, std::optional<uint64_t> available)
 {
-    if (const auto message = memoryRefusal(needed, available)) throw CalculationFailure(Outcome::OutOfMemory, *message);
+    if (const auto message = memoryRefusal(needed, available))
+        throw CalculationFailure(Outcome::OutOfMemory, MsgOutOfMemory, *message);
 }
 
 /// The preconditioner of the given choice (1 IC(0), 2 multigrid) for the matrix.
@@ -134,7 +135,7 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
         store.field = std::make_unique<TemperatureField>(nc, n);
         double* x = store.field->data();
         if (options.useStoredSolution && !store.documentPath.empty())
-            result.startedFromStoredSolution = readResultsFile(store, store.documentPath);
+            result.startedFromStoredSolution = readResultsFile(store, store.documentPath).ok();
         state = IterationState{};
         if (store.fieldPresent) state.maxDeltaT = store.field->measures.maxDeltaT;
         pollInterruption(poll);
@@ -192,7 +193,7 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
         previous = {};
         for (int32_t v = 0; v < n; ++v)
             if (!std::isfinite(x[v]))
-                throw CalculationFailure(Outcome::FieldNotFinite, formatMessage(MsgFieldNotFinite));
+                throw CalculationFailure(Outcome::FieldNotFinite, MsgFieldNotFinite, formatMessage(MsgFieldNotFinite));
 
         t = Clock::now();
         store.field->measures = FieldMeasures{state.maxDeltaT, state.objectDivergence, state.nodeDivergence};
@@ -216,6 +217,7 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
     } catch (const CalculationFailure& e) {
         result.converged = false;
         result.outcome = e.outcome();
+        result.messageId = e.messageId();
         result.message = e.what();
         if (const auto* zone = dynamic_cast<const ZoneValidationFailure*>(&e)) result.zoneError = zone->error();
         store.summary = ResultSummary{};
@@ -227,6 +229,7 @@ CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, In
     } catch (const std::bad_alloc&) {
         result.converged = false;
         result.outcome = Outcome::OutOfMemory;
+        result.messageId = MsgOutOfMemory;
         result.message = formatMessage(MsgOutOfMemory);
         store.summary = ResultSummary{};
     }

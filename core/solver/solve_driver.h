@@ -49,6 +49,7 @@ struct CalculationResult {
     /// interruption or a failure.
     bool converged = false;
     std::string message;    ///< the message to show for a failure (empty otherwise)
+    int messageId = 0;      ///< its number
     ZoneError zoneError;    ///< colour and cell of a zone violation (outcomes 4 and 5)
     int32_t variables = 0;  ///< N
     int32_t corners = 0;    ///< Nc

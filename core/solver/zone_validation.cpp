@@ -11,17 +11,21 @@
 namespace velda {
 
 ZoneValidationFailure::ZoneValidationFailure(const ZoneError& e)
-    : CalculationFailure(e.outcome, zoneErrorText(e)), m_error(e)
+    : CalculationFailure(e.outcome, zoneErrorId(e), zoneErrorText(e)), m_error(e)
 {
+}
+
+int zoneErrorId(const ZoneError& e)
+{
+    return e.outcome == Outcome::ZoneInSeveralZones ? MsgZoneInSeveralZones : MsgZoneTouchesOtherType;
 }
 
 std::string zoneErrorText(const ZoneError& e)
 {
-    const int id = e.outcome == Outcome::ZoneInSeveralZones ? MsgZoneInSeveralZones : MsgZoneTouchesOtherType;
-    return formatMessage(id, {e.colour}) + formatMessage(MsgSeeCell, {e.x, e.y, e.z});
+    return formatMessage(zoneErrorId(e), {e.colour}) + formatMessage(MsgSeeCell, {e.x, e.y, e.z});
 }
 
-void showZoneError(const ZoneError& e, MessageSink& sink) { sink.show(zoneErrorText(e)); }
+void showZoneError(const ZoneError& e, MessageSink& sink) { sink.show(zoneErrorId(e), zoneErrorText(e)); }
 
 namespace {
 

@@ -36,6 +36,9 @@ private:
 /// poll asks to stop (between zones), std::bad_alloc when the walk stack cannot be had.
 int32_t validateZones(ModelStore& store, CellGrid& grid, InterruptionPoll* poll = nullptr);
 
+/// The number of the message of a zone violation: 298 or 299.
+int zoneErrorId(const ZoneError& e);
+
 /// The text of the message box for a zone violation: 298 or 299 directly followed by 301.
 std::string zoneErrorText(const ZoneError& e);
 

@@ -16,7 +16,6 @@
 #include "core/model/model_store.h"
 #include "core/model/parameter_set.h"
 #include "core/model/temperature_field.h"
-#include "core/model/test_support.h"
 #include "core/solver/preconditioner_choice.h"
 #include "core/solver/solve_driver.h"
 #include "core/solver/thermal_quantities.h"
@@ -126,9 +125,8 @@ std::vector<AgreementCase> agreementCases()
         std::string name = std::string("example_") + file;
         std::replace(name.begin(), name.end(), '-', '_');
         cases.push_back({name, [file](ModelStore& s) {
-                             test::RecordingSink sink;
                              const std::string path = std::string(VELDA_SOURCE_DIR) + "/examples/" + file + ".vdt";
-                             ASSERT_TRUE(readModelFile(s, ParameterSet{}, path, false, sink)) << path;
+                             ASSERT_TRUE(readModelFile(s, ParameterSet{}, path, false)) << path;
                          }});
     }
     // The reference cases on their second level: big enough for several multigrid levels.

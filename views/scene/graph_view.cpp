@@ -187,7 +187,7 @@ void GraphView::setStoreBusy(bool busy)
 void GraphView::buildFaces()
 {
     if (m_ctx.faces.build(m_ctx.store)) return;
-    for (const std::string& m : m_ctx.faces.capacityMessages()) m_ctx.sink.show(m);
+    for (const Message& m : m_ctx.faces.capacityMessages()) m_ctx.sink.show(m.id, m.text);
 }
 
 void GraphView::rebuild()

@@ -32,9 +32,8 @@ PreviewWidget::~PreviewWidget() = default;
 
 void PreviewWidget::setFile(const QString& path)
 {
-    NullMessageSink quiet;
     m_readable = !path.isEmpty() && QFile::exists(path) &&
-                 readModelFile(*m_store, m_params, path.toStdString(), true, quiet) && m_store->usable();
+                 readModelFile(*m_store, m_params, path.toStdString(), true) && m_store->usable();
     if (m_readable) m_readable = m_faces.build(*m_store);
     update();
 }

@@ -23,8 +23,7 @@ ColourScale rampScale()
     for (int i = 0; i <= 100; ++i)
         text += "C=" + std::to_string(i) + " " + std::to_string(i) + " " + std::to_string(i) + "\r\n";
     ColourScale s;
-    NullMessageSink sink;
-    s.applyScaleText(text, "ramp.rgb", sink);
+    s.applyScaleText(text, "ramp.rgb");
     return s;
 }
 

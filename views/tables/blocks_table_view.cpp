@@ -29,9 +29,9 @@ namespace {
 class ForwardSink final : public MessageSink {
 public:
     explicit ForwardSink(MessageSink* to) : m_to(to) {}
-    void show(const std::string& text) override
+    void show(int id, const std::string& text) override
     {
-        if (m_to) m_to->show(text);
+        if (m_to) m_to->show(id, text);
     }
 
 private:
