@@ -40,6 +40,7 @@ TEST(Iso10211, Case1HalfSquareColumn)
     o.useStoredSolution = false;
     const CalculationResult r = runCalculation(s, nullptr, nullptr, o);
     ASSERT_TRUE(r.succeeded()) << r.message;
+    // The section lies in X and Z (the standard's y up), one cell deep in Y.
     const float offset = 10;  // the cold environment cells before x = 0 and y = 0
     const float xs[4] = {250, 500, 750, 1000};
     const float ys[7] = {1750, 1500, 1250, 1000, 750, 500, 250};
@@ -49,10 +50,10 @@ TEST(Iso10211, Case1HalfSquareColumn)
     double worst = 0;
     for (int row = 0; row < 7; ++row)
         for (int col = 0; col < 4; ++col) {
-            const int i = plane(s, 0, xs[col] + offset), j = plane(s, 1, ys[row] + offset);
+            const int i = plane(s, 0, xs[col] + offset), k = plane(s, 2, ys[row] + offset);
             ASSERT_GE(i, 0);
-            ASSERT_GE(j, 0);
-            for (int k = 0; k <= 1; ++k) {
+            ASSERT_GE(k, 0);
+            for (int j = 0; j <= 1; ++j) {
                 const double t = temperatureAt(s, i, j, k);
                 EXPECT_NEAR(t, expected[row][col], 0.1) << "x=" << xs[col] << " y=" << ys[row];
                 worst = std::max(worst, std::fabs(t - expected[row][col]));
@@ -81,7 +82,7 @@ TEST(Iso10211, Case2CompositeSection)
     o.useStoredSolution = false;
     const CalculationResult r = runCalculation(s, nullptr, nullptr, o);
     ASSERT_TRUE(r.succeeded()) << r.message;
-    const float offset = 10;  // the exterior environment cells before y = 0
+    const float offset = 10;  // the exterior environment cells before y = 0, along Z
     struct Point {
         const char* name;
         float x, y;
@@ -91,10 +92,10 @@ TEST(Iso10211, Case2CompositeSection)
                             {"D", 15, 6, 6.3},   {"E", 500, 6, 0.8},   {"F", 0, 11, 16.4},
                             {"G", 15, 11, 16.3}, {"H", 0, 47.5, 16.8}, {"I", 500, 47.5, 18.3}};
     for (const Point& p : points) {
-        const int i = plane(s, 0, p.x), j = plane(s, 1, p.y + offset);
+        const int i = plane(s, 0, p.x), k = plane(s, 2, p.y + offset);
         ASSERT_GE(i, 0) << p.name;
-        ASSERT_GE(j, 0) << p.name;
-        for (int k = 0; k <= 1; ++k) EXPECT_NEAR(temperatureAt(s, i, j, k), p.t, 0.1) << p.name;
+        ASSERT_GE(k, 0) << p.name;
+        for (int j = 0; j <= 1; ++j) EXPECT_NEAR(temperatureAt(s, i, j, k), p.t, 0.1) << p.name;
     }
     // Heat flow per metre: the model is one cell of 1 m deep.
     const ResultList list = buildResultList(s, true);

@@ -47,6 +47,25 @@ TEST(GridStudy, EveryCaseBuildsAModelThatOpensAndHasItsPointsOnPlanes)
     }
 }
 
+TEST(GridStudy, TwoDimensionalCasesStandInXAndZ)
+{
+    // As the other examples: Z up, and a section one cell deep in Y.
+    for (const auto& c : iso10211Cases()) {
+        ModelStore s(validationCapacities());
+        c->build(s, 0);
+        const bool flat = c->number() <= 2;
+        EXPECT_EQ(s.ny() == 1, flat) << c->number();
+        EXPECT_GT(s.nx(), 1) << c->number();
+        EXPECT_GT(s.nz(), 1) << c->number();
+    }
+    // Case 1's warm surface is the top of the column.
+    ModelStore s(validationCapacities());
+    iso10211Cases()[0]->build(s, 0);
+    const Block& warm = s.blocks[1];
+    ASSERT_EQ(warm.colour, 1);
+    EXPECT_EQ(warm.z2, s.nz());
+}
+
 TEST(GridStudy, Case1OnTwoCoarseLevels)
 {
     const auto cases = iso10211Cases();

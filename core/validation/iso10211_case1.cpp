@@ -40,20 +40,21 @@ public:
     }
     void build(ModelStore& s, int level) const override
     {
+        // The standard's section (x across, y up) lies in X and Z, one cell of 1000 mm deep in Y.
         // Cells of 62.5 mm on level 0: every reference point is a plane on every level.
         std::vector<double> x, y;
         for (int i = 0; i <= 16; ++i) x.push_back(62.5 * i);
         for (int j = 0; j <= 32; ++j) y.push_back(62.5 * j);
         ValidationModel m(s, "EN ISO 10211 validatie, geval 1\nHalve vierkante kolom; boven 20 °C, links en onder 0 °C",
-                          {axisPlanes(x, level, kEnv, 0), axisPlanes(y, level, kEnv, kEnv), {0, 1000}});
+                          {axisPlanes(x, level, kEnv, 0), {0, 1000}, axisPlanes(y, level, kEnv, kEnv)});
         // A surface temperature: an environment with a very large coefficient.
         m.environment(1, "Oppervlak 20 °C", 20, 1e6f, 255, 120, 120);
         m.environment(2, "Oppervlak 0 °C", 0, 1e6f, 120, 160, 255);
         m.material(5, "Materiaal", 1.0f, 200, 200, 200, 3);
-        m.block(5, 0, 1000, 0, 2000, 0, 1000);
-        m.block(1, 0, 1000, 2000, 2000 + kEnv, 0, 1000);
-        m.block(2, -kEnv, 0, 0, 2000, 0, 1000);
-        m.block(2, 0, 1000, -kEnv, 0, 0, 1000);
+        m.block(5, 0, 1000, 0, 1000, 0, 2000);
+        m.block(1, 0, 1000, 0, 1000, 2000, 2000 + kEnv);
+        m.block(2, -kEnv, 0, 0, 1000, 0, 2000);
+        m.block(2, 0, 1000, 0, 1000, -kEnv, 0);
         CalculationSettings st;
         st.iter = 100000;
         st.mxdt = 1e-6f;
@@ -65,7 +66,7 @@ public:
     {
         std::vector<double> v;
         for (int r = 0; r < 7; ++r)
-            for (int c = 0; c < 4; ++c) v.push_back(temperatureAtPoint(s, {kX[c], kY[r], 0}, {-kEnv, -kEnv, 0}));
+            for (int c = 0; c < 4; ++c) v.push_back(temperatureAtPoint(s, {kX[c], 0, kY[r]}, {-kEnv, 0, -kEnv}));
         return v;
     }
 };

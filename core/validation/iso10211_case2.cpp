@@ -18,7 +18,8 @@ struct Point {
     const char* name;
     double x, y, t;
 };
-// x along the section (0..500 mm), y the depth from the exterior surface (0..47.5 mm).
+// x along the section (0..500 mm), y the depth from the exterior surface (0..47.5 mm); the
+// model lays the section in X and Z (y up), one cell of 1000 mm deep in Y.
 const Point kPoints[] = {{"A", 0, 0, 7.1},    {"B", 500, 0, 0.8},   {"C", 0, 6, 7.9},
                          {"D", 15, 6, 6.3},   {"E", 500, 6, 0.8},   {"F", 0, 11, 16.4},
                          {"G", 15, 11, 16.3}, {"H", 0, 47.5, 16.8}, {"I", 500, 47.5, 18.3}};
@@ -45,21 +46,21 @@ public:
         ValidationModel m(s,
                           "EN ISO 10211 validatie, geval 2\nSamengestelde doorsnede; buiten 0 °C (Rse 0,06), binnen "
                           "20 °C (Rsi 0,11)",
-                          {axisPlanes(x, level, 0, 0), axisPlanes(y, level, kEnv, kEnv), {0, 1000}});
+                          {axisPlanes(x, level, 0, 0), {0, 1000}, axisPlanes(y, level, kEnv, kEnv)});
         m.environment(1, "Binnen", 20, float(1 / 0.11), 255, 120, 120);
         m.environment(2, "Buiten", 0, float(1 / 0.06), 120, 160, 255);
         m.material(5, "Beton", 1.15f, 150, 150, 150, 3);
         m.material(6, "Hout", 0.12f, 190, 140, 90, 7);
         m.material(7, "Aluminium", 230, 210, 210, 230, 1);
         m.material(8, "Isolatie", 0.029f, 255, 240, 120, 9);
-        m.block(2, 0, 500, -kEnv, 0, 0, 1000);
-        m.block(1, 0, 500, 47.5, 47.5 + kEnv, 0, 1000);
-        m.block(5, 0, 500, 0, 6, 0, 1000);
-        m.block(8, 0, 500, 6, 46, 0, 1000);
-        m.block(6, 0, 15, 6, 11, 0, 1000);
-        m.block(7, 0, 15, 11, 12.5, 0, 1000);
-        m.block(7, 0, 1.5, 12.5, 46, 0, 1000);
-        m.block(7, 0, 500, 46, 47.5, 0, 1000);
+        m.block(2, 0, 500, 0, 1000, -kEnv, 0);
+        m.block(1, 0, 500, 0, 1000, 47.5, 47.5 + kEnv);
+        m.block(5, 0, 500, 0, 1000, 0, 6);
+        m.block(8, 0, 500, 0, 1000, 6, 46);
+        m.block(6, 0, 15, 0, 1000, 6, 11);
+        m.block(7, 0, 15, 0, 1000, 11, 12.5);
+        m.block(7, 0, 1.5, 0, 1000, 12.5, 46);
+        m.block(7, 0, 500, 0, 1000, 46, 47.5);
         CalculationSettings st;
         st.iter = 100000;
         st.mxdt = 1e-6f;
@@ -70,7 +71,7 @@ public:
     std::vector<double> evaluate(const ModelStore& s) const override
     {
         std::vector<double> v;
-        for (const Point& p : kPoints) v.push_back(temperatureAtPoint(s, {p.x, p.y, 0}, {0, -kEnv, 0}));
+        for (const Point& p : kPoints) v.push_back(temperatureAtPoint(s, {p.x, 0, p.y}, {0, 0, -kEnv}));
         double depth = 1;
         isTwoDimensional(s, &depth);
         v.push_back(double(s.summary.heat) / depth);
