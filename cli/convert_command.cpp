@@ -29,11 +29,9 @@ int runConvert(CliEnvironment& env, const std::vector<std::string>& args)
     }
     std::string json;
     refuseUnlessDone(readFileBytes(in, json));
-    try {
-        modelFromJson(store, env.params, json);
-    } catch (const ModelJsonError& e) {
-        throw RefusedError(in + ": " + terminalText(e.what(), true));  // the path may hold a key's control characters
-    }
+    // The refusal may hold a key's control characters, which the terminal must not act on.
+    if (const FileResult read = modelFromJson(store, env.params, json, in); !read.ok())
+        throw RefusedError(terminalText(read.text(), true));
     refuseUnlessDone(writeModelFile(store, out));
     return 0;
 }

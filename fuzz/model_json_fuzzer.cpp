@@ -21,17 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     static ModelStore store(params.capacities);
     static ModelStore again(params.capacities);
-    try {
-        modelFromJson(store, params, std::string_view(reinterpret_cast<const char*>(data), size));
-    } catch (const ModelJsonError&) {
+    const FileResult read = modelFromJson(store, params, std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!read.ok()) {
+        // A refusal names the value (its JSON path) or the line of the syntax error.
+        if (read.messages.size() != 1 || (read.jsonPath.empty() && read.line == 0 && read.reason != "ongeldige JSON"))
+            std::abort();
         return 0;
     }
     const std::string json = modelToJson(store);
-    try {
-        modelFromJson(again, params, json);
-    } catch (const ModelJsonError&) {
-        std::abort();  // the reader refuses what the writer wrote
-    }
+    if (!modelFromJson(again, params, json).ok()) std::abort();  // the reader refuses what the writer wrote
     if (modelToJson(again) != json || modelFileText(again) != modelFileText(store)) std::abort();
     return 0;
 }

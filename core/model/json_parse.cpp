@@ -36,7 +36,8 @@ public:
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override
     {
         if (e.id == 406) {  // out_of_range: a number beyond double range
-            m_error = path() + ": getal buiten bereik";
+            m_errorPath = path();
+            m_error = m_errorPath + ": getal buiten bereik";
             return false;
         }
         // `position` counts the characters read; the last one read is where the text went wrong.
@@ -44,12 +45,18 @@ public:
         size_t line = 1, lineStart = 0;
         for (size_t i = 0; i < at; ++i)
             if (m_text[i] == '\n') ++line, lineStart = i + 1;
+        m_errorLine = long(line);
         m_error = "ongeldige JSON op lijn " + std::to_string(line) + ", kolom " + std::to_string(at - lineStart + 1) +
                   ": " + dutchJsonSyntaxError(e.what());
         return false;
     }
 
-    const std::optional<std::string>& error() const { return m_error; }
+    /// The refusal, with the JSON path or the line it names.
+    std::optional<ModelJsonError> error() const
+    {
+        if (!m_error) return std::nullopt;
+        return ModelJsonError(*m_error, m_errorPath, m_errorLine);
+    }
 
 private:
     template <typename V>
@@ -76,7 +83,8 @@ private:
     bool open(Json&& container)
     {
         if (m_stack.size() >= size_t(kMaxJsonDepth)) {
-            m_error = path() + ": te diep genest (meer dan " + std::to_string(kMaxJsonDepth) + " niveaus)";
+            m_errorPath = path();
+            m_error = m_errorPath + ": te diep genest (meer dan " + std::to_string(kMaxJsonDepth) + " niveaus)";
             return false;
         }
         m_stack.push_back(place(std::move(container)));
@@ -107,6 +115,8 @@ private:
     std::vector<Json*> m_stack;       // the open containers, outermost first
     std::vector<std::string> m_keys;  // per open object, the key of its value being read
     std::optional<std::string> m_error;
+    std::string m_errorPath;
+    long m_errorLine = 0;
 };
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
@@ -177,7 +187,7 @@ Json parseJsonText(std::string_view text)
     Json root;
     BoundedBuilder builder(root, text);
     const bool ok = Json::sax_parse(text.begin(), text.end(), &builder);
-    if (builder.error()) throw ModelJsonError(*builder.error());
+    if (auto error = builder.error()) throw *error;
     if (!ok) throw ModelJsonError("ongeldige JSON");
     return root;
 }

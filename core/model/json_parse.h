@@ -8,10 +8,20 @@
 
 namespace velda {
 
-/// A JSON model that is refused; `what()` names the JSON path (or line and column) and the fault.
+/// A JSON model that is refused; `what()` names the JSON path (or line and column) and the fault,
+/// `jsonPath()` the path alone (empty for a syntax error), `line()` the line of a syntax error.
 class ModelJsonError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ModelJsonError(const std::string& what, std::string jsonPath = {}, long line = 0)
+        : std::runtime_error(what), m_jsonPath(std::move(jsonPath)), m_line(line)
+    {
+    }
+    const std::string& jsonPath() const { return m_jsonPath; }
+    long line() const { return m_line; }
+
+private:
+    std::string m_jsonPath;
+    long m_line;
 };
 
 /// Deepest nesting of arrays and objects that a JSON model may have (a model needs 4).

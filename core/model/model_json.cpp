@@ -154,7 +154,8 @@ private:
 
     [[noreturn]] static void fail(const std::string& path, const std::string& what)
     {
-        throw ModelJsonError((path.empty() ? std::string("/") : path) + ": " + what);
+        const std::string at = path.empty() ? std::string("/") : path;
+        throw ModelJsonError(at + ": " + what, at);
     }
 
     static const Json& object(const Json& v, const std::string& path)
@@ -376,17 +377,23 @@ private:
 
 }  // namespace
 
-void modelFromJson(ModelStore& store, const ParameterSet& params, std::string_view json)
+FileResult modelFromJson(ModelStore& store, const ParameterSet& params, std::string_view json,
+                         const std::string& displayPath)
 {
     store.resetModel(params);
-    const Json root = parseJsonText(json);
     try {
-        JsonReader(store).read(root);
-    } catch (...) {
+        JsonReader(store).read(parseJsonText(json));
+    } catch (const ModelJsonError& e) {
         store.resetModel(params);
-        throw;
+        FileResult r = FileResult::failure(FileStatus::FormatError, MsgJsonRefused, {displayPath, e.what()});
+        r.path = displayPath;
+        r.jsonPath = e.jsonPath();
+        r.line = e.line();
+        r.reason = e.what();
+        return r;
     }
     store.recomputeDerived();
+    return FileResult::done(displayPath);
 }
 
 }  // namespace velda

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/model/file_result.h"
 #include "core/model/json_parse.h"
 
 namespace velda {
@@ -15,8 +16,11 @@ struct ParameterSet;
 std::string modelToJson(const ModelStore& store);
 
 /// Fills the store (after resetModel with `params`) from JSON text. Keys left out take the value
-/// of a reset model or a fresh colour. Throws ModelJsonError for malformed JSON, an unknown key or
-/// a value that the model file reader would refuse; the store is then reset.
-void modelFromJson(ModelStore& store, const ParameterSet& params, std::string_view json);
+/// of a reset model or a fresh colour. Malformed JSON, an unknown key or a value that the model
+/// file reader would refuse is a format error with the JSON path (or the line of a syntax
+/// error), the refusal in `reason` and message 1019 "`displayPath`: refusal"; the store is then
+/// reset.
+FileResult modelFromJson(ModelStore& store, const ParameterSet& params, std::string_view json,
+                         const std::string& displayPath = "JSON");
 
 }  // namespace velda

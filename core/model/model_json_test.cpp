@@ -9,16 +9,24 @@
 namespace velda {
 namespace {
 
+/// The refusal of a JSON model, "accepted" when there is none. The result's JSON path or line
+/// must be the one the refusal names, and its one message 1019 names the file.
 std::string refusal(const std::string& json)
 {
     ModelStore s;
-    try {
-        modelFromJson(s, ParameterSet{}, json);
-    } catch (const ModelJsonError& e) {
-        EXPECT_EQ(s.blockCount, 0);  // the store is reset
-        return e.what();
+    const FileResult r = modelFromJson(s, ParameterSet{}, json, "m.json");
+    if (r.ok()) return "accepted";
+    EXPECT_EQ(s.blockCount, 0);  // the store is reset
+    EXPECT_EQ(r.status, FileStatus::FormatError);
+    EXPECT_EQ(r.messages, (std::vector<Message>{{MsgJsonRefused, "m.json: " + r.reason}}));
+    if (r.reason.rfind("/", 0) == 0) {
+        EXPECT_EQ(r.jsonPath, r.reason.substr(0, r.reason.find(": "))) << r.reason;
+        EXPECT_EQ(r.line, 0);
+    } else if (r.reason.rfind("ongeldige JSON op lijn ", 0) == 0) {
+        EXPECT_EQ(r.line, std::stol(r.reason.substr(23))) << r.reason;
+        EXPECT_EQ(r.jsonPath, "");
     }
-    return "accepted";
+    return r.reason;
 }
 
 const std::string kAxes = R"("xwid": [10, 20], "ywid": [5], "zwid": [1])";
@@ -37,7 +45,7 @@ TEST(ModelJson, FileToJsonToFileGivesTheSameBytes)
     EXPECT_NE(json.find("\"titl\": \"Twee\\nregels"), std::string::npos);
     EXPECT_NE(json.find("\"grun\": 0.01,"), std::string::npos);
     ModelStore b;
-    modelFromJson(b, ParameterSet{}, json);
+    ASSERT_TRUE(modelFromJson(b, ParameterSet{}, json));
     EXPECT_EQ(modelFileText(b), file);
     EXPECT_EQ(modelToJson(b), json);
 }
@@ -53,11 +61,10 @@ TEST(ModelJson, TitlesAndNamesTheFileHoldsComeBackUnchanged)
         for (char& c : a.title = fileTitle) c = c == '`' ? '\r' : c == '~' ? '\n' : c;
         a.colours[5].name = name;
         ModelStore r;
-        test::RecordingSink sink;
         ASSERT_TRUE(readModelText(r, ParameterSet{}, modelFileText(a), "m.vdt", false)) << fileTitle;
         const std::string file = modelFileText(r), json = modelToJson(r);
         ModelStore b;
-        modelFromJson(b, ParameterSet{}, json);
+        ASSERT_TRUE(modelFromJson(b, ParameterSet{}, json));
         EXPECT_EQ(b.title, r.title) << fileTitle;
         EXPECT_EQ(b.colours[5].name, name) << fileTitle;
         EXPECT_EQ(modelFileText(b), file) << fileTitle;
@@ -65,7 +72,7 @@ TEST(ModelJson, TitlesAndNamesTheFileHoldsComeBackUnchanged)
     }
     // A hand-written JSON title may break its lines with LF, CR LF or CR alike.
     ModelStore j;
-    modelFromJson(j, ParameterSet{}, "{" + kAxes + R"(, "titl": "a\nb\r\nc\rd"})");
+    ASSERT_TRUE(modelFromJson(j, ParameterSet{}, "{" + kAxes + R"(, "titl": "a\nb\r\nc\rd"})"));
     EXPECT_EQ(j.title, "a\r\nb\r\nc\r\nd");
 }
 
@@ -77,13 +84,12 @@ TEST(ModelJson, ShippedExamplesConvertBothWays)
         ASSERT_TRUE(readFileBytes(base + ".json", json));
         ASSERT_TRUE(readFileBytes(base + ".vdt", file));
         ModelStore s;
-        modelFromJson(s, ParameterSet{}, json);
+        ASSERT_TRUE(modelFromJson(s, ParameterSet{}, json));
         EXPECT_EQ(modelFileText(s), file) << name;
-        test::RecordingSink sink;
         ModelStore r;
         EXPECT_TRUE(readModelText(r, ParameterSet{}, file, name, false)) << name;
         ModelStore again;
-        modelFromJson(again, ParameterSet{}, modelToJson(r));
+        ASSERT_TRUE(modelFromJson(again, ParameterSet{}, modelToJson(r)));
         EXPECT_EQ(modelFileText(again), file) << name;
     }
 }
@@ -91,7 +97,8 @@ TEST(ModelJson, ShippedExamplesConvertBothWays)
 TEST(ModelJson, LeftOutKeysTakeTheDefaults)
 {
     ModelStore s;
-    modelFromJson(s, ParameterSet{}, "{" + kAxes + R"(, "colours": [{"colr": 7}], "blocks": [{"colr": 7}]})");
+    ASSERT_TRUE(
+        modelFromJson(s, ParameterSet{}, "{" + kAxes + R"(, "colours": [{"colr": 7}], "blocks": [{"colr": 7}]})"));
     const ColourEntry fresh;
     EXPECT_TRUE(s.colours[7].used);
     EXPECT_EQ(s.colours[7].lamb, fresh.lamb);
@@ -207,9 +214,12 @@ TEST(ModelJson, SyntaxErrorsAreDutchWithLineAndColumn)
 TEST(ModelJson, CapacitiesAreEnforced)
 {
     ModelStore s(Capacities{2, 1, 100});
-    EXPECT_THROW(modelFromJson(s, ParameterSet{}, R"({"xwid": [1, 1, 1], "ywid": [1], "zwid": [1]})"), ModelJsonError);
-    EXPECT_THROW(modelFromJson(s, ParameterSet{}, R"({"xwid": [1], "ywid": [1], "zwid": [1], "blocks": [{}, {}]})"),
-                 ModelJsonError);
+    for (const char* json : {R"({"xwid": [1, 1, 1], "ywid": [1], "zwid": [1]})",
+                             R"({"xwid": [1], "ywid": [1], "zwid": [1], "blocks": [{}, {}]})"}) {
+        const FileResult r = modelFromJson(s, ParameterSet{}, json);
+        EXPECT_EQ(r.status, FileStatus::FormatError) << json;
+        EXPECT_FALSE(r.jsonPath.empty()) << json;
+    }
 }
 
 }  // namespace
