@@ -1,6 +1,6 @@
 #pragma once
-// "Zoomgetallen" of a perspective: azimuth, altitude, view angle and the focus point, as the 3D
-// view and the graphical output window offer them.
+// "Zoomgetallen" of a 3D camera: azimuth, altitude, view angle and the focus point, as the 3D
+// view and the graphical output window's 3D picture offer them.
 #include "app/number_form_dialog.h"
 
 namespace velda {

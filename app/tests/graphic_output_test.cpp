@@ -279,7 +279,7 @@ private slots:
             };
             trigger(d, G::FluxRange);
             QCOMPARE(fields, 2);
-            // In the perspective: the camera's numbers, in the form of the 3D view's command.
+            // In the 3D picture (projection 0): the camera's numbers, in the 3D view's form.
             trigger(d, G::Proj0);
             services.dialogAnswer = [&](QDialog& dlg) {
                 auto* f = qobject_cast<CameraNumbersDialog*>(&dlg);
