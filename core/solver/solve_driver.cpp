@@ -74,6 +74,238 @@ std::unique_ptr<Preconditioner> makePreconditioner(int chosen, const SystemMatri
     return std::make_unique<IncompleteCholesky>(matrix, par);
 }
 
+/// One calculation on the store: set-up, the cycles, the results, and what an interruption or
+/// a failure leaves behind. Its work arrays (matrix, preconditioner, solver) live as long as it
+/// does; the grids and the field stay in the store.
+class Calculation {
+public:
+    Calculation(ModelStore& store, ProgressReport* progress, InterruptionPoll* poll, const CalculationOptions& options)
+        : m_store(store), m_progress(progress), m_poll(poll), m_options(options), m_par(options.parallel)
+    {
+        m_result.cyclesAllowed = cycleCount(store);
+        m_shown.cycles = m_result.cyclesAllowed;
+    }
+
+    CalculationResult run()
+    {
+        const auto start = Clock::now();
+        m_store.summary = ResultSummary{};
+        try {
+            setUp();
+            runCycles();
+            finish();
+        } catch (const CalculationInterrupted&) {
+            interrupted();
+        } catch (const CalculationFailure& e) {
+            failed(e);
+        } catch (const std::bad_alloc&) {
+            m_result.converged = false;
+            m_result.outcome = Outcome::OutOfMemory;
+            m_result.messageId = MsgOutOfMemory;
+            m_result.message = formatMessage(MsgOutOfMemory);
+            m_store.summary = ResultSummary{};
+        }
+        m_result.workBytes =
+            m_matrix.bytes() + (m_solver ? m_solver->bytes() : 0) + (m_preconditioner ? m_preconditioner->bytes() : 0);
+        m_result.threads = m_solver ? m_solver->parallel().threads : m_par.threads;
+        m_result.timings.total = since(start);
+        return m_result;
+    }
+
+private:
+    /// The grids of an earlier calculation go; the new ones are made and numbered, the system's
+    /// pattern and preconditioner built, and a stored solution loaded as the starting point.
+    void setUp()
+    {
+        m_store.releaseSolverArrays();
+        m_store.fieldPresent = false;
+        const auto t = Clock::now();
+        // Too large a model is refused before its arrays are made: first from its grids and the
+        // nodes its blocks promise, then, once the nodes are counted, from all its arrays.
+        const std::optional<uint64_t> memory =
+            m_options.availableMemory ? m_options.availableMemory : availableMemory();
+        const uint64_t grids = gridBytes(m_store.nx(), m_store.ny(), m_store.nz());
+        refuseBeyondMemory(grids + calculationBytes(nodeCountLowerBound(m_store), false, false), memory);
+        numberNodesAndZones();
+        chooseAndCheckMemory(grids, memory);
+        m_result.corners = m_nc;
+        m_result.variables = m_n;
+        m_shown.variables = m_n;
+        if (m_progress) m_progress->started(m_shown);
+
+        buildPattern(m_store, m_matrix, m_poll, m_par);
+        m_preconditioner = makePreconditioner(m_result.preconditioner, m_matrix, m_par);
+        m_solver = std::make_unique<PcgSolver>(m_matrix, *m_preconditioner, m_par);
+        m_store.field = std::make_unique<TemperatureField>(m_nc, m_n);
+        if (m_options.useStoredSolution && !m_store.documentPath.empty())
+            m_result.startedFromStoredSolution = readResultsFile(m_store, m_store.documentPath).ok();
+        m_result.state = IterationState{};
+        if (m_store.fieldPresent) m_result.state.maxDeltaT = m_store.field->measures.maxDeltaT;
+        pollInterruption(m_poll);
+        m_result.timings.setup = since(t);
+    }
+
+    /// Paints the cell grid, numbers the corner nodes and, when a zone colour is painted, the
+    /// zones.
+    void numberNodesAndZones()
+    {
+        m_store.cellGrid = std::make_unique<CellGrid>(paintCellGrid(m_store));
+        m_painted = paintedColours(*m_store.cellGrid);
+        checkDefinite(m_store, m_painted);
+        pollInterruption(m_poll);
+        m_nc = numberNodes(m_store, m_poll, m_par);
+        bool zoned = m_store.hasUsedColourOfType(ColourType::ZoneBoundary);
+        for (int c = 0; c < kColourCount && !zoned; ++c)
+            zoned = m_painted[size_t(c)] && m_store.colours[size_t(c)].type == ColourType::ZoneBoundary;
+        m_store.zoneCount = 0;
+        if (zoned) validateZones(m_store, *m_store.cellGrid, m_poll);
+        m_n = m_nc + m_store.zoneCount;
+    }
+
+    /// The preconditioner (multigrid only where its levels fit as well), and the refusal of a
+    /// calculation whose arrays would not fit.
+    void chooseAndCheckMemory(uint64_t grids, std::optional<uint64_t> memory)
+    {
+        const bool zones = m_store.zoneCount > 0, cycles = m_result.cyclesAllowed > 1;
+        const uint64_t withLevels = grids + calculationBytes(m_n, zones, cycles, kPreconditionerMultigrid);
+        m_result.preconditioner =
+            choosePreconditioner(m_options.preconditioner, m_n, !memoryRefusal(withLevels, memory).has_value());
+        refuseBeyondMemory(grids + calculationBytes(m_n, zones, cycles, m_result.preconditioner), memory);
+    }
+
+    void runCycles()
+    {
+        const bool rules = hasCavityRules(m_store) && m_store.settings.ccen != 0;
+        std::vector<double> previous;
+        for (int cycle = 1; cycle <= m_result.cyclesAllowed; ++cycle)
+            if (runCycle(cycle, rules, previous)) break;
+    }
+
+    /// One cycle: the rules, assembly and the preconditioner, the iterations. A cycle that
+    /// started from a present solution measures how far it moved; true when that is within
+    /// `mxdc`, and the cycles have settled.
+    bool runCycle(int cycle, bool rules, std::vector<double>& previous)
+    {
+        double* x = m_store.field->data();
+        const bool marked = m_store.fieldPresent;
+        if (marked) previous.assign(x, x + m_n);
+        m_shown.cycle = cycle;
+        m_result.cycles = cycle;
+        if (m_progress) m_progress->cycleStarted(m_shown);
+        if (rules) {
+            if (m_store.fieldPresent) computeTemperatureExtremes(m_store, m_par);
+            applyRules(m_store, false, m_store.fieldPresent);
+            checkDefinite(m_store, m_painted);
+        }
+        auto t = Clock::now();
+        assemble(m_store, m_matrix, m_poll, m_par);
+        m_preconditioner->setup(m_poll);
+        m_result.timings.assembly += since(t);
+
+        t = Clock::now();
+        iterate();
+        m_result.timings.iteration += since(t);
+
+        if (!marked) return false;
+        double change = 0;
+        for (int32_t v = 0; v < m_n; ++v) change = std::max(change, std::fabs(x[v] - previous[size_t(v)]));
+        m_result.cycleChange = float(change);
+        m_shown.cycleChange = m_result.cycleChange;
+        if (m_progress) m_progress->cycleEnded(m_shown);
+        return change <= m_store.settings.mxdc;
+    }
+
+    /// The conjugate-gradient iterations of one cycle, each reported as progress.
+    void iterate()
+    {
+        IterationState& state = m_result.state;
+        m_iterating = true;
+        const CycleResult cr = m_solver->iterate(
+            m_store.field->data(), m_store.fieldPresent, m_store.settings, state,
+            [&](const IterationState& s) {
+                if (!m_progress) return;
+                m_shown.iteration = s.iteration;
+                m_shown.maxDeltaT = s.maxDeltaT;
+                m_shown.objectDivergence = s.objectDivergence;
+                m_shown.nodeDivergence = s.nodeDivergence;
+                m_progress->iterated(m_shown);
+            },
+            m_poll);
+        m_iterating = false;
+        // Reaching the limit in the iteration that met the criteria still counts: the stop test
+        // would have ended the cycle before the next one.
+        const CalculationSettings& st = m_store.settings;
+        m_result.converged = cr.converged || (state.maxDeltaT < st.mxdt && state.objectDivergence < st.mxod &&
+                                              state.nodeDivergence < st.mxnd);
+        m_result.iterations += cr.iterations;
+    }
+
+    /// A field that is not finite is refused; otherwise the per-colour extremes and heat flows,
+    /// the zone temperatures and the stored results.
+    void finish()
+    {
+        const double* x = m_store.field->data();
+        for (int32_t v = 0; v < m_n; ++v)
+            if (!std::isfinite(x[v]))
+                throw CalculationFailure(Outcome::FieldNotFinite, MsgFieldNotFinite, formatMessage(MsgFieldNotFinite));
+        const auto t = Clock::now();
+        keepFieldMeasures();
+        for (ColourEntry& c : m_store.colours)
+            if (c.used && c.type == ColourType::ZoneBoundary && c.zone >= 0 && m_nc + c.zone < m_n)
+                c.zoneTemperature = float(x[m_nc + c.zone]);
+        computeStoredResults(m_store);
+        m_result.timings.results = since(t);
+    }
+
+    /// The measures of the field, and the per-colour extremes and heat flows from it.
+    void keepFieldMeasures()
+    {
+        const IterationState& state = m_result.state;
+        m_store.field->measures = FieldMeasures{state.maxDeltaT, state.objectDivergence, state.nodeDivergence};
+        computeTemperatureExtremes(m_store, m_par);
+        computeHeatFlows(m_store, m_par);
+    }
+
+    /// The partial field of an interrupted iteration counts as a result, without a summary.
+    void interrupted()
+    {
+        m_result.interrupted = true;
+        m_result.converged = false;
+        if (m_iterating) m_result.iterations += m_result.state.completed;
+        if (m_iterating && m_store.field) keepFieldMeasures();
+        m_store.summary = ResultSummary{};
+    }
+
+    void failed(const CalculationFailure& e)
+    {
+        m_result.converged = false;
+        m_result.outcome = e.outcome();
+        m_result.messageId = e.messageId();
+        m_result.message = e.what();
+        if (const auto* zone = dynamic_cast<const ZoneValidationFailure*>(&e)) m_result.zoneError = zone->error();
+        m_store.summary = ResultSummary{};
+        if (e.outcome() == Outcome::FieldNotFinite || e.outcome() == Outcome::IndefiniteSystem) {
+            // A wrong result must never pass for one.
+            m_store.field.reset();
+            m_store.fieldPresent = false;
+        }
+    }
+
+    ModelStore& m_store;
+    ProgressReport* m_progress;
+    InterruptionPoll* m_poll;
+    const CalculationOptions& m_options;
+    const ParallelSettings& m_par;
+    CalculationResult m_result;
+    SystemMatrix m_matrix;
+    std::unique_ptr<Preconditioner> m_preconditioner;
+    std::unique_ptr<PcgSolver> m_solver;
+    ProgressValues m_shown;
+    std::array<bool, 256> m_painted{};
+    int32_t m_nc = 0, m_n = 0;
+    bool m_iterating = false;
+};
+
 }  // namespace
 
 int cycleCount(const ModelStore& store)
@@ -84,159 +316,7 @@ int cycleCount(const ModelStore& store)
 CalculationResult runCalculation(ModelStore& store, ProgressReport* progress, InterruptionPoll* poll,
                                  const CalculationOptions& options)
 {
-    const auto start = Clock::now();
-    const ParallelSettings& par = options.parallel;
-    CalculationResult result;
-    result.cyclesAllowed = cycleCount(store);
-    store.summary = ResultSummary{};
-
-    SystemMatrix matrix;
-    std::unique_ptr<Preconditioner> preconditioner;
-    std::unique_ptr<PcgSolver> solver;
-    ProgressValues shown;
-    shown.cycles = result.cyclesAllowed;
-    IterationState& state = result.state;
-    bool iterating = false;
-
-    try {
-        // Set-up: the grids of an earlier calculation go first.
-        store.releaseSolverArrays();
-        store.fieldPresent = false;
-        auto t = Clock::now();
-        // Too large a model is refused before its arrays are made: first from its grids and the
-        // nodes its blocks promise, then, once the nodes are counted, from all its arrays.
-        const std::optional<uint64_t> memory = options.availableMemory ? options.availableMemory : availableMemory();
-        const uint64_t grids = gridBytes(store.nx(), store.ny(), store.nz());
-        refuseBeyondMemory(grids + calculationBytes(nodeCountLowerBound(store), false, false), memory);
-        store.cellGrid = std::make_unique<CellGrid>(paintCellGrid(store));
-        const std::array<bool, 256> painted = paintedColours(*store.cellGrid);
-        checkDefinite(store, painted);
-        pollInterruption(poll);
-        const int32_t nc = numberNodes(store, poll, par);
-        bool zoned = store.hasUsedColourOfType(ColourType::ZoneBoundary);
-        for (int c = 0; c < kColourCount && !zoned; ++c)
-            zoned = painted[size_t(c)] && store.colours[size_t(c)].type == ColourType::ZoneBoundary;
-        store.zoneCount = 0;
-        if (zoned) validateZones(store, *store.cellGrid, poll);
-        const int32_t n = nc + store.zoneCount;
-        const bool zones = store.zoneCount > 0, cycles = result.cyclesAllowed > 1;
-        const uint64_t withLevels = grids + calculationBytes(n, zones, cycles, kPreconditionerMultigrid);
-        result.preconditioner =
-            choosePreconditioner(options.preconditioner, n, !memoryRefusal(withLevels, memory).has_value());
-        refuseBeyondMemory(grids + calculationBytes(n, zones, cycles, result.preconditioner), memory);
-        result.corners = nc;
-        result.variables = n;
-        shown.variables = n;
-        if (progress) progress->started(shown);
-
-        buildPattern(store, matrix, poll, par);
-        preconditioner = makePreconditioner(result.preconditioner, matrix, par);
-        solver = std::make_unique<PcgSolver>(matrix, *preconditioner, par);
-        store.field = std::make_unique<TemperatureField>(nc, n);
-        double* x = store.field->data();
-        if (options.useStoredSolution && !store.documentPath.empty())
-            result.startedFromStoredSolution = readResultsFile(store, store.documentPath).ok();
-        state = IterationState{};
-        if (store.fieldPresent) state.maxDeltaT = store.field->measures.maxDeltaT;
-        pollInterruption(poll);
-        result.timings.setup = since(t);
-
-        const bool rules = hasCavityRules(store) && store.settings.ccen != 0;
-        std::vector<double> previous;
-        for (int cycle = 1; cycle <= result.cyclesAllowed; ++cycle) {
-            const bool marked = store.fieldPresent;
-            if (marked) previous.assign(x, x + n);
-            shown.cycle = cycle;
-            result.cycles = cycle;
-            if (progress) progress->cycleStarted(shown);
-            if (rules) {
-                if (store.fieldPresent) computeTemperatureExtremes(store, par);
-                applyRules(store, false, store.fieldPresent);
-                checkDefinite(store, painted);
-            }
-            t = Clock::now();
-            assemble(store, matrix, poll, par);
-            preconditioner->setup(poll);
-            result.timings.assembly += since(t);
-
-            t = Clock::now();
-            iterating = true;
-            const CycleResult cr = solver->iterate(
-                x, store.fieldPresent, store.settings, state,
-                [&](const IterationState& s) {
-                    if (!progress) return;
-                    shown.iteration = s.iteration;
-                    shown.maxDeltaT = s.maxDeltaT;
-                    shown.objectDivergence = s.objectDivergence;
-                    shown.nodeDivergence = s.nodeDivergence;
-                    progress->iterated(shown);
-                },
-                poll);
-            iterating = false;
-            // Reaching the limit in the iteration that met the criteria still counts: the stop test
-            // would have ended the cycle before the next one.
-            const CalculationSettings& st = store.settings;
-            result.converged = cr.converged || (state.maxDeltaT < st.mxdt && state.objectDivergence < st.mxod &&
-                                                state.nodeDivergence < st.mxnd);
-            result.iterations += cr.iterations;
-            result.timings.iteration += since(t);
-
-            if (marked) {
-                double change = 0;
-                for (int32_t v = 0; v < n; ++v) change = std::max(change, std::fabs(x[v] - previous[size_t(v)]));
-                result.cycleChange = float(change);
-                shown.cycleChange = result.cycleChange;
-                if (progress) progress->cycleEnded(shown);
-                if (change <= store.settings.mxdc) break;
-            }
-        }
-        previous = {};
-        for (int32_t v = 0; v < n; ++v)
-            if (!std::isfinite(x[v]))
-                throw CalculationFailure(Outcome::FieldNotFinite, MsgFieldNotFinite, formatMessage(MsgFieldNotFinite));
-
-        t = Clock::now();
-        store.field->measures = FieldMeasures{state.maxDeltaT, state.objectDivergence, state.nodeDivergence};
-        computeTemperatureExtremes(store, par);
-        computeHeatFlows(store, par);
-        for (ColourEntry& c : store.colours)
-            if (c.used && c.type == ColourType::ZoneBoundary && c.zone >= 0 && nc + c.zone < n)
-                c.zoneTemperature = float(x[nc + c.zone]);
-        computeStoredResults(store);
-        result.timings.results = since(t);
-    } catch (const CalculationInterrupted&) {
-        result.interrupted = true;
-        result.converged = false;
-        if (iterating) result.iterations += state.completed;
-        if (iterating && store.field) {
-            store.field->measures = FieldMeasures{state.maxDeltaT, state.objectDivergence, state.nodeDivergence};
-            computeTemperatureExtremes(store, par);
-            computeHeatFlows(store, par);
-        }
-        store.summary = ResultSummary{};
-    } catch (const CalculationFailure& e) {
-        result.converged = false;
-        result.outcome = e.outcome();
-        result.messageId = e.messageId();
-        result.message = e.what();
-        if (const auto* zone = dynamic_cast<const ZoneValidationFailure*>(&e)) result.zoneError = zone->error();
-        store.summary = ResultSummary{};
-        if (e.outcome() == Outcome::FieldNotFinite || e.outcome() == Outcome::IndefiniteSystem) {
-            // A wrong result must never pass for one.
-            store.field.reset();
-            store.fieldPresent = false;
-        }
-    } catch (const std::bad_alloc&) {
-        result.converged = false;
-        result.outcome = Outcome::OutOfMemory;
-        result.messageId = MsgOutOfMemory;
-        result.message = formatMessage(MsgOutOfMemory);
-        store.summary = ResultSummary{};
-    }
-    result.workBytes = matrix.bytes() + (solver ? solver->bytes() : 0) + (preconditioner ? preconditioner->bytes() : 0);
-    result.threads = solver ? solver->parallel().threads : par.threads;
-    result.timings.total = since(start);
-    return result;
+    return Calculation(store, progress, poll, options).run();
 }
 
 }  // namespace velda
