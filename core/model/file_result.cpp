@@ -27,44 +27,43 @@ FileResult& FileResult::addText(int id, std::string text)
     return *this;
 }
 
-FileResult FileResult::cannotOpen(const std::string& path, std::string reason)
+namespace {
+/// A failure of a file whose message names it and, when `withReason`, says why.
+FileResult fileFailure(FileStatus status, int id, const std::string& path, std::string reason, bool withReason)
 {
     FileResult r;
-    r.status = FileStatus::CannotOpen;
+    r.status = status;
     r.path = path;
+    if (withReason)
+        r.add(id, {path, reason});
+    else
+        r.add(id, {path});
     r.reason = std::move(reason);
-    r.add(MsgOpenFileFailed, {path});
     return r;
+}
+}  // namespace
+
+FileResult FileResult::cannotOpen(const std::string& path, std::string reason)
+{
+    return fileFailure(FileStatus::CannotOpen, MsgOpenFileFailed, path, std::move(reason), false);
 }
 
 FileResult FileResult::cannotRead(const std::string& path, std::string reason)
 {
-    FileResult r;
-    r.status = FileStatus::CannotOpen;
-    r.path = path;
-    r.add(MsgReadFileFailed, {path, reason});
-    r.reason = std::move(reason);
-    return r;
+    return fileFailure(FileStatus::CannotOpen, MsgReadFileFailed, path, std::move(reason), true);
 }
 
 FileResult FileResult::formatError(const std::string& path, long line)
 {
-    FileResult r;
-    r.status = FileStatus::FormatError;
+    FileResult r = failure(FileStatus::FormatError, MsgFileLineError, {path, line});
     r.path = path;
     r.line = line;
-    r.add(MsgFileLineError, {path, line});
     return r;
 }
 
 FileResult FileResult::cannotWrite(const std::string& path, std::string reason)
 {
-    FileResult r;
-    r.status = FileStatus::CannotWrite;
-    r.path = path;
-    r.add(MsgSaveFileFailed, {path, reason});
-    r.reason = std::move(reason);
-    return r;
+    return fileFailure(FileStatus::CannotWrite, MsgSaveFileFailed, path, std::move(reason), true);
 }
 
 FileResult FileResult::failure(FileStatus status, int id, std::initializer_list<MessageArg> args)
