@@ -10,9 +10,11 @@
 
 namespace velda {
 
-/// One level of the hierarchy and the implicit interpolation P from the next, coarser one: row i
-/// of P is e(agg[i]) for an own variable, and otherwise (1 − ω)·e(agg[i]) − scale[i]·Σ a_ij·e(agg[j])
-/// over the strong couplings j of row i (empty when scale[i] is 0).
+/// One level of the hierarchy and the interpolation P from the next, coarser one: row i of P is
+/// e(agg[i]) for an own variable, and otherwise (1 − ω)·e(agg[i]) − scale[i]·Σ a_ij·e(agg[j]) over
+/// the strong couplings j of row i (empty when scale[i] is 0). On the finest level the cycle
+/// computes P from the system and the strong neighbours of each row; on the coarse levels, a
+/// few per cent of its size, P and Pᵀ are stored.
 struct MultigridLevel {
     int32_t n = 0;
     int32_t firstOwn = 0;                       ///< rows firstOwn..n−1 are zone variables (or their coarse variables)
@@ -24,6 +26,8 @@ struct MultigridLevel {
     std::vector<int32_t> agg;                   ///< the aggregate of each row, −1 for none
     std::vector<float> scale;                   ///< ω / the row's diagonal without its strong couplings
     std::vector<int32_t> memberStart, members;  ///< the rows of each aggregate, ascending
+    std::vector<uint8_t> strongNeighbours;      ///< finest level: bit k set when neighbour k is strong
+    SparseMatrix p, r;                          ///< coarse levels: P and Pᵀ
     int64_t interpolationEntries = 0;
     // Work vectors: the right-hand side and solution of a coarse level, and the smoother's.
     mutable std::vector<double> f, x, res, d, q;
@@ -222,6 +226,38 @@ void interpolationWeights(MultigridLevel& l, const Rows& rows, const ParallelSet
 #pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(n))
     for (int32_t i = 0; i < n; ++i)
         if (df[size_t(i)] > 0) l.scale[size_t(i)] = float(l.omega / df[size_t(i)]);
+}
+
+/// The grid neighbours of a corner row in the order of their bits: −X, −Y, −Z, +Z, +Y, +X.
+struct CornerNeighbours {
+    int32_t col[6];
+    double coef[6];
+    CornerNeighbours(const SystemMatrix& m, int32_t i)
+    {
+        const size_t u = size_t(i);
+        col[0] = m.colXm[u], coef[0] = m.lowX[u];
+        col[1] = m.colYm[u], coef[1] = m.lowY[u];
+        col[2] = i > 0 ? i - 1 : i, coef[2] = m.lowZ[u];
+        col[3] = i + 1 < m.nc ? i + 1 : i, coef[3] = m.lowZ[u + 1];
+        col[4] = m.colYp[u], coef[4] = m.upY[u];
+        col[5] = m.colXp[u], coef[5] = m.upX[u];
+    }
+};
+
+/// The strong neighbours of every corner row of the finest level, one bit per neighbour.
+std::vector<uint8_t> strongCornerNeighbours(const MultigridLevel& l, const SystemMatrix& m, const ParallelSettings& par)
+{
+    std::vector<uint8_t> bits(size_t(m.nc), 0);
+    const int32_t nc = m.nc;
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(nc))
+    for (int32_t i = 0; i < nc; ++i) {
+        const CornerNeighbours nb(m, i);
+        uint8_t b = 0;
+        for (int k = 0; k < 6; ++k)
+            if (nb.coef[k] != 0 && l.strong(i, nb.col[k], nb.coef[k])) b = uint8_t(b | (1u << k));
+        bits[size_t(i)] = b;
+    }
+    return bits;
 }
 
 /// Calls out(c, w) for the entries of row i of P, a column possibly more than once.
@@ -462,7 +498,7 @@ size_t MultigridPreconditioner::bytes() const
 {
     size_t b = m_coarseFactor.capacity() * sizeof(double);
     for (const auto& l : m_levels) {
-        b += l->a.bytes();
+        b += l->a.bytes() + l->p.bytes() + l->r.bytes() + l->strongNeighbours.capacity();
         b += (l->invDiag.capacity() + l->scale.capacity()) * sizeof(float);
         b += (l->agg.capacity() + l->memberStart.capacity() + l->members.capacity()) * sizeof(int32_t);
         b += (l->f.capacity() + l->x.capacity() + l->res.capacity() + l->d.capacity() + l->q.capacity()) *
@@ -499,11 +535,23 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
         next->n = coarse;
         next->firstOwn = coarse - (l.n - l.firstOwn);
         withRows(k, [&](const auto& rows) {
-            const SparseMatrix p = explicitInterpolation(l, rows, coarse, par);
+            SparseMatrix p = explicitInterpolation(l, rows, coarse, par);
             l.interpolationEntries = p.entries();
             pollInterruption(poll);
             next->a = galerkinProduct(l, rows, p, coarse, par);
+            if (k > 0) {
+                l.r = transpose(p);
+                l.p = std::move(p);
+            }
         });
+        if (k == 0) {
+            l.strongNeighbours = strongCornerNeighbours(l, m_a, par);
+        } else {
+            l.agg = {};
+            l.scale = {};
+            l.memberStart = {};
+            l.members = {};
+        }
         m_levels.push_back(std::move(next));
         eps *= 0.5;
     }
@@ -535,7 +583,7 @@ void MultigridPreconditioner::residual(size_t level, const double* f, const doub
 {
     const int32_t n = m_levels[level]->n;
     withRows(level, [&](const auto& rows) {
-#pragma omp parallel for schedule(static) num_threads(m_parallel.threads) if (m_parallel.splits(n))
+#pragma omp parallel for schedule(static) num_threads(m_parallel.threads) if (m_parallel.splits(rows.entries()))
         for (int32_t i = 0; i < n; ++i) r[i] = f[i] - rows.product(i, x);
     });
 }
@@ -555,10 +603,11 @@ void MultigridPreconditioner::smooth(size_t level, const double* f, double* x, b
     double* res = l.res.data();
     double* d = l.d.data();
     double* next = l.q.data();
-    const bool split = m_parallel.splits(n);
     const int threads = m_parallel.threads;
     const int degree = m_settings.smootherDegree;
     withRows(level, [&](const auto& rows) {
+        // Shared out by the work, the entries: a coarse level has few rows but many entries per row.
+        const bool split = m_parallel.splits(rows.entries());
         if (zeroStart) {
 #pragma omp parallel for schedule(static) num_threads(threads) if (split)
             for (int32_t i = 0; i < n; ++i) {
@@ -628,49 +677,68 @@ void MultigridPreconditioner::cycle(size_t level, const double* f, double* x) co
     smooth(level, f, x, true);
     double* res = l.res.data();
     residual(level, f, x, res);
-    // Restriction Pᵀ·res: w_j = (1 − ω)·res_j − Σ a_ji·scale_i·res_i over the strong couplings
-    // (res_j alone for an own row), then the sum of w over each aggregate.
+    double* fc = c.f.data();
+    double* xc = c.x.data();
+    if (level > 0) {
+        l.r.multiply(res, fc, m_parallel);
+        cycle(level + 1, fc, xc);
+        double* q = l.q.data();
+        l.p.multiply(xc, q, m_parallel);
+#pragma omp parallel for schedule(static) num_threads(threads) if (split)
+        for (int32_t i = 0; i < n; ++i) x[i] += q[i];
+        smooth(level, f, x, false);
+        return;
+    }
+    // The finest level. Restriction Pᵀ·res: w_j = (1 − ω)·res_j − Σ a_ji·scale_i·res_i over the
+    // strong neighbours i (res_j alone for a zone row), then the sum of w over each aggregate.
+    const SystemMatrix& m = m_a;
     double* w = l.q.data();
     const int32_t* agg = l.agg.data();
     const float* scale = l.scale.data();
+    const uint8_t* strong = l.strongNeighbours.data();
     const double keep = 1 - l.omega;
-    withRows(level, [&](const auto& rows) {
 #pragma omp parallel for schedule(static) num_threads(threads) if (split)
-        for (int32_t j = 0; j < n; ++j) {
-            if (agg[j] < 0) continue;
-            if (l.own(j)) {
-                w[j] = res[j];
-                continue;
-            }
-            double s = scale[j] > 0 ? keep * res[j] : 0.0;
-            rows.forRow(j, [&](int32_t i, double v) {
-                if (l.strong(j, i, v)) s -= v * double(scale[i]) * res[i];
-            });
-            w[j] = s;
+    for (int32_t j = 0; j < n; ++j) {
+        if (agg[j] < 0) continue;
+        if (l.own(j)) {
+            w[j] = res[j];
+            continue;
         }
-    });
-    double* fc = c.f.data();
+        double s = scale[j] > 0 ? keep * res[j] : 0.0;
+        if (const uint8_t bits = strong[j]) {
+            const CornerNeighbours nb(m, j);
+            for (int k = 0; k < 6; ++k)
+                if (bits & (1u << k)) s -= nb.coef[k] * double(scale[nb.col[k]]) * res[nb.col[k]];
+        }
+        w[j] = s;
+    }
     const int32_t* ms = l.memberStart.data();
     const int32_t* mem = l.members.data();
     const int32_t coarse = c.n;
 #pragma omp parallel for schedule(static) num_threads(threads) if (m_parallel.splits(coarse))
     for (int32_t a = 0; a < coarse; ++a) {
         double s = 0;
-        for (int32_t m = ms[a]; m < ms[a + 1]; ++m) s += w[mem[m]];
+        for (int32_t e = ms[a]; e < ms[a + 1]; ++e) s += w[mem[e]];
         fc[a] = s;
     }
-    cycle(level + 1, fc, c.x.data());
+    cycle(level + 1, fc, xc);
     // Interpolation x += P·x_c, row by row.
-    const double* xc = c.x.data();
-    withRows(level, [&](const auto& rows) {
 #pragma omp parallel for schedule(static) num_threads(threads) if (split)
-        for (int32_t i = 0; i < n; ++i) {
-            double s = 0;
-            const double* coarseX = xc;  // a copy of the pointer for the inner lambda (clang)
-            interpolationRow(l, rows, i, [&s, coarseX](int32_t col, double weight) { s += weight * coarseX[col]; });
-            x[i] += s;
+    for (int32_t i = 0; i < n; ++i) {
+        if (l.own(i)) {
+            x[i] += xc[agg[i]];
+            continue;
         }
-    });
+        const double si = scale[i];
+        if (!(si > 0)) continue;
+        double t = 0;
+        if (const uint8_t bits = strong[i]) {
+            const CornerNeighbours nb(m, i);
+            for (int k = 0; k < 6; ++k)
+                if (bits & (1u << k)) t += nb.coef[k] * xc[agg[nb.col[k]]];
+        }
+        x[i] += keep * xc[agg[i]] - si * t;
+    }
     smooth(level, f, x, false);
 }
 
