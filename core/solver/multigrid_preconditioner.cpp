@@ -4,6 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "core/solver/interruption.h"
 #include "core/solver/sparse_matrix.h"
 #include "core/solver/system_matrix.h"
@@ -53,6 +57,15 @@ constexpr int32_t kAggregationRange = 131072;
 constexpr int32_t kAggregationRanges = 32;
 /// Coarse rows per share of the Galerkin product.
 constexpr int32_t kProductShare = 1024;
+
+/// Gives the memory freed into the allocator's per-thread pools back to the system, so that the
+/// resident size follows what the set-up holds.
+void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 /// The rows of the finest level: those of the assembled system.
 struct SystemRows {
@@ -260,6 +273,26 @@ std::vector<uint8_t> strongCornerNeighbours(const MultigridLevel& l, const Syste
     return bits;
 }
 
+/// Calls out(c, w) for the entries of row i of P on the finest level, from its strong neighbours'
+/// bits, a column possibly more than once.
+template <class Out>
+inline void finestInterpolationRow(const MultigridLevel& l, const SystemMatrix& m, int32_t i, Out&& out)
+{
+    const int32_t* agg = l.agg.data();
+    if (l.own(i)) {
+        out(agg[i], 1.0);
+        return;
+    }
+    const double s = l.scale[size_t(i)];
+    if (!(s > 0)) return;
+    out(agg[i], 1 - l.omega);
+    if (const uint8_t bits = l.strongNeighbours[size_t(i)]) {
+        const CornerNeighbours nb(m, i);
+        for (int k = 0; k < 6; ++k)
+            if (bits & (1u << k)) out(agg[nb.col[k]], -s * nb.coef[k]);
+    }
+}
+
 /// Calls out(c, w) for the entries of row i of P, a column possibly more than once.
 template <class Rows, class Out>
 inline void interpolationRow(const MultigridLevel& l, const Rows& rows, int32_t i, Out&& out)
@@ -343,10 +376,13 @@ SparseMatrix explicitInterpolation(const MultigridLevel& l, const Rows& rows, in
 
 /// The coarse matrix Pᵀ·A·P, row by row: row c sums P_ic·a_ik·P_kd over the rows i of column c
 /// of P (the aggregate's members and their strong neighbours), every row's columns ascending.
-/// The result is made symmetric to the last bit, so that the strength of a coupling and the
-/// cycle's Pᵀ are exactly those of the transpose.
-template <class Rows>
-SparseMatrix galerkinProduct(const MultigridLevel& l, const Rows& rows, const SparseMatrix& p, int32_t coarse,
+/// pRow(i, out) gives the entries of row i of P, a column possibly more than once. The result is
+/// made symmetric to the last bit, so that the strength of a coupling and the cycle's Pᵀ are
+/// exactly those of the transpose. The rows are computed in shares and gathered share by share,
+/// each released (and given back to the system) as soon as it is copied, so that the peak holds
+/// little more than the one matrix.
+template <class Rows, class PRow>
+SparseMatrix galerkinProduct(const MultigridLevel& l, const Rows& rows, const PRow& pRow, int32_t coarse,
                              const ParallelSettings& par)
 {
     const int32_t shares = (coarse + kProductShare - 1) / kProductShare;
@@ -378,21 +414,21 @@ SparseMatrix galerkinProduct(const MultigridLevel& l, const Rows& rows, const Sp
                 row.clear();
                 for (int32_t i : candidates) {
                     double pic = 0;
-                    for (int64_t e = p.start[size_t(i)]; e < p.start[size_t(i) + 1]; ++e)
-                        if (p.col[size_t(e)] == c) pic = p.val[size_t(e)];
+                    pRow(i, [&](int32_t col, double w) {
+                        if (col == c) pic += w;
+                    });
                     if (pic == 0) continue;
                     rows.forRow(i, [&](int32_t k, double a) {
                         const double t = pic * a;
-                        for (int64_t e = p.start[size_t(k)]; e < p.start[size_t(k) + 1]; ++e) {
-                            const int32_t d = p.col[size_t(e)];
-                            int32_t& w = where[size_t(d)];
-                            if (w < 0) {
-                                w = int32_t(row.size());
-                                row.emplace_back(d, t * p.val[size_t(e)]);
+                        pRow(k, [&](int32_t d, double w) {
+                            int32_t& at = where[size_t(d)];
+                            if (at < 0) {
+                                at = int32_t(row.size());
+                                row.emplace_back(d, t * w);
                             } else {
-                                row[size_t(w)].second += t * p.val[size_t(e)];
+                                row[size_t(at)].second += t * w;
                             }
-                        }
+                        });
                     });
                 }
                 for (const auto& entry : row) where[size_t(entry.first)] = -1;
@@ -403,27 +439,29 @@ SparseMatrix galerkinProduct(const MultigridLevel& l, const Rows& rows, const Sp
                     share.vals.push_back(v);
                 }
             }
+            share.cols.shrink_to_fit();
+            share.vals.shrink_to_fit();
         }
     }
     SparseMatrix a;
     a.rows = a.cols = coarse;
     a.start.assign(size_t(coarse) + 1, 0);
-    std::vector<int64_t> shareStart(size_t(shares) + 1, 0);
     for (int32_t s = 0; s < shares; ++s) {
         const Share& share = out[size_t(s)];
         for (size_t r = 0; r < share.lengths.size(); ++r)
             a.start[size_t(s * kProductShare) + r + 1] = a.start[size_t(s * kProductShare) + r] + share.lengths[r];
-        shareStart[size_t(s) + 1] = a.start[size_t(s * kProductShare) + share.lengths.size()];
     }
     a.col.resize(size_t(a.entries()));
     a.val.resize(size_t(a.entries()));
-#pragma omp parallel for schedule(dynamic, 1) num_threads(par.threads) if (split)
     for (int32_t s = 0; s < shares; ++s) {
         Share& share = out[size_t(s)];
-        std::copy(share.cols.begin(), share.cols.end(), a.col.begin() + shareStart[size_t(s)]);
-        std::copy(share.vals.begin(), share.vals.end(), a.val.begin() + shareStart[size_t(s)]);
+        const int64_t at = a.start[size_t(s * kProductShare)];
+        std::copy(share.cols.begin(), share.cols.end(), a.col.begin() + at);
+        std::copy(share.vals.begin(), share.vals.end(), a.val.begin() + at);
         share = Share{};
+        if (s % 64 == 63) releaseFreedMemory();
     }
+    releaseFreedMemory();
     // Symmetric to the last bit: both entries of a pair get their mean, set from the lower row.
 #pragma omp parallel for schedule(dynamic, 256) num_threads(par.threads) if (split)
     for (int32_t c = 0; c < coarse; ++c)
@@ -534,19 +572,28 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
         auto next = std::make_unique<MultigridLevel>();
         next->n = coarse;
         next->firstOwn = coarse - (l.n - l.firstOwn);
-        withRows(k, [&](const auto& rows) {
+        if (k == 0) {
+            l.strongNeighbours = strongCornerNeighbours(l, m_a, par);
+            l.interpolationEntries = 0;
+            for (int32_t i = 0; i < l.n; ++i)
+                finestInterpolationRow(l, m_a, i, [&](int32_t, double) { ++l.interpolationEntries; });
+            next->a = galerkinProduct(
+                l, SystemRows{m_a}, [&](int32_t i, auto&& out) { finestInterpolationRow(l, m_a, i, out); }, coarse,
+                par);
+        } else {
+            const MatrixRows rows{l.a};
             SparseMatrix p = explicitInterpolation(l, rows, coarse, par);
             l.interpolationEntries = p.entries();
             pollInterruption(poll);
-            next->a = galerkinProduct(l, rows, p, coarse, par);
-            if (k > 0) {
-                l.r = transpose(p);
-                l.p = std::move(p);
-            }
-        });
-        if (k == 0) {
-            l.strongNeighbours = strongCornerNeighbours(l, m_a, par);
-        } else {
+            next->a = galerkinProduct(
+                l, rows,
+                [&](int32_t i, auto&& out) {
+                    for (int64_t e = p.start[size_t(i)]; e < p.start[size_t(i) + 1]; ++e)
+                        out(p.col[size_t(e)], p.val[size_t(e)]);
+                },
+                coarse, par);
+            l.r = transpose(p);
+            l.p = std::move(p);
             l.agg = {};
             l.scale = {};
             l.memberStart = {};
