@@ -55,7 +55,8 @@ constexpr int32_t kMaxDense = 2500;
 /// them: a number fixed by the rows alone, so that the aggregates do not depend on the threads.
 constexpr int32_t kAggregationRange = 131072;
 constexpr int32_t kAggregationRanges = 32;
-/// Coarse rows per share of the Galerkin product.
+/// Coarse rows per share of the Galerkin product at most: a small coarse matrix, whose rows are
+/// long, still gets a few hundred shares for the threads.
 constexpr int32_t kProductShare = 1024;
 
 /// Gives the memory freed into the allocator's per-thread pools back to the system, so that the
@@ -385,7 +386,8 @@ template <class Rows, class PRow>
 SparseMatrix galerkinProduct(const MultigridLevel& l, const Rows& rows, const PRow& pRow, int32_t coarse,
                              const ParallelSettings& par)
 {
-    const int32_t shares = (coarse + kProductShare - 1) / kProductShare;
+    const int32_t shareRows = std::clamp(coarse / 256, 16, kProductShare);
+    const int32_t shares = (coarse + shareRows - 1) / shareRows;
     struct Share {
         std::vector<int32_t> lengths, cols;
         std::vector<double> vals;
@@ -399,7 +401,7 @@ SparseMatrix galerkinProduct(const MultigridLevel& l, const Rows& rows, const PR
 #pragma omp for schedule(dynamic, 1)
         for (int32_t s = 0; s < shares; ++s) {
             Share& share = out[size_t(s)];
-            const int32_t first = s * kProductShare, last = std::min(coarse, first + kProductShare);
+            const int32_t first = s * shareRows, last = std::min(coarse, first + shareRows);
             for (int32_t c = first; c < last; ++c) {
                 candidates.clear();
                 for (int32_t m = l.memberStart[size_t(c)]; m < l.memberStart[size_t(c) + 1]; ++m) {
@@ -449,17 +451,17 @@ SparseMatrix galerkinProduct(const MultigridLevel& l, const Rows& rows, const PR
     for (int32_t s = 0; s < shares; ++s) {
         const Share& share = out[size_t(s)];
         for (size_t r = 0; r < share.lengths.size(); ++r)
-            a.start[size_t(s * kProductShare) + r + 1] = a.start[size_t(s * kProductShare) + r] + share.lengths[r];
+            a.start[size_t(s * shareRows) + r + 1] = a.start[size_t(s * shareRows) + r] + share.lengths[r];
     }
     a.col.resize(size_t(a.entries()));
     a.val.resize(size_t(a.entries()));
     for (int32_t s = 0; s < shares; ++s) {
         Share& share = out[size_t(s)];
-        const int64_t at = a.start[size_t(s * kProductShare)];
+        const int64_t at = a.start[size_t(s * shareRows)];
         std::copy(share.cols.begin(), share.cols.end(), a.col.begin() + at);
         std::copy(share.vals.begin(), share.vals.end(), a.val.begin() + at);
         share = Share{};
-        if (s % 64 == 63) releaseFreedMemory();
+        if (s % 32 == 31) releaseFreedMemory();
     }
     releaseFreedMemory();
     // Symmetric to the last bit: both entries of a pair get their mean, set from the lower row.
