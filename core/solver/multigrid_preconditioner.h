@@ -10,10 +10,11 @@
 // and positive definite and conjugate gradients stay valid. A zone variable, which couples
 // weakly with each of its many corners, keeps a coarse variable of its own on every level.
 //
-// The interpolation is not stored: the cycle computes P·x and Pᵀ·r from the level's matrix, the
-// aggregate of each row and one weight per row, which costs about one product with the matrix
-// each way and saves the bytes of P and Pᵀ. Every sum is taken in an order fixed by the matrix
-// alone, so that the cycle gives the same bits on any number of threads.
+// The interpolation from the first coarse level is not stored: the cycle computes P·x and Pᵀ·r
+// from the system, the aggregate of each row, one weight per row and a byte of its strong
+// neighbours, which costs about one product with the matrix each way and saves the bytes of P
+// and Pᵀ; the coarser levels, a few per cent of the size, store theirs. Every sum is taken in an
+// order fixed by the matrix alone, so that the cycle gives the same bits on any number of threads.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,8 +31,8 @@ class InterruptionPoll;
 struct MultigridLevel;
 
 /// Bytes per variable that the levels may hold at most, with what the set-up holds for a while
-/// (the interpolation to the next level while its matrix is built): for the memory check of a
-/// calculation. About 115 are held after the set-up and 135 at its peak on a large model.
+/// (the rows of the next level's matrix while they are gathered): for the memory check of a
+/// calculation. About 135 are held after the set-up and 145 at its peak at 4 M nodes.
 inline constexpr uint64_t kMultigridBytesPerNode = 160;
 
 struct MultigridSettings {
@@ -68,8 +69,8 @@ public:
     /// Stored entries of a coarse level's matrix (0 for the finest, which uses the system matrix,
     /// and for a densely factorised one).
     int64_t matrixEntries(int level) const;
-    /// Entries of the interpolation to a level from the level above (0 for the finest); they
-    /// are computed by the cycle, not stored.
+    /// Entries of the interpolation to a level from the level above (0 for the finest); from the
+    /// finest level, the terms that the cycle computes, not stored.
     int64_t interpolationEntries(int level) const;
 
 private:
