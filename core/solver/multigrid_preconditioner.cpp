@@ -274,29 +274,21 @@ std::vector<uint8_t> strongCornerNeighbours(const MultigridLevel& l, const Syste
     return bits;
 }
 
-/// Calls out(c, w) for the entries of row i of P on the finest level, from its strong neighbours'
-/// bits, a column possibly more than once.
-template <class Out>
-inline void finestInterpolationRow(const MultigridLevel& l, const SystemMatrix& m, int32_t i, Out&& out)
+/// Calls f(j, a_ij) for the strong neighbours j of corner row i of the finest level, from its bits.
+template <class F>
+inline void forStrongCornerNeighbours(const MultigridLevel& l, const SystemMatrix& m, int32_t i, F&& f)
 {
-    const int32_t* agg = l.agg.data();
-    if (l.own(i)) {
-        out(agg[i], 1.0);
-        return;
-    }
-    const double s = l.scale[size_t(i)];
-    if (!(s > 0)) return;
-    out(agg[i], 1 - l.omega);
     if (const uint8_t bits = l.strongNeighbours[size_t(i)]) {
         const CornerNeighbours nb(m, i);
         for (int k = 0; k < 6; ++k)
-            if (bits & (1u << k)) out(agg[nb.col[k]], -s * nb.coef[k]);
+            if (bits & (1u << k)) f(nb.col[k], nb.coef[k]);
     }
 }
 
-/// Calls out(c, w) for the entries of row i of P, a column possibly more than once.
-template <class Rows, class Out>
-inline void interpolationRow(const MultigridLevel& l, const Rows& rows, int32_t i, Out&& out)
+/// Calls out(c, w) for the entries of row i of P, a column possibly more than once;
+/// strongOf(i, f) calls f(j, a_ij) for the strong couplings of a row that is not own.
+template <class StrongOf, class Out>
+inline void interpolationRow(const MultigridLevel& l, int32_t i, StrongOf&& strongOf, Out&& out)
 {
     const int32_t* agg = l.agg.data();
     if (l.own(i)) {
@@ -306,9 +298,18 @@ inline void interpolationRow(const MultigridLevel& l, const Rows& rows, int32_t 
     const double s = l.scale[size_t(i)];
     if (!(s > 0)) return;
     out(agg[i], 1 - l.omega);
-    rows.forRow(i, [&](int32_t j, double v) {
-        if (l.strong(i, j, v)) out(agg[j], -s * v);
-    });
+    strongOf(i, [&](int32_t j, double v) { out(agg[j], -s * v); });
+}
+
+/// The strong couplings of a row from the level's matrix, with the strength test.
+template <class Rows>
+auto strongFromRows(const MultigridLevel& l, const Rows& rows)
+{
+    return [&l, &rows](int32_t i, auto&& f) {
+        rows.forRow(i, [&](int32_t j, double v) {
+            if (l.strong(i, j, v)) f(j, v);
+        });
+    };
 }
 
 /// The rows of each aggregate in ascending order (a counting sort of agg).
@@ -336,7 +337,7 @@ SparseMatrix explicitInterpolation(const MultigridLevel& l, const Rows& rows, in
     p.start.assign(size_t(n) + 1, 0);
     auto collect = [&](int32_t i, std::vector<std::pair<int32_t, double>>& out) {
         out.clear();
-        interpolationRow(l, rows, i, [&](int32_t c, double w) {
+        interpolationRow(l, i, strongFromRows(l, rows), [&](int32_t c, double w) {
             for (auto& [col, val] : out)
                 if (col == c) {
                     val += w;
@@ -576,12 +577,11 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
         next->firstOwn = coarse - (l.n - l.firstOwn);
         if (k == 0) {
             l.strongNeighbours = strongCornerNeighbours(l, m_a, par);
+            auto strongOf = [&](int32_t i, auto&& f) { forStrongCornerNeighbours(l, m_a, i, f); };
+            auto pRow = [&](int32_t i, auto&& out) { interpolationRow(l, i, strongOf, out); };
             l.interpolationEntries = 0;
-            for (int32_t i = 0; i < l.n; ++i)
-                finestInterpolationRow(l, m_a, i, [&](int32_t, double) { ++l.interpolationEntries; });
-            next->a = galerkinProduct(
-                l, SystemRows{m_a}, [&](int32_t i, auto&& out) { finestInterpolationRow(l, m_a, i, out); }, coarse,
-                par);
+            for (int32_t i = 0; i < l.n; ++i) pRow(i, [&](int32_t, double) { ++l.interpolationEntries; });
+            next->a = galerkinProduct(l, SystemRows{m_a}, pRow, coarse, par);
         } else {
             const MatrixRows rows{l.a};
             SparseMatrix p = explicitInterpolation(l, rows, coarse, par);
@@ -744,7 +744,6 @@ void MultigridPreconditioner::cycle(size_t level, const double* f, double* x) co
     double* w = l.q.data();
     const int32_t* agg = l.agg.data();
     const float* scale = l.scale.data();
-    const uint8_t* strong = l.strongNeighbours.data();
     const double keep = 1 - l.omega;
 #pragma omp parallel for schedule(static) num_threads(threads) if (split)
     for (int32_t j = 0; j < n; ++j) {
@@ -754,11 +753,7 @@ void MultigridPreconditioner::cycle(size_t level, const double* f, double* x) co
             continue;
         }
         double s = scale[j] > 0 ? keep * res[j] : 0.0;
-        if (const uint8_t bits = strong[j]) {
-            const CornerNeighbours nb(m, j);
-            for (int k = 0; k < 6; ++k)
-                if (bits & (1u << k)) s -= nb.coef[k] * double(scale[nb.col[k]]) * res[nb.col[k]];
-        }
+        forStrongCornerNeighbours(l, m, j, [&](int32_t i, double v) { s -= v * double(scale[i]) * res[i]; });
         w[j] = s;
     }
     const int32_t* ms = l.memberStart.data();
@@ -774,19 +769,11 @@ void MultigridPreconditioner::cycle(size_t level, const double* f, double* x) co
     // Interpolation x += P·x_c, row by row.
 #pragma omp parallel for schedule(static) num_threads(threads) if (split)
     for (int32_t i = 0; i < n; ++i) {
-        if (l.own(i)) {
-            x[i] += xc[agg[i]];
-            continue;
-        }
-        const double si = scale[i];
-        if (!(si > 0)) continue;
         double t = 0;
-        if (const uint8_t bits = strong[i]) {
-            const CornerNeighbours nb(m, i);
-            for (int k = 0; k < 6; ++k)
-                if (bits & (1u << k)) t += nb.coef[k] * xc[agg[nb.col[k]]];
-        }
-        x[i] += keep * xc[agg[i]] - si * t;
+        interpolationRow(
+            l, i, [&](int32_t row, auto&& f) { forStrongCornerNeighbours(l, m, row, f); },
+            [&t, xc](int32_t col, double weight) { t += weight * xc[col]; });
+        x[i] += t;
     }
     smooth(level, f, x, false);
 }
