@@ -652,7 +652,7 @@ void GraphicOutputDialog::saveBitmap()
     QApplication::restoreOverrideCursor();
     redraw();
     if (r.status == ExportResult::BitmapTooLarge) return failBitmap();
-    if (r.status != ExportResult::Saved) m_app.sink->show(r.messageId, r.message);
+    m_app.sink->showResult(r.file);
 }
 
 void GraphicOutputDialog::failBitmap()

@@ -237,7 +237,7 @@ int runPicture(CliEnvironment& env, const std::vector<std::string>& args)
 #endif
     }
     const ExportResult result = exportPicture(o.output, sources, settings, section, camera, o.size, text);
-    if (result.status != ExportResult::Saved) throw RefusedError(result.message);
+    if (result.status != ExportResult::Saved) throw RefusedError(result.file.text());
     return 0;
 }
 

@@ -53,34 +53,21 @@ std::string suggestBitmapName(const std::string& folder)
 ExportResult exportPicture(const std::string& path, const PictureSources& sources, const PictureSettings& settings,
                            SectionView& section, ViewCamera& camera, const BitmapSettings& size, TextRenderer* text)
 {
-    ExportResult result;
     std::optional<CaptureImage> capture = renderToBitmap(sources, settings, section, camera, size, text);
-    if (!capture) {
-        result.status = ExportResult::BitmapTooLarge;
-        result.messageId = MsgBitmapTooLarge;
-        result.message = formatMessage(MsgBitmapTooLarge);
-        return result;
-    }
-    std::string error;
-    bool written;
+    if (!capture)
+        return {ExportResult::BitmapTooLarge, FileResult::failure(FileStatus::CannotWrite, MsgBitmapTooLarge)};
+    FileResult written;
     if (isBmpPath(path)) {
         std::optional<QuantisedImage> q = quantise(*capture, 236);
-        if (!q) {
-            result.status = ExportResult::QuantisationFailed;
-            result.messageId = MsgQuantisationFailed;
-            result.message = formatMessage(MsgQuantisationFailed);
-            return result;
-        }
-        written = writeBmp8(path, *q, &error);
+        if (!q)
+            return {ExportResult::QuantisationFailed,
+                    FileResult::failure(FileStatus::CannotWrite, MsgQuantisationFailed)};
+        written = writeBmp8(path, *q);
     } else {
-        written = writePng24(path, *capture, &error);
+        written = writePng24(path, *capture);
     }
-    if (!written) {
-        result.status = ExportResult::WriteFailed;
-        result.messageId = MsgSaveFileFailed;
-        result.message = formatMessage(MsgSaveFileFailed, {path, error});
-    }
-    return result;
+    const ExportResult::Status status = written.ok() ? ExportResult::Saved : ExportResult::WriteFailed;
+    return {status, std::move(written)};
 }
 
 }  // namespace velda

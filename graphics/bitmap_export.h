@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/model/file_result.h"
 #include "graphics/capture_image.h"
 #include "graphics/picture.h"
 
@@ -25,8 +26,9 @@ std::optional<CaptureImage> renderToBitmap(const PictureSources& sources, const 
 
 struct ExportResult {
     enum Status { Saved, BitmapTooLarge, QuantisationFailed, WriteFailed } status = Saved;
-    std::string message;  ///< the text to show; empty when saved
-    int messageId = 0;    ///< its number
+    /// The file written, or the messages of the failure: 290 bitmap too large, 1020 the colours
+    /// could not be reduced, 1004 the file could not be written (with the reason).
+    FileResult file;
 };
 
 /// The name offered by the save dialog: "Fig%03d" in `folder` for the first i = 1..999 for which

@@ -33,14 +33,6 @@ void appendToString(png_structp png, png_bytep data, png_size_t length)
 }
 void flushNothing(png_structp) {}
 
-/// Writes the bytes of an image file atomically; false with the reason in `error` on failure.
-bool writeImageBytes(const std::string& path, std::string_view bytes, std::string* error)
-{
-    const FileResult r = writeFileAtomically(path, bytes);
-    if (!r.ok() && error) *error = r.reason;
-    return r.ok();
-}
-
 }  // namespace
 
 bool isBmpPath(const std::string& path)
@@ -89,14 +81,11 @@ std::string encodeBmp8(const QuantisedImage& image)
     return s;
 }
 
-bool writeBmp8(const std::string& path, const QuantisedImage& image, std::string* error)
+FileResult writeBmp8(const std::string& path, const QuantisedImage& image)
 {
     const std::string bytes = encodeBmp8(image);
-    if (bytes.empty()) {
-        if (error) *error = "het beeld is te groot voor een BMP-bestand";
-        return false;
-    }
-    return writeImageBytes(path, bytes, error);
+    if (bytes.empty()) return FileResult::cannotWrite(path, "het beeld is te groot voor een BMP-bestand");
+    return writeFileAtomically(path, bytes);
 }
 
 namespace {
@@ -138,14 +127,11 @@ std::string encodePng24(const CaptureImage& capture)
     return out;
 }
 
-bool writePng24(const std::string& path, const CaptureImage& capture, std::string* error)
+FileResult writePng24(const std::string& path, const CaptureImage& capture)
 {
     const std::string bytes = encodePng24(capture);
-    if (bytes.empty()) {
-        if (error) *error = "het PNG-beeld kon niet worden gemaakt";
-        return false;
-    }
-    return writeImageBytes(path, bytes, error);
+    if (bytes.empty()) return FileResult::cannotWrite(path, "het PNG-beeld kon niet worden gemaakt");
+    return writeFileAtomically(path, bytes);
 }
 
 }  // namespace velda

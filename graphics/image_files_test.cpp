@@ -133,8 +133,8 @@ TEST(ImageFiles, PngRoundTripsTopRowFirst)
     s.setPixel(4, 2, 0x0A0B0C);
     const auto dir = tempDir();
     const std::string path = (dir / "p.png").string();
-    std::string error;
-    ASSERT_TRUE(writePng24(path, captureSurface(s), &error)) << error;
+    const FileResult written = writePng24(path, captureSurface(s));
+    ASSERT_TRUE(written.ok()) << written.text();
     testing_png::RgbImage img;
     ASSERT_TRUE(testing_png::readPng(path, img));
     ASSERT_EQ(img.width, 5);
@@ -153,9 +153,11 @@ TEST(ImageFiles, FailedWriteKeepsTheOldFile)
     const auto dir = tempDir();
     const std::string path = (dir / "missing-folder" / "p.png").string();
     PixelSurface s(2, 2);
-    std::string error;
-    EXPECT_FALSE(writePng24(path, captureSurface(s), &error));
-    EXPECT_FALSE(error.empty());
+    const FileResult written = writePng24(path, captureSurface(s));
+    EXPECT_EQ(written.status, FileStatus::CannotWrite);
+    EXPECT_EQ(written.messageId(), MsgSaveFileFailed);
+    EXPECT_FALSE(written.reason.empty());
+    EXPECT_EQ(written.text(), formatMessage(MsgSaveFileFailed, {path, written.reason}));
     std::filesystem::remove_all(dir);
 }
 

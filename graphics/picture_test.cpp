@@ -161,7 +161,8 @@ TEST(BitmapExport, BmpAndPngByTheNameAndTooLargeRefused)
     size.width = size.height = 1000000;
     const ExportResult r = exportPicture(bmp, src, settings, section, camera, size, nullptr);
     EXPECT_EQ(r.status, ExportResult::BitmapTooLarge);
-    EXPECT_EQ(r.message, "Maken van bitmap mislukt.\nBitmap te groot.");
+    EXPECT_EQ(r.file.messageId(), MsgBitmapTooLarge);
+    EXPECT_EQ(r.file.text(), "Maken van bitmap mislukt.\nBitmap te groot.");
     EXPECT_EQ(std::filesystem::file_size(bmp), 1118u);
     std::filesystem::remove_all(dir);
 }
