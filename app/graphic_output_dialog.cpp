@@ -662,7 +662,7 @@ void GraphicOutputDialog::failBitmap()
     QDialog::reject();
 }
 
-bool GraphicOutputDialog::printPicture(QPagedPaintDevice& device, bool grey, QString* error)
+FileResult GraphicOutputDialog::printPicture(QPagedPaintDevice& device, bool grey)
 {
     m_view->stop();
     // A printer of two colours gets the grey colour scale for this picture.
@@ -674,13 +674,9 @@ bool GraphicOutputDialog::printPicture(QPagedPaintDevice& device, bool grey, QSt
         if (loaded.ok()) scale = &greyScale;
     }
     PictureSources sources(*m_app.store, *m_app.faces, *scale, m_patterns.get(), m_stream.get());
-    switch (printPicturePage(device, sources, m_settings, m_section, m_graph.camera())) {
-    case PicturePageResult::Printed: return true;
-    case PicturePageResult::TooLarge: m_outcome = 6; return false;
-    case PicturePageResult::DeviceFailed: break;
-    }
-    if (error) *error = QString::fromStdString(formatMessage(MsgPrintFailed));
-    return false;
+    const PicturePageResult r = printPicturePage(device, sources, m_settings, m_section, m_graph.camera());
+    if (r == PicturePageResult::TooLarge) m_outcome = 6;
+    return picturePageOutcome(r);
 }
 
 void GraphicOutputDialog::print()
@@ -690,19 +686,15 @@ void GraphicOutputDialog::print()
     if (!m_services.askPrint(printer, this,
                              [](QPrintDialog& d) { d.setOption(QAbstractPrintDialog::PrintToFile, true); }))
         return;
-    QString error;
     const bool grey = printer.colorMode() == QPrinter::GrayScale;
     const QString target = printer.outputFileName();
-    if (!target.isEmpty()) {
-        // Printing to a file goes through a temporary file, so a failure keeps the old one.
-        const bool ok = printToFileAtomically(
-            printer, target, [&](QPagedPaintDevice& d, QString* e) { return printPicture(d, grey, e); }, &error);
-        if (!ok && m_outcome == 6) return failBitmap();
-        if (!ok) showPrintFailure(*m_app.sink, error);
-    } else if (!printPicture(printer, grey, &error)) {
-        if (m_outcome == 6) return failBitmap();
-        showPrintFailure(*m_app.sink, error);
-    }
+    // Printing to a file goes through a temporary file, so a failure keeps the old one.
+    const FileResult printed =
+        target.isEmpty()
+            ? printPicture(printer, grey)
+            : printToFileAtomically(printer, target, [&](QPagedPaintDevice& d) { return printPicture(d, grey); });
+    if (!printed.ok() && m_outcome == 6) return failBitmap();
+    showPrintFailure(*m_app.sink, printed);
     redraw();
     activateWindow();
 }
@@ -717,12 +709,10 @@ void GraphicOutputDialog::exportPdf()
     });
     if (!path || path->isEmpty()) return;
     m_services.lastFolder = QFileInfo(*path).absolutePath();
-    QString error;
-    const bool ok = writePdfAtomically(
-        *path, QStringLiteral("VELDA - Grafische Uitvoer"),
-        [this](QPagedPaintDevice& d, QString* e) { return printPicture(d, false, e); }, &error);
-    if (!ok && m_outcome == 6) return failBitmap();
-    if (!ok) showPrintFailure(*m_app.sink, error);
+    const FileResult written = writePdfAtomically(*path, QStringLiteral("VELDA - Grafische Uitvoer"),
+                                                  [this](QPagedPaintDevice& d) { return printPicture(d, false); });
+    if (!written.ok() && m_outcome == 6) return failBitmap();
+    showPrintFailure(*m_app.sink, written);
     redraw();
 }
 

@@ -115,7 +115,7 @@ public:
 
     /// Prints the picture on a set-up printer or PDF writer page, in grey for a grey printer;
     /// false when it failed (outcome 6 when the picture is too large).
-    bool printPicture(QPagedPaintDevice& device, bool grey, QString* error);
+    FileResult printPicture(QPagedPaintDevice& device, bool grey);
     /// The steps of closing: the 3D view gets its size, navigation and temperature display back.
     void finishClosing();
 

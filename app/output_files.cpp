@@ -11,42 +11,31 @@
 
 namespace velda {
 
-bool printToFileAtomically(QPrinter& printer, const QString& path,
-                           const std::function<bool(QPagedPaintDevice&, QString* error)>& draw, QString* error)
+FileResult printToFileAtomically(QPrinter& printer, const QString& path,
+                                 const std::function<FileResult(QPagedPaintDevice&)>& draw)
 {
     const QFileInfo target(path);
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!temp.open()) {
-        if (error)
-            *error = QString::fromStdString(
-                formatMessage(MsgSaveFileFailed, {path.toStdString(), temp.errorString().toStdString()}));
-        return false;
-    }
+    if (!temp.open()) return FileResult::cannotWrite(path.toStdString(), temp.errorString().toStdString());
     temp.close();
     printer.setOutputFileName(temp.fileName());
-    const bool drawn = draw(printer, error);
+    FileResult drawn = draw(printer);
     printer.setOutputFileName(path);
-    if (!drawn) return false;  // the temporary file goes with `temp`
+    if (!drawn.ok()) return drawn;  // the temporary file goes with `temp`
     // rename replaces the old file in one step.
     QFile::setPermissions(temp.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     if (std::rename(QFile::encodeName(temp.fileName()).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        if (error)
-            *error =
-                QString::fromStdString(formatMessage(MsgSaveFileFailed, {path.toStdString(), std::strerror(errno)}));
-        return false;
-    }
+                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        return FileResult::cannotWrite(path.toStdString(), std::strerror(errno));
     temp.setAutoRemove(false);
-    return true;
+    return FileResult::done(path.toStdString());
 }
 
-void showPrintFailure(MessageSink& sink, const QString& error)
+void showPrintFailure(MessageSink& sink, const FileResult& result)
 {
-    if (error.isEmpty()) return sink.showMessage(MsgPrintFailed);
-    const std::string text = error.toStdString();
-    for (const int id : {MsgPrintFailed, MsgNewPageFailed})
-        if (text == messageText(id)) return sink.show(id, text);
-    sink.show(MsgSaveFileFailed, text);
+    if (result.ok()) return;
+    if (result.messages.empty()) return sink.showMessage(MsgPrintFailed);
+    sink.showResult(result);
 }
 
 }  // namespace velda

@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/model/file_result.h"
+
 class QPrinter;
 class QPagedPaintDevice;
 
@@ -11,12 +13,14 @@ namespace velda {
 
 class MessageSink;
 
-bool printToFileAtomically(QPrinter& printer, const QString& path,
-                           const std::function<bool(QPagedPaintDevice&, QString* error)>& draw, QString* error);
+/// `draw` prints on the printer; its failure comes back as it is, a file that cannot be written
+/// as message 1004 with the reason.
+FileResult printToFileAtomically(QPrinter& printer, const QString& path,
+                                 const std::function<FileResult(QPagedPaintDevice&)>& draw);
 
-/// Shows the failure of a print or of a PDF file: `error` as the printing gave it ("Print
-/// failure!", "Error starting new page!" or a file that could not be saved), "Print failure!" when
-/// it gave none.
-void showPrintFailure(MessageSink& sink, const QString& error);
+/// Shows the failure of a print or of a PDF file: the messages of `result` ("Print failure!",
+/// "Error starting new page!" or a file that could not be saved), "Print failure!" when a failure
+/// gave none; nothing when it is done.
+void showPrintFailure(MessageSink& sink, const FileResult& result);
 
 }  // namespace velda

@@ -286,15 +286,12 @@ void TextOutputDialog::saveAs()
     if (!written.ok()) m_services.app.sink->showResult(written);
 }
 
-bool TextOutputDialog::printOn(QPagedPaintDevice& device, QString* error)
+FileResult TextOutputDialog::printOn(QPagedPaintDevice& device)
 {
     waitForReport();
     // A copy of the window's document is laid out for the page, so the window keeps its layout.
     std::unique_ptr<QTextDocument> doc(m_edit->document()->clone());
-    const ReportPrintResult r = printReport(*doc, device, std::time(nullptr));
-    if (r == ReportPrintResult::Printed) return true;
-    if (error) *error = QString::fromLatin1(reportPrintMessage(r));
-    return false;
+    return reportPrintOutcome(printReport(*doc, device, std::time(nullptr)));
 }
 
 void TextOutputDialog::print()
@@ -306,15 +303,11 @@ void TextOutputDialog::print()
             d.setOption(QAbstractPrintDialog::PrintPageRange, false);
         }))
         return;
-    QString error;
     const QString target = printer.outputFileName();
-    bool ok;
-    if (!target.isEmpty())
-        ok = printToFileAtomically(
-            printer, target, [this](QPagedPaintDevice& d, QString* e) { return printOn(d, e); }, &error);
-    else
-        ok = printOn(printer, &error);
-    if (!ok) showPrintFailure(*m_services.app.sink, error);
+    const FileResult printed =
+        target.isEmpty() ? printOn(printer)
+                         : printToFileAtomically(printer, target, [this](QPagedPaintDevice& d) { return printOn(d); });
+    showPrintFailure(*m_services.app.sink, printed);
 }
 
 void TextOutputDialog::exportPdf()
@@ -327,11 +320,9 @@ void TextOutputDialog::exportPdf()
     });
     if (!path || path->isEmpty()) return;
     m_services.lastFolder = QFileInfo(*path).absolutePath();
-    QString error;
-    if (!writePdfAtomically(
-            *path, QStringLiteral("VELDA - Tekstuitvoer"),
-            [this](QPagedPaintDevice& d, QString* e) { return printOn(d, e); }, &error))
-        showPrintFailure(*m_services.app.sink, error);
+    const FileResult written = writePdfAtomically(*path, QStringLiteral("VELDA - Tekstuitvoer"),
+                                                  [this](QPagedPaintDevice& d) { return printOn(d); });
+    showPrintFailure(*m_services.app.sink, written);
 }
 
 void TextOutputDialog::decimals()

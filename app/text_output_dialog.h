@@ -52,7 +52,7 @@ public:
     void updateCommands();
 
     /// Prints the window's report on a set-up device; false with the message on failure.
-    bool printOn(QPagedPaintDevice& device, QString* error);
+    FileResult printOn(QPagedPaintDevice& device);
 
     void reject() override;
 

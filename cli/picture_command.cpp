@@ -218,19 +218,12 @@ int runPicture(CliEnvironment& env, const std::vector<std::string>& args)
     if (isPdfPath(o.output)) {
 #ifdef VELDA_HAVE_QT_TEXT
         // The picture as the graphical output window prints it, on an A4 page.
-        bool tooLarge = false;
-        QString error;
-        const bool ok = writePdfAtomically(
+        const FileResult written = writePdfAtomically(
             QString::fromStdString(o.output), QStringLiteral("VELDA - Grafische Uitvoer"),
-            [&](QPagedPaintDevice& device, QString* e) {
-                const PicturePageResult r = printPicturePage(device, sources, settings, section, camera);
-                tooLarge = r == PicturePageResult::TooLarge;
-                if (r == PicturePageResult::DeviceFailed && e) *e = QStringLiteral("Print failure!");
-                return r == PicturePageResult::Printed;
-            },
-            &error);
-        if (tooLarge) throw RefusedError(formatMessage(MsgBitmapTooLarge));
-        if (!ok) throw RefusedError(error.toStdString());
+            [&](QPagedPaintDevice& device) {
+                return picturePageOutcome(printPicturePage(device, sources, settings, section, camera));
+            });
+        if (!written.ok()) throw RefusedError(written.text());
         return 0;
 #else
         throw RefusedError(formatMessage(MsgPdfNeedsQt));

@@ -82,17 +82,13 @@ int runReport(CliEnvironment& env, const std::vector<std::string>& args)
         // The printed document: the same pages and framed header as printing gives.
         ensureGuiApplication();
         const std::unique_ptr<QTextDocument> doc = reportDocument(writer);
-        QString error;
-        const bool ok = writePdfAtomically(
-            QString::fromStdString(output),
-            QStringLiteral("VELDA - ") + QString::fromStdString(std::string(reportKindName(*kind))),
-            [&doc](QPagedPaintDevice& device, QString* e) {
-                const ReportPrintResult r = printReport(*doc, device, std::time(nullptr));
-                if (r != ReportPrintResult::Printed && e) *e = QString::fromLatin1(reportPrintMessage(r));
-                return r == ReportPrintResult::Printed;
-            },
-            &error);
-        if (!ok) throw RefusedError(error.toStdString());
+        const FileResult written =
+            writePdfAtomically(QString::fromStdString(output),
+                               QStringLiteral("VELDA - ") + QString::fromStdString(std::string(reportKindName(*kind))),
+                               [&doc](QPagedPaintDevice& device) {
+                                   return reportPrintOutcome(printReport(*doc, device, std::time(nullptr)));
+                               });
+        if (!written.ok()) throw RefusedError(written.text());
         return 0;
 #else
         throw RefusedError(formatMessage(MsgPdfNeedsQt));

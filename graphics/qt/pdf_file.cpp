@@ -8,30 +8,26 @@
 #include <cerrno>
 
 #include "core/model/atomic_file.h"
-#include "core/model/messages.h"
 
 namespace velda {
 
 namespace {
-/// The save message with the reason in the program's Dutch when the system said why (errno), else
+/// The save failure with the reason in the program's Dutch when the system said why (errno), else
 /// in Qt's words.
-QString saveFailed(const QString& path, const QFileDevice& file, int errnoValue)
+FileResult saveFailed(const QString& path, const QFileDevice& file, int errnoValue)
 {
-    const std::string why = errnoValue != 0 ? fileErrorReason(errnoValue) : file.errorString().toStdString();
-    return QString::fromStdString(formatMessage(MsgSaveFileFailed, {path.toStdString(), why}));
+    std::string why = errnoValue != 0 ? fileErrorReason(errnoValue) : file.errorString().toStdString();
+    return FileResult::cannotWrite(path.toStdString(), std::move(why));
 }
 }  // namespace
 
-bool writePdfAtomically(const QString& path, const QString& title,
-                        const std::function<bool(QPagedPaintDevice&, QString* error)>& draw, QString* error)
+FileResult writePdfAtomically(const QString& path, const QString& title,
+                              const std::function<FileResult(QPagedPaintDevice&)>& draw)
 {
     QSaveFile file(path);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = saveFailed(path, file, errno);
-        return false;
-    }
-    bool drawn;
+    if (!file.open(QIODevice::WriteOnly)) return saveFailed(path, file, errno);
+    FileResult drawn;
     {
         QPdfWriter writer(&file);
         writer.setTitle(title);
@@ -39,18 +35,15 @@ bool writePdfAtomically(const QString& path, const QString& title,
         writer.setResolution(600);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
                                          QPageLayout::Millimeter));
-        drawn = draw(writer, error);
+        drawn = draw(writer);
     }  // the writer finishes the document when it goes
-    if (!drawn) {
+    if (!drawn.ok()) {
         file.cancelWriting();
-        return false;
+        return drawn;
     }
     errno = 0;
-    if (!file.commit()) {
-        if (error) *error = saveFailed(path, file, errno);
-        return false;
-    }
-    return true;
+    if (!file.commit()) return saveFailed(path, file, errno);
+    return FileResult::done(path.toStdString());
 }
 
 }  // namespace velda

@@ -5,12 +5,14 @@
 #include <QString>
 #include <functional>
 
+#include "core/model/file_result.h"
+
 namespace velda {
 
 /// A4 portrait at 600 dots per inch, titled `title`; `draw` paints the pages (newPage between
-/// them) and returns false on failure, with `error` saying why. A file that cannot be written
-/// gives message 1004 ("Opslaan bestand %s mislukt") with the reason in `error`.
-bool writePdfAtomically(const QString& path, const QString& title,
-                        const std::function<bool(QPagedPaintDevice&, QString* error)>& draw, QString* error);
+/// them) and returns what went wrong, which comes back as it is. A file that cannot be written
+/// gives message 1004 ("Opslaan bestand %s mislukt") with the reason.
+FileResult writePdfAtomically(const QString& path, const QString& title,
+                              const std::function<FileResult(QPagedPaintDevice&)>& draw);
 
 }  // namespace velda

@@ -21,6 +21,16 @@ PicturePageSizes picturePageSizes(int width, int height)
     return s;
 }
 
+FileResult picturePageOutcome(PicturePageResult r)
+{
+    switch (r) {
+    case PicturePageResult::Printed: break;
+    case PicturePageResult::TooLarge: return FileResult::failure(FileStatus::CannotWrite, MsgBitmapTooLarge);
+    case PicturePageResult::DeviceFailed: return FileResult::failure(FileStatus::CannotWrite, MsgPrintFailed);
+    }
+    return FileResult::done();
+}
+
 PicturePageResult printPicturePage(QPagedPaintDevice& device, const PictureSources& sources,
                                    const PictureSettings& settings, SectionView& section, ViewCamera& camera)
 {

@@ -4,6 +4,8 @@
 #include <QPagedPaintDevice>
 #include <QString>
 
+#include "core/model/file_result.h"
+
 #include "graphics/picture.h"
 
 namespace velda {
@@ -22,5 +24,9 @@ enum class PicturePageResult { Printed, TooLarge, DeviceFailed };
 /// camera's window size is restored afterwards; TooLarge is outcome 6 (message 290).
 PicturePageResult printPicturePage(QPagedPaintDevice& device, const PictureSources& sources,
                                    const PictureSettings& settings, SectionView& section, ViewCamera& camera);
+
+/// What a picture page came to as a result with its message: done when printed, message 290
+/// when too large, message 1017 "Print failure!" when the device failed.
+FileResult picturePageOutcome(PicturePageResult r);
 
 }  // namespace velda

@@ -10,14 +10,14 @@
 
 namespace velda {
 
-const char* reportPrintMessage(ReportPrintResult r)
+FileResult reportPrintOutcome(ReportPrintResult r)
 {
     switch (r) {
-    case ReportPrintResult::Printed: return "";
-    case ReportPrintResult::JobFailed: return "Print failure!";
-    case ReportPrintResult::PageFailed: return "Error starting new page!";
+    case ReportPrintResult::Printed: break;
+    case ReportPrintResult::JobFailed: return FileResult::failure(FileStatus::CannotWrite, MsgPrintFailed);
+    case ReportPrintResult::PageFailed: return FileResult::failure(FileStatus::CannotWrite, MsgNewPageFailed);
     }
-    return "";
+    return FileResult::done();
 }
 
 namespace {

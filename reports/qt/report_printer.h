@@ -5,14 +5,17 @@
 #include <QPagedPaintDevice>
 #include <ctime>
 
+#include "core/model/file_result.h"
+
 class QTextDocument;
 
 namespace velda {
 
 enum class ReportPrintResult { Printed, JobFailed, PageFailed };
 
-/// The message of a failure: "Print failure!" or "Error starting new page!"; empty when printed.
-const char* reportPrintMessage(ReportPrintResult r);
+/// What a print came to as a result with its message: done when printed, else message 1017
+/// "Print failure!" or 1018 "Error starting new page!".
+FileResult reportPrintOutcome(ReportPrintResult r);
 
 /// Prints `doc` on `device` (whose painter this opens and ends); `when` is the header's date.
 /// The document is laid out for the device's page area and keeps that layout afterwards.
