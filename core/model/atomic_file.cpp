@@ -57,10 +57,9 @@ std::string fileErrorReason(int e)
     }
 }
 
-bool PendingFile::fail(int errnoValue)
+FileResult PendingFile::fail(int errnoValue) const
 {
-    m_reason = fileErrorReason(errnoValue);
-    return false;
+    return FileResult::cannotWrite(m_path, fileErrorReason(errnoValue));
 }
 
 void PendingFile::abandon()
@@ -69,10 +68,10 @@ void PendingFile::abandon()
     m_temporary.clear();
 }
 
-bool PendingFile::write(const std::string& path, std::string_view bytes)
+FileResult PendingFile::write(const std::string& path, std::string_view bytes)
 {
     abandon();
-    m_reason.clear();
+    m_path = path;
     m_target = resolvedFilePath(path);
     if (m_target.empty()) {
         m_target = path;
@@ -121,10 +120,10 @@ bool PendingFile::write(const std::string& path, std::string_view bytes)
         abandon();
         return fail(saved);
     }
-    return true;
+    return FileResult::done(path);
 }
 
-bool PendingFile::commit()
+FileResult PendingFile::commit()
 {
     if (m_temporary.empty()) return fail(ENOENT);
     if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
@@ -133,7 +132,7 @@ bool PendingFile::commit()
         return fail(saved);
     }
     m_temporary.clear();
-    return true;
+    return FileResult::done(m_path);
 }
 
 FileResult writeFileAtomically(const std::string& path, std::string_view bytes)
@@ -142,8 +141,8 @@ FileResult writeFileAtomically(const std::string& path, std::string_view bytes)
     // limit is a write error rather than the end of the program.
     SaveSignalGuard signals;
     PendingFile file;
-    if (file.write(path, bytes) && file.commit()) return FileResult::done(path);
-    return FileResult::cannotWrite(path, file.reason());
+    FileResult written = file.write(path, bytes);
+    return written.ok() ? file.commit() : written;
 }
 
 }  // namespace velda

@@ -27,20 +27,20 @@ public:
 
     /// Writes `bytes` to a temporary file beside the file `path` leads to (links followed) and
     /// flushes it to the disk. The file keeps the permissions of the file it will replace. On
-    /// failure nothing is left behind, `reason()` says why, and false is returned.
-    bool write(const std::string& path, std::string_view bytes);
-    /// Renames the temporary file over the target; false with `reason()` when that fails.
-    bool commit();
+    /// failure nothing is left behind and the result is cannot write (message 1004 naming `path`)
+    /// with the reason.
+    FileResult write(const std::string& path, std::string_view bytes);
+    /// Renames the temporary file over the target; cannot write as `write` when that fails.
+    FileResult commit();
     /// Removes the temporary file, if any.
     void abandon();
 
-    const std::string& reason() const { return m_reason; }
     /// The path of the file that `commit` replaces.
     const std::string& target() const { return m_target; }
 
 private:
-    bool fail(int errnoValue);
-    std::string m_target, m_temporary, m_reason;
+    FileResult fail(int errnoValue) const;
+    std::string m_path, m_target, m_temporary;
 };
 
 /// Writes `bytes` to `path` by way of a temporary file in the same folder, renamed into place

@@ -122,6 +122,23 @@ TEST(AtomicFile, AFailedWriteSaysWhyAndLeavesNothingBehind)
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"folder", "plain"}));
 }
 
+TEST(AtomicFile, AFailedRenameNamesTheFileAndLeavesNothingBehind)
+{
+    Folder dir;
+    PendingFile file;
+    const std::string path = dir.at("m.vdt");
+    ASSERT_TRUE(file.write(path, "new"));
+    // A folder takes the file's place between the writing and the renaming.
+    fs::create_directories(dir.path / "m.vdt" / "inside");
+    const FileResult r = file.commit();
+    EXPECT_EQ(r.status, FileStatus::CannotWrite);
+    EXPECT_EQ(r.path, path);
+    EXPECT_EQ(r.reason, "het is een map");
+    EXPECT_EQ(r.messages,
+              (std::vector<Message>{{MsgSaveFileFailed, formatMessage(MsgSaveFileFailed, {path, r.reason})}}));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"m.vdt"}));
+}
+
 TEST(SaveSignalGuard, TerminationWaitsUntilTheFilesAreInPlace)
 {
     Folder dir;

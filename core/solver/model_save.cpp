@@ -11,13 +11,13 @@ namespace velda {
 
 namespace {
 
-/// Adds the message of a failed write to what the save reports.
-void addFailure(FileResult& result, const std::string& path, const std::string& reason)
+/// Adds the failure of one file's write to what the save reports, naming that file as `path`.
+void addFailure(FileResult& result, const std::string& path, const FileResult& failed)
 {
     result.status = FileStatus::CannotWrite;
     if (result.path.empty()) result.path = path;
-    if (result.reason.empty()) result.reason = reason;
-    result.add(MsgSaveFileFailed, {path, reason});
+    if (result.reason.empty()) result.reason = failed.reason;
+    result.add(MsgSaveFileFailed, {path, failed.reason});
 }
 
 /// The model file's bytes, without the result summary when the results are not saved with it.
@@ -57,25 +57,28 @@ SaveOutcome saveModelFiles(ModelStore& store, const std::string& modelPath)
     bool resultsReady = false;
     if (store.fieldPresent) {
         const std::string path = resultsFilePath(modelPath);
-        resultsReady = results.write(path, resultsFileText(store));
-        if (!resultsReady) addFailure(r, path, results.reason());
+        const FileResult written = results.write(path, resultsFileText(store));
+        resultsReady = written.ok();
+        if (!resultsReady) addFailure(r, path, written);
     }
     const bool withSummary = !store.fieldPresent || resultsReady;
-    if (!model.write(modelPath, modelBytes(store, withSummary))) {
-        addFailure(r, modelPath, model.reason());
+    if (const FileResult written = model.write(modelPath, modelBytes(store, withSummary)); !written.ok()) {
+        addFailure(r, modelPath, written);
         return out;  // both temporary files go; the old files stay as they were
     }
-    if (resultsReady && !results.commit()) {
-        addFailure(r, results.target(), results.reason());
-        resultsReady = false;
-        if (!model.write(modelPath, modelBytes(store, false))) {
-            addFailure(r, modelPath, model.reason());
-            return out;
+    if (resultsReady) {
+        if (const FileResult committed = results.commit(); !committed.ok()) {
+            addFailure(r, results.target(), committed);
+            resultsReady = false;
+            if (const FileResult rewritten = model.write(modelPath, modelBytes(store, false)); !rewritten.ok()) {
+                addFailure(r, modelPath, rewritten);
+                return out;
+            }
         }
     }
     out.resultsWritten = resultsReady;
-    if (!model.commit()) {
-        addFailure(r, modelPath, model.reason());
+    if (const FileResult committed = model.commit(); !committed.ok()) {
+        addFailure(r, modelPath, committed);
         return out;
     }
     out.modelWritten = true;
