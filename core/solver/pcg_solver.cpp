@@ -21,6 +21,27 @@ namespace {
     throw CalculationFailure(Outcome::FieldNotFinite, MsgFieldNotFinite, formatMessage(MsgFieldNotFinite));
 }
 
+/// True when the largest change and both divergences are below `scale` times their criteria.
+bool withinCriteria(const IterationState& st, const CalculationSettings& s, int scale)
+{
+    return st.maxDeltaT < scale * s.mxdt && st.objectDivergence < scale * s.mxod && st.nodeDivergence < scale * s.mxnd;
+}
+
+/// When the stop test's heat balance is evaluated: every tenth iteration at first, every
+/// iteration once the cycle comes within ten times the criteria.
+struct BalanceSchedule {
+    int32_t interval = 10, countdown = 10;
+
+    /// Counts one iteration; true when the balance is due after it.
+    bool due()
+    {
+        if (--countdown != 0) return false;
+        countdown = interval;
+        return true;
+    }
+    void everyIteration() { interval = countdown = 1; }
+};
+
 }  // namespace
 
 PcgSolver::PcgSolver(const SystemMatrix& m, Preconditioner& preconditioner, const ParallelSettings& parallel)
@@ -34,25 +55,15 @@ size_t PcgSolver::bytes() const
     return (m_r.capacity() + m_z.capacity() + m_p.capacity() + m_q.capacity()) * sizeof(double) + m_balance.bytes();
 }
 
-CycleResult PcgSolver::iterate(double* x, bool& fieldPresent, const CalculationSettings& s, IterationState& st,
-                               const std::function<void(const IterationState&)>& report, InterruptionPoll* poll)
+void PcgSolver::startResidual(double* x, bool& fieldPresent)
 {
-    const SystemMatrix& a = m_a;
     const ParallelSettings& par = m_parallel;
-    const int32_t n = a.n;
+    const int32_t n = m_a.n;
     double* r = m_r.data();
-    double* z = m_z.data();
-    double* p = m_p.data();
     double* q = m_q.data();
-    const double* b = a.rhs.data();
-    CycleResult result;
-
-    st.iteration = 0;
-    st.completed = 0;
-    int32_t interval = 10, countdown = 10;
-    st.objectDivergence = st.nodeDivergence = 200;
+    const double* b = m_a.rhs.data();
     if (fieldPresent) {
-        a.multiply(x, q, m_parallel);
+        m_a.multiply(x, q, m_parallel);
 #pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(n))
         for (int32_t i = 0; i < n; ++i) r[i] = b[i] - q[i];
     } else {
@@ -63,79 +74,105 @@ CycleResult PcgSolver::iterate(double* x, bool& fieldPresent, const CalculationS
         }
         fieldPresent = true;
     }
+}
+
+void PcgSolver::updateDirection(bool first, double rho, double rhoPrev)
+{
+    const ParallelSettings& par = m_parallel;
+    const int32_t n = m_a.n;
+    double* p = m_p.data();
+    const double* z = m_z.data();
+    if (first) {
+#pragma omp parallel for schedule(dynamic, 8192) num_threads(par.threads) if (par.splits(n))
+        for (int32_t i = 0; i < n; ++i) p[i] = z[i];
+    } else {
+        const double beta = rho / rhoPrev;
+        if (!std::isfinite(beta)) failNotFinite();
+#pragma omp parallel for schedule(dynamic, 8192) num_threads(par.threads) if (par.splits(n))
+        for (int32_t i = 0; i < n; ++i) p[i] = z[i] + beta * p[i];
+    }
+}
+
+double PcgSolver::stepLength(double rho, InterruptionPoll* poll)
+{
+    const double pq = m_a.multiply(m_p.data(), m_q.data(), m_parallel);
+    pollInterruption(poll);
+    if (!std::isfinite(pq)) failNotFinite();
+    // A vanishing p·q comes with a vanishing p (a zero residual); nothing then moves.
+    const double alpha = pq != 0 ? rho / pq : 0.0;
+    if (!std::isfinite(alpha)) failNotFinite();
+    return alpha;
+}
+
+double PcgSolver::step(double* x, double alpha)
+{
+    const double* p = m_p.data();
+    const double* q = m_q.data();
+    double* r = m_r.data();
+    // The largest change share by share: clang 14 at -O2 leaves the first item out of a max
+    // reduction over a dynamically scheduled loop.
+    const std::vector<double> largest = sharedSums<double>(m_parallel, m_a.n, [&](int64_t first, int64_t last) {
+        double part = 0;
+        for (int32_t i = int32_t(first); i < int32_t(last); ++i) {
+            const double change = alpha * p[i];
+            x[i] += change;
+            part = std::max(part, std::fabs(change));
+            r[i] -= alpha * q[i];
+        }
+        return part;
+    });
+    double mdt = 0;
+    for (const double part : largest) mdt = std::max(mdt, part);
+    return mdt;
+}
+
+void PcgSolver::evaluateBalance(const double* x, IterationState& st)
+{
+    const BalanceMeasures measures = m_balance.evaluate(x, m_parallel);
+    st.objectDivergence = measures.objectDivergence;
+    st.nodeDivergence = measures.nodeDivergence;
+}
+
+CycleResult PcgSolver::iterate(double* x, bool& fieldPresent, const CalculationSettings& s, IterationState& st,
+                               const std::function<void(const IterationState&)>& report, InterruptionPoll* poll)
+{
+    CycleResult result;
+    st.iteration = 0;
+    st.completed = 0;
+    st.objectDivergence = st.nodeDivergence = 200;
+    startResidual(x, fieldPresent);
     pollInterruption(poll);
 
-    auto evaluateBalance = [&] {
-        const BalanceMeasures measures = m_balance.evaluate(x, m_parallel);
-        st.objectDivergence = measures.objectDivergence;
-        st.nodeDivergence = measures.nodeDivergence;
-    };
+    BalanceSchedule balance;
     double rhoPrev = 0;
     LoadFollower follower(availableProcessors());
     while (st.iteration < s.iter) {
-        if (par.followsLoad && result.iterations % 5 == 4) {
+        if (m_parallel.followsLoad && result.iterations % 5 == 4) {
             m_parallel.threads = follower.next(m_parallel.threads);
             m_preconditioner.followThreads(m_parallel.threads);
         }
-        if (st.maxDeltaT < s.mxdt && st.objectDivergence < s.mxod && st.nodeDivergence < s.mxnd) {
+        if (withinCriteria(st, s, 1)) {
             result.converged = true;
             break;
         }
         ++st.iteration;
         if (report) report(st);
 
-        const double rho = m_preconditioner.apply(r, z);
+        const double rho = m_preconditioner.apply(m_r.data(), m_z.data());
         pollInterruption(poll);
         if (!std::isfinite(rho)) failNotFinite();
-
-        if (st.iteration == 1) {
-#pragma omp parallel for schedule(dynamic, 8192) num_threads(par.threads) if (par.splits(n))
-            for (int32_t i = 0; i < n; ++i) p[i] = z[i];
-        } else {
-            const double beta = rho / rhoPrev;
-            if (!std::isfinite(beta)) failNotFinite();
-#pragma omp parallel for schedule(dynamic, 8192) num_threads(par.threads) if (par.splits(n))
-            for (int32_t i = 0; i < n; ++i) p[i] = z[i] + beta * p[i];
-        }
+        updateDirection(st.iteration == 1, rho, rhoPrev);
         pollInterruption(poll);
-
-        const double pq = a.multiply(p, q, m_parallel);
-        pollInterruption(poll);
-        if (!std::isfinite(pq)) failNotFinite();
-        // A vanishing p·q comes with a vanishing p (a zero residual); nothing then moves.
-        const double alpha = pq != 0 ? rho / pq : 0.0;
-        if (!std::isfinite(alpha)) failNotFinite();
-
-        // The largest change share by share: clang 14 at -O2 leaves the first item out of a max
-        // reduction over a dynamically scheduled loop.
-        const std::vector<double> largest = sharedSums<double>(par, n, [&](int64_t first, int64_t last) {
-            double part = 0;
-            for (int32_t i = int32_t(first); i < int32_t(last); ++i) {
-                const double step = alpha * p[i];
-                x[i] += step;
-                part = std::max(part, std::fabs(step));
-                r[i] -= alpha * q[i];
-            }
-            return part;
-        });
-        double mdt = 0;
-        for (const double part : largest) mdt = std::max(mdt, part);
+        const double mdt = step(x, stepLength(rho, poll));
         st.maxDeltaT = float(mdt);
         ++result.iterations;
         ++st.completed;
         pollInterruption(poll);
 
-        if (--countdown == 0) {
-            evaluateBalance();
-            countdown = interval;
-        }
-        if (interval > 1 && st.maxDeltaT < 10 * s.mxdt && st.objectDivergence < 10 * s.mxod &&
-            st.nodeDivergence < 10 * s.mxnd) {
-            interval = 1;
-            countdown = 1;
-        }
+        if (balance.due()) evaluateBalance(x, st);
+        if (balance.interval > 1 && withinCriteria(st, s, 10)) balance.everyIteration();
         if (mdt < 1e-30) {
-            evaluateBalance();
+            evaluateBalance(x, st);
             result.converged = true;
             break;
         }

@@ -58,6 +58,17 @@ public:
     const ParallelSettings& parallel() const { return m_parallel; }
 
 private:
+    /// r = b − A·x, or x = 0 and r = b when there is no field yet.
+    void startResidual(double* x, bool& fieldPresent);
+    /// The search direction p from z: z itself first, then z + (ρ/ρ_prev)·p.
+    void updateDirection(bool first, double rho, double rhoPrev);
+    /// q = A·p and the step α = ρ / p·q.
+    double stepLength(double rho, InterruptionPoll* poll);
+    /// x += α·p and r −= α·q; the largest |α·p_i|.
+    double step(double* x, double alpha);
+    /// The divergences of the heat balance at x into the state.
+    void evaluateBalance(const double* x, IterationState& st);
+
     const SystemMatrix& m_a;
     Preconditioner& m_preconditioner;
     ParallelSettings m_parallel;
