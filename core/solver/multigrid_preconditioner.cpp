@@ -55,6 +55,9 @@ constexpr int32_t kMaxDense = 2500;
 /// them: a number fixed by the rows alone, so that the aggregates do not depend on the threads.
 constexpr int32_t kAggregationRange = 131072;
 constexpr int32_t kAggregationRanges = 32;
+/// Rows per task of the cycle's loops, taken by the threads in turn: a thread that the system
+/// deschedules on a busy machine holds up one task, not a fixed share of every loop.
+constexpr int32_t kCycleRows = 2048;
 /// Coarse rows per share of the Galerkin product at most: a small coarse matrix, whose rows are
 /// long, still gets a few hundred shares for the threads.
 constexpr int32_t kProductShare = 1024;
@@ -632,7 +635,8 @@ void MultigridPreconditioner::residual(size_t level, const double* f, const doub
 {
     const int32_t n = m_levels[level]->n;
     withRows(level, [&](const auto& rows) {
-#pragma omp parallel for schedule(static) num_threads(m_parallel.threads) if (m_parallel.splits(rows.entries()))
+#pragma omp parallel for schedule(dynamic, kCycleRows) \
+    num_threads(m_parallel.threads) if (m_parallel.splits(rows.entries()))
         for (int32_t i = 0; i < n; ++i) r[i] = f[i] - rows.product(i, x);
     });
 }
@@ -658,14 +662,14 @@ void MultigridPreconditioner::smooth(size_t level, const double* f, double* x, b
         // Shared out by the work, the entries: a coarse level has few rows but many entries per row.
         const bool split = m_parallel.splits(rows.entries());
         if (zeroStart) {
-#pragma omp parallel for schedule(static) num_threads(threads) if (split)
+#pragma omp parallel for schedule(dynamic, kCycleRows) num_threads(threads) if (split)
             for (int32_t i = 0; i < n; ++i) {
                 res[i] = double(inv[i]) * f[i];
                 d[i] = res[i] / theta;
                 x[i] = degree == 1 ? d[i] : 0.0;
             }
         } else {
-#pragma omp parallel for schedule(static) num_threads(threads) if (split)
+#pragma omp parallel for schedule(dynamic, kCycleRows) num_threads(threads) if (split)
             for (int32_t i = 0; i < n; ++i) {
                 res[i] = double(inv[i]) * (f[i] - rows.product(i, x));
                 d[i] = res[i] / theta;
@@ -676,7 +680,7 @@ void MultigridPreconditioner::smooth(size_t level, const double* f, double* x, b
             const double rhoNext = 1 / (2 * sigma - rho);
             const double cd = rhoNext * rho, cr = 2 * rhoNext / delta;
             const bool last = k + 1 == degree;
-#pragma omp parallel for schedule(static) num_threads(threads) if (split)
+#pragma omp parallel for schedule(dynamic, kCycleRows) num_threads(threads) if (split)
             for (int32_t i = 0; i < n; ++i) {
                 const double q = rows.product(i, d);
                 res[i] -= double(inv[i]) * q;
@@ -733,7 +737,7 @@ void MultigridPreconditioner::cycle(size_t level, const double* f, double* x) co
         cycle(level + 1, fc, xc);
         double* q = l.q.data();
         l.p.multiply(xc, q, m_parallel);
-#pragma omp parallel for schedule(static) num_threads(threads) if (split)
+#pragma omp parallel for schedule(dynamic, kCycleRows) num_threads(threads) if (split)
         for (int32_t i = 0; i < n; ++i) x[i] += q[i];
         smooth(level, f, x, false);
         return;
@@ -745,7 +749,7 @@ void MultigridPreconditioner::cycle(size_t level, const double* f, double* x) co
     const int32_t* agg = l.agg.data();
     const float* scale = l.scale.data();
     const double keep = 1 - l.omega;
-#pragma omp parallel for schedule(static) num_threads(threads) if (split)
+#pragma omp parallel for schedule(dynamic, kCycleRows) num_threads(threads) if (split)
     for (int32_t j = 0; j < n; ++j) {
         if (agg[j] < 0) continue;
         if (l.own(j)) {
@@ -759,7 +763,7 @@ void MultigridPreconditioner::cycle(size_t level, const double* f, double* x) co
     const int32_t* ms = l.memberStart.data();
     const int32_t* mem = l.members.data();
     const int32_t coarse = c.n;
-#pragma omp parallel for schedule(static) num_threads(threads) if (m_parallel.splits(coarse))
+#pragma omp parallel for schedule(dynamic, kCycleRows) num_threads(threads) if (m_parallel.splits(coarse))
     for (int32_t a = 0; a < coarse; ++a) {
         double s = 0;
         for (int32_t e = ms[a]; e < ms[a + 1]; ++e) s += w[mem[e]];
@@ -767,7 +771,7 @@ void MultigridPreconditioner::cycle(size_t level, const double* f, double* x) co
     }
     cycle(level + 1, fc, xc);
     // Interpolation x += P·x_c, row by row.
-#pragma omp parallel for schedule(static) num_threads(threads) if (split)
+#pragma omp parallel for schedule(dynamic, kCycleRows) num_threads(threads) if (split)
     for (int32_t i = 0; i < n; ++i) {
         double t = 0;
         interpolationRow(
