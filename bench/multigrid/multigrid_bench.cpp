@@ -3,8 +3,10 @@
 // held and the largest temperature difference between the two fields.
 //
 //   multigrid_bench [--sizes 0.2,1,4] [--threads N] [--runs R] [--tolerance T] [--degree D] [--strength S]
+//                   [--no-ic]
 //
-// Sizes in millions of nodes; every figure is the median of R runs.
+// Sizes in millions of nodes; every figure is the median of R runs. --no-ic leaves IC(0) out (for
+// quick comparisons of multigrid settings on a busy machine, where IC(0) takes long).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -107,6 +109,7 @@ int main(int argc, char** argv)
     std::vector<double> sizes{0.2, 1, 4};
     int threads = availableProcessors(), runs = 3;
     double tol = 1e-8;
+    bool withIc = true;
     MultigridSettings settings;
     for (int a = 1; a < argc; ++a) {
         if (!std::strcmp(argv[a], "--sizes") && a + 1 < argc)
@@ -119,12 +122,15 @@ int main(int argc, char** argv)
             settings.smootherDegree = std::max(1, std::atoi(argv[++a]));
         else if (!std::strcmp(argv[a], "--strength") && a + 1 < argc)
             settings.strength = std::atof(argv[++a]);
+        else if (!std::strcmp(argv[a], "--no-ic"))
+            withIc = false;
         else if (!std::strcmp(argv[a], "--tolerance") && a + 1 < argc)
             tol = std::atof(argv[++a]);
         else {
             std::fprintf(
                 stderr,
-                "usage: %s [--sizes 0.2,1,4] [--threads N] [--runs R] [--tolerance T] [--degree D] [--strength S]\n",
+                "usage: %s [--sizes 0.2,1,4] [--threads N] [--runs R] [--tolerance T] [--degree D] [--strength S] "
+                "[--no-ic]\n",
                 argv[0]);
             return 2;
         }
@@ -144,7 +150,7 @@ int main(int argc, char** argv)
         Run ic, mg;
         std::vector<double> icSetup, icSolve, mgSetup, mgSolve;
         for (int k = 0; k < runs; ++k) {
-            {
+            if (withIc) {
                 auto t = Clock::now();
                 IncompleteCholesky solver(a, par);
                 solver.setup();
@@ -175,11 +181,13 @@ int main(int argc, char** argv)
         double diff = 0;
         for (size_t i = 0; i < ic.x.size(); ++i) diff = std::max(diff, std::fabs(ic.x[i] - mg.x[i]));
         const double perNode = 1.0 / double(a.n);
-        std::printf("%9d %-10s %8.3f %8.3f %8.3f %6d %10.1f\n", a.n, "IC(0)", median(icSetup), median(icSolve),
-                    median(icSetup) + median(icSolve), ic.iterations, double(ic.bytes) * perNode);
-        std::printf("%9d %-10s %8.3f %8.3f %8.3f %6d %10.1f %10.2e\n", a.n, "multigrid", median(mgSetup),
-                    median(mgSolve), median(mgSetup) + median(mgSolve), mg.iterations, double(mg.bytes) * perNode,
-                    diff);
+        if (withIc)
+            std::printf("%9d %-10s %8.3f %8.3f %8.3f %6d %10.1f\n", a.n, "IC(0)", median(icSetup), median(icSolve),
+                        median(icSetup) + median(icSolve), ic.iterations, double(ic.bytes) * perNode);
+        std::printf("%9d %-10s %8.3f %8.3f %8.3f %6d %10.1f", a.n, "multigrid", median(mgSetup), median(mgSolve),
+                    median(mgSetup) + median(mgSolve), mg.iterations, double(mg.bytes) * perNode);
+        if (withIc) std::printf(" %10.2e", diff);
+        std::printf("\n");
         std::fflush(stdout);
     }
     std::printf("load average at the end %.1f\n", loadAverage());
