@@ -582,8 +582,11 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
             l.strongNeighbours = strongCornerNeighbours(l, m_a, par);
             auto strongOf = [&](int32_t i, auto&& f) { forStrongCornerNeighbours(l, m_a, i, f); };
             auto pRow = [&](int32_t i, auto&& out) { interpolationRow(l, i, strongOf, out); };
-            l.interpolationEntries = 0;
-            for (int32_t i = 0; i < l.n; ++i) pRow(i, [&](int32_t, double) { ++l.interpolationEntries; });
+            int64_t terms = 0;
+            const int32_t n = l.n;
+#pragma omp parallel for schedule(static) reduction(+ : terms) num_threads(par.threads) if (par.splits(n))
+            for (int32_t i = 0; i < n; ++i) pRow(i, [&](int32_t, double) { ++terms; });
+            l.interpolationEntries = terms;
             next->a = galerkinProduct(l, SystemRows{m_a}, pRow, coarse, par);
         } else {
             const MatrixRows rows{l.a};
