@@ -15,24 +15,6 @@ using namespace velda;
 
 namespace {
 
-/// warm | wall | room (zone) | wall | cold, the model the seed corpus was written for.
-void makeModel(ModelStore& s)
-{
-    s.resetModel(ParameterSet{});
-    s.grun = 0.01f;
-    test::setWidths(s, {5, 10, 30, 10, 5}, test::uniform(2, 10), test::uniform(2, 10));
-    test::environment(s, 1, 20, 8);
-    test::environment(s, 2, 0, 8);
-    test::environment(s, 7, 0, 4, ColourType::ZoneBoundary);
-    test::material(s, 5, 0.5f);
-    test::addBlock(s, 1, 0, 1, 0, 2, 0, 2);
-    test::addBlock(s, 5, 1, 2, 0, 2, 0, 2);
-    test::addBlock(s, 7, 2, 3, 0, 2, 0, 2);
-    test::addBlock(s, 5, 3, 4, 0, 2, 0, 2);
-    test::addBlock(s, 2, 4, 5, 0, 2, 0, 2);
-    s.recomputeDerived();
-}
-
 const ParameterSet& params()
 {
     static const ParameterSet p = [] {
@@ -50,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static ModelStore store(params().capacities);
     static ModelStore again(params().capacities);
-    makeModel(store);
+    test::zoneWall(store);  // the model the seed corpus was written for
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     if (!readResultsText(store, bytes)) {
         // A refused file leaves no solution behind.
@@ -61,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string written = resultsFileText(store);
 
     // Into a fresh model, which makes its field from the file.
-    makeModel(again);
+    test::zoneWall(again);
     if (!readResultsText(again, written) || resultsFileText(again) != written) std::abort();
     // Into the store that holds the field read before.
     if (!readResultsText(store, written) || resultsFileText(store) != written) std::abort();

@@ -15,6 +15,7 @@
 #include "app/velda_application.h"
 #include "app_fixture.h"
 #include "core/model/model_store.h"
+#include "grid_typing.h"
 #include "gui_test_support.h"
 #include "views/scene/graph_view.h"
 #include "views/tables/colour_view.h"
@@ -24,22 +25,9 @@
 #include "views/tables/results_table_view.h"
 
 using namespace velda;
+using guitest::typeInto;
 
 namespace {
-
-/// Opens the cell's editor with its whole text, replaces it and ends the edit with Enter.
-void typeInto(GridCtrl& grid, int row, int column, const QString& text)
-{
-    QVERIFY(grid.setFocusCell(row, column));
-    grid.tableView()->setFocus();
-    QTest::keyClick(grid.tableView(), Qt::Key_Return);
-    auto* editor = qobject_cast<QLineEdit*>(grid.editor());
-    QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QVERIFY(!grid.isEditing());
-}
 
 template <class View>
 View* viewOf(MainWindow& w, ViewKind kind)

@@ -15,6 +15,7 @@
 #include "app/velda_application.h"
 #include "core/model/block_edits.h"
 #include "core/model/cell_grid.h"
+#include "grid_typing.h"
 #include "gui_test_support.h"
 #include "materials/material_database.h"
 #include "views/grid/grid_ctrl.h"
@@ -24,35 +25,8 @@
 #include "views/tables/colour_view.h"
 
 using namespace velda;
-
-namespace {
-void typeInto(GridCtrl& grid, int row, int column, const QString& text)
-{
-    QVERIFY(grid.setFocusCell(row, column));
-    grid.tableView()->setFocus();
-    QTest::keyClick(grid.tableView(), Qt::Key_Return);
-    auto* editor = qobject_cast<QLineEdit*>(grid.editor());
-    QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-}
-
-/// Opens a drop-list cell and picks `text` as a user would.
-void chooseIn(GridCtrl& grid, int row, int column, const QString& text)
-{
-    QVERIFY(grid.setFocusCell(row, column));
-    grid.tableView()->setFocus();
-    QTest::keyClick(grid.tableView(), Qt::Key_Return);
-    auto* combo = qobject_cast<QComboBox*>(grid.editor());
-    QVERIFY(combo);
-    const int i = combo->findText(text);
-    QVERIFY(i >= 0);
-    combo->setCurrentIndex(i);
-    emit combo->activated(i);
-    QVERIFY(!grid.isEditing());
-}
-}  // namespace
+using guitest::chooseIn;
+using guitest::typeInto;
 
 class ModelBuildingTest : public QObject {
     Q_OBJECT

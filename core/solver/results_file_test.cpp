@@ -35,19 +35,7 @@ struct TempDir {
 /// A solved zone model: warm | wall | room (zone) | wall | cold.
 void makeSolved(ModelStore& s)
 {
-    s.resetModel(ParameterSet{});
-    s.grun = 0.01f;
-    test::setWidths(s, {5, 10, 30, 10, 5}, test::uniform(2, 10), test::uniform(2, 10));
-    test::environment(s, 1, 20, 8);
-    test::environment(s, 2, 0, 8);
-    test::environment(s, 7, 0, 4, ColourType::ZoneBoundary);
-    test::material(s, 5, 0.5f);
-    test::addBlock(s, 1, 0, 1, 0, 2, 0, 2);
-    test::addBlock(s, 5, 1, 2, 0, 2, 0, 2);
-    test::addBlock(s, 7, 2, 3, 0, 2, 0, 2);
-    test::addBlock(s, 5, 3, 4, 0, 2, 0, 2);
-    test::addBlock(s, 2, 4, 5, 0, 2, 0, 2);
-    s.recomputeDerived();
+    test::zoneWall(s);
     CalculationOptions o;
     o.useStoredSolution = false;
     ASSERT_TRUE(runCalculation(s, nullptr, nullptr, o).succeeded());

@@ -70,4 +70,23 @@ inline void makeLayeredWall(ModelStore& s, const std::vector<Layer>& layers, flo
     s.recomputeDerived();
 }
 
+/// warm | wall | room (zone) | wall | cold along X, two cells across Y and Z: the model of the
+/// results-file tests and the seeds of its fuzzer.
+inline void zoneWall(ModelStore& s)
+{
+    s.resetModel(ParameterSet{});
+    s.grun = 0.01f;
+    setWidths(s, {5, 10, 30, 10, 5}, uniform(2, 10), uniform(2, 10));
+    environment(s, 1, 20, 8);
+    environment(s, 2, 0, 8);
+    environment(s, 7, 0, 4, ColourType::ZoneBoundary);
+    material(s, 5, 0.5f);
+    addBlock(s, 1, 0, 1, 0, 2, 0, 2);
+    addBlock(s, 5, 1, 2, 0, 2, 0, 2);
+    addBlock(s, 7, 2, 3, 0, 2, 0, 2);
+    addBlock(s, 5, 3, 4, 0, 2, 0, 2);
+    addBlock(s, 2, 4, 5, 0, 2, 0, 2);
+    s.recomputeDerived();
+}
+
 }  // namespace velda::test
