@@ -14,7 +14,7 @@ gui_packages=(
   qt6-translations-l10n
   xvfb xauth poppler-utils
 )
-bench_packages=(libeigen3-dev libhypre-dev libopenmpi-dev)
+bench_packages=(libeigen3-dev libhypre-dev libopenmpi-dev openmpi-bin)
 
 packages=("${core_packages[@]}")
 if [ "${1:-all}" = all ]; then
