@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "core/model/large_vector.h"
 #include "core/model/model_store.h"
 
 namespace velda {
 
 CellGrid::CellGrid(int nx, int ny, int nz)
-    : m_nx(nx), m_ny(ny), m_nz(nz), m_cells(size_t(nx) * size_t(ny) * size_t(nz), int16_t(-1))
+    : m_nx(nx), m_ny(ny), m_nz(nz), m_cells(largeVector(size_t(nx) * size_t(ny) * size_t(nz), int16_t(-1)))
 {
 }
 

@@ -4,13 +4,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/model/large_vector.h"
+
 namespace velda {
 
 class NodeGrid {
 public:
     /// A grid of (nx+1)·(ny+1)·(nz+1) points, all without a node.
     NodeGrid(int nx, int ny, int nz)
-        : m_px(nx + 1), m_py(ny + 1), m_pz(nz + 1), m_nodes(size_t(m_px) * size_t(m_py) * size_t(m_pz), -1)
+        : m_px(nx + 1), m_py(ny + 1), m_pz(nz + 1),
+          m_nodes(largeVector(size_t(m_px) * size_t(m_py) * size_t(m_pz), int32_t(-1)))
     {
     }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/model/large_vector.h"
+
 namespace velda {
 
 /// How far the iteration that produced a field had come: the three measures of its stop test.
@@ -15,7 +17,10 @@ struct FieldMeasures {
 class TemperatureField {
 public:
     TemperatureField() = default;
-    TemperatureField(int32_t nodeCount, int32_t variableCount) : m_nc(nodeCount), m_t(size_t(variableCount), 0.0) {}
+    TemperatureField(int32_t nodeCount, int32_t variableCount)
+        : m_nc(nodeCount), m_t(largeVector(size_t(variableCount), 0.0))
+    {
+    }
 
     int32_t nodeCount() const { return m_nc; }            ///< Nc
     int32_t size() const { return int32_t(m_t.size()); }  ///< N

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/model/cell_grid.h"
+#include "core/model/large_vector.h"
 #include "core/model/model_store.h"
 #include "core/model/node_grid.h"
 #include "core/solver/interruption.h"
@@ -330,17 +331,17 @@ void buildPattern(const ModelStore& store, SystemMatrix& m, InterruptionPoll* po
     m.nc = nc;
     m.zones = store.zoneCount;
     m.n = nc + m.zones;
-    m.diag.assign(size_t(m.n), 0.0);
-    m.rhs.assign(size_t(m.n), 0.0);
-    m.lowZ.assign(size_t(nc) + 1, 0.0);
-    m.lowY.assign(size_t(nc), 0.0);
-    m.lowX.assign(size_t(nc), 0.0);
-    m.upY.assign(size_t(nc), 0.0);
-    m.upX.assign(size_t(nc), 0.0);
-    m.colYm.resize(size_t(nc));
-    m.colXm.resize(size_t(nc));
-    m.colYp.resize(size_t(nc));
-    m.colXp.resize(size_t(nc));
+    assignLarge(m.diag, size_t(m.n), 0.0);
+    assignLarge(m.rhs, size_t(m.n), 0.0);
+    assignLarge(m.lowZ, size_t(nc) + 1, 0.0);
+    assignLarge(m.lowY, size_t(nc), 0.0);
+    assignLarge(m.lowX, size_t(nc), 0.0);
+    assignLarge(m.upY, size_t(nc), 0.0);
+    assignLarge(m.upX, size_t(nc), 0.0);
+    assignLarge(m.colYm, size_t(nc), int32_t(0));
+    assignLarge(m.colXm, size_t(nc), int32_t(0));
+    assignLarge(m.colYp, size_t(nc), int32_t(0));
+    assignLarge(m.colXp, size_t(nc), int32_t(0));
     forGridPoints(px, py, pz, poll, par, [&](int i, int j, int k) {
         const int32_t n = nodes.at(i, j, k);
         if (n < 0) return;
@@ -354,7 +355,7 @@ void buildPattern(const ModelStore& store, SystemMatrix& m, InterruptionPoll* po
     if (m.zones == 0) return;
     // Corner–zone couplings: every zone face at a corner, whatever its coefficient, so that a
     // surface coefficient changed by a rule finds its entry.
-    m.cornerCouplings.assign(size_t(nc) + 1, 0);
+    assignLarge(m.cornerCouplings, size_t(nc) + 1, int32_t(0));
     auto zonesAt = [&](int i, int j, int k, int32_t* out) {
         int count = 0;
         view.forFacesAt(i, j, k, [&](int a, int b, float w1, float w2) {

@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/model/large_vector.h"
 #include "core/solver/interruption.h"
 #include "core/solver/system_matrix.h"
 
 namespace velda {
 
 IncompleteCholesky::IncompleteCholesky(const SystemMatrix& m, const ParallelSettings& parallel)
-    : m_a(m), m_parallel(parallel), m_sweep(m), m_invD(size_t(m.n), 0.0), m_fz(size_t(m.nc) + 1, 0.0f),
-      m_fy(size_t(m.nc), 0.0f), m_fx(size_t(m.nc), 0.0f), m_bz(size_t(m.nc), 0.0f), m_by(size_t(m.nc), 0.0f),
-      m_bx(size_t(m.nc), 0.0f), m_linePartial(size_t(std::max(m.linesX, 0)) * size_t(std::max(m.linesY, 0)), 0.0)
+    : m_a(m), m_parallel(parallel), m_sweep(m), m_invD(largeVector(size_t(m.n), 0.0)),
+      m_fz(largeVector(size_t(m.nc) + 1, 0.0f)), m_fy(largeVector(size_t(m.nc), 0.0f)),
+      m_fx(largeVector(size_t(m.nc), 0.0f)), m_bz(largeVector(size_t(m.nc), 0.0f)),
+      m_by(largeVector(size_t(m.nc), 0.0f)), m_bx(largeVector(size_t(m.nc), 0.0f)),
+      m_linePartial(size_t(std::max(m.linesX, 0)) * size_t(std::max(m.linesY, 0)), 0.0)
 {
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/model/large_vector.h"
 #include "core/model/messages.h"
 #include "core/solver/calculation_outcome.h"
 #include "core/solver/interruption.h"
@@ -45,8 +46,8 @@ struct BalanceSchedule {
 }  // namespace
 
 PcgSolver::PcgSolver(const SystemMatrix& m, Preconditioner& preconditioner, const ParallelSettings& parallel)
-    : m_a(m), m_preconditioner(preconditioner), m_parallel(parallel), m_balance(m), m_r(size_t(m.n), 0.0),
-      m_z(size_t(m.n), 0.0), m_p(size_t(m.n), 0.0), m_q(size_t(m.n), 0.0)
+    : m_a(m), m_preconditioner(preconditioner), m_parallel(parallel), m_balance(m), m_r(largeVector(size_t(m.n), 0.0)),
+      m_z(largeVector(size_t(m.n), 0.0)), m_p(largeVector(size_t(m.n), 0.0)), m_q(largeVector(size_t(m.n), 0.0))
 {
 }
 

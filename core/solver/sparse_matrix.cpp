@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/model/large_vector.h"
+
 namespace velda {
 
 void SparseMatrix::multiply(const double* x, double* y, const ParallelSettings& par) const
@@ -71,8 +73,8 @@ SparseMatrix transpose(const SparseMatrix& a)
     t.start.assign(size_t(t.rows) + 1, 0);
     for (int32_t c : a.col) ++t.start[size_t(c) + 1];
     for (size_t r = 0; r < size_t(t.rows); ++r) t.start[r + 1] += t.start[r];
-    t.col.resize(a.col.size());
-    t.val.resize(a.val.size());
+    t.col = largeVector(a.col.size(), int32_t(0));
+    t.val = largeVector(a.val.size(), 0.0);
     std::vector<int64_t> next(t.start.begin(), t.start.end() - 1);
     // Rows of A in ascending order, so every row of Aᵀ gets ascending columns.
     for (int32_t r = 0; r < a.rows; ++r)
