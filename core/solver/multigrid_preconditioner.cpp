@@ -1,6 +1,9 @@
 #include "core/solver/multigrid_preconditioner.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <chrono>
 #include <cmath>
 #include <utility>
 
@@ -8,6 +11,7 @@
 #include <malloc.h>
 #endif
 
+#include "core/model/large_vector.h"
 #include "core/solver/interruption.h"
 #include "core/solver/sparse_matrix.h"
 #include "core/solver/system_matrix.h"
@@ -33,8 +37,9 @@ struct MultigridLevel {
     std::vector<uint8_t> strongNeighbours;      ///< finest level: bit k set when neighbour k is strong
     SparseMatrix p, r;                          ///< coarse levels: P and Pᵀ
     int64_t interpolationEntries = 0;
-    // Work vectors: the right-hand side and solution of a coarse level, and the smoother's.
-    mutable std::vector<double> f, x, res, d, q;
+    // Work vectors, each written before it is read: the right-hand side and solution of a coarse
+    // level, and the smoother's.
+    WorkBuffer<double> f, x, res, d, q;
 
     bool own(int32_t i) const { return i >= firstOwn; }
     bool strong(int32_t i, int32_t j, double v) const
@@ -125,7 +130,7 @@ template <class Rows>
 void prepareSmoother(MultigridLevel& l, const Rows& rows, const ParallelSettings& par)
 {
     const int32_t n = l.n;
-    l.invDiag.assign(size_t(n), 0.0f);
+    assignLarge(l.invDiag, size_t(n), 0.0f);
     double bound = 0;
 #pragma omp parallel for schedule(static) reduction(max \
                                                     : bound) num_threads(par.threads) if (par.splits(rows.entries()))
@@ -146,18 +151,19 @@ void prepareSmoother(MultigridLevel& l, const Rows& rows, const ParallelSettings
 /// neighbours are all free seeds an aggregate with them; the rest join the aggregate of their
 /// strongest aggregated neighbour or form aggregates among themselves. Own variables are
 /// aggregates by themselves, numbered last; variables without strong couplings belong to none.
-/// Each range of rows is aggregated on its own, which lets the threads share the work. Returns
-/// the count.
-template <class Rows>
-int32_t aggregate(MultigridLevel& l, const Rows& rows, const ParallelSettings& par)
+/// Each range of rows is aggregated on its own, which lets the threads share the work;
+/// strongOf(i, f) calls f(j, a_ij) for the strong couplings of row i, `work` weighs the rows for
+/// the threads. Returns the count.
+template <class StrongOf>
+int32_t aggregate(MultigridLevel& l, const StrongOf& strongOf, int64_t work, const ParallelSettings& par)
 {
     const int32_t n = l.n, free = l.firstOwn;
-    l.agg.assign(size_t(n), kUndecided);
+    assignLarge(l.agg, size_t(n), kUndecided);
     int32_t* agg = l.agg.data();
     const int32_t ranges = std::clamp(free / kAggregationRange, 1, kAggregationRanges);
     const int32_t length = free / ranges + 1;
     std::vector<int32_t> counts(size_t(ranges) + 1, 0);
-#pragma omp parallel num_threads(par.threads) if (par.splits(rows.entries()))
+#pragma omp parallel num_threads(par.threads) if (par.splits(work))
     {
         std::vector<int32_t> seeded;
 #pragma omp for schedule(dynamic, 1)
@@ -167,19 +173,19 @@ int32_t aggregate(MultigridLevel& l, const Rows& rows, const ParallelSettings& p
             int32_t count = 0;
             for (int32_t i = lo; i < hi; ++i) {
                 bool any = false;
-                rows.forRow(i, [&](int32_t j, double v) { any = any || l.strong(i, j, v); });
+                strongOf(i, [&](int32_t, double) { any = true; });
                 if (!any) agg[i] = kRemoved;
             }
             for (int32_t i = lo; i < hi; ++i) {
                 if (agg[i] != kUndecided) continue;
                 bool open = true;
-                rows.forRow(i, [&](int32_t j, double v) {
-                    if (inside(j) && l.strong(i, j, v) && agg[j] != kUndecided) open = false;
+                strongOf(i, [&](int32_t j, double) {
+                    if (inside(j) && agg[j] != kUndecided) open = false;
                 });
                 if (!open) continue;
                 agg[i] = count;
-                rows.forRow(i, [&](int32_t j, double v) {
-                    if (inside(j) && l.strong(i, j, v)) agg[j] = count;
+                strongOf(i, [&](int32_t j, double) {
+                    if (inside(j)) agg[j] = count;
                 });
                 ++count;
             }
@@ -187,8 +193,8 @@ int32_t aggregate(MultigridLevel& l, const Rows& rows, const ParallelSettings& p
             for (int32_t i = lo; i < hi; ++i) {
                 if (agg[i] != kUndecided) continue;
                 double best = 0;
-                rows.forRow(i, [&](int32_t j, double v) {
-                    if (inside(j) && l.strong(i, j, v) && seeded[size_t(j - lo)] >= 0 && std::abs(v) > best) {
+                strongOf(i, [&](int32_t j, double v) {
+                    if (inside(j) && seeded[size_t(j - lo)] >= 0 && std::abs(v) > best) {
                         best = std::abs(v);
                         agg[i] = seeded[size_t(j - lo)];
                     }
@@ -197,8 +203,8 @@ int32_t aggregate(MultigridLevel& l, const Rows& rows, const ParallelSettings& p
             for (int32_t i = lo; i < hi; ++i) {
                 if (agg[i] != kUndecided) continue;
                 agg[i] = count;
-                rows.forRow(i, [&](int32_t j, double v) {
-                    if (inside(j) && l.strong(i, j, v) && agg[j] == kUndecided) agg[j] = count;
+                strongOf(i, [&](int32_t j, double) {
+                    if (inside(j) && agg[j] == kUndecided) agg[j] = count;
                 });
                 ++count;
             }
@@ -220,8 +226,8 @@ template <class Rows>
 void interpolationWeights(MultigridLevel& l, const Rows& rows, const ParallelSettings& par)
 {
     const int32_t n = l.n;
-    l.scale.assign(size_t(n), 0.0f);
-    std::vector<double> df(size_t(n), 0.0);
+    assignLarge(l.scale, size_t(n), 0.0f);
+    std::vector<double> df = largeVector(size_t(n), 0.0);
     double rho = 0;
 #pragma omp parallel for schedule(static) reduction(max : rho) num_threads(par.threads) if (par.splits(rows.entries()))
     for (int32_t i = 0; i < n; ++i) {
@@ -264,7 +270,7 @@ struct CornerNeighbours {
 /// The strong neighbours of every corner row of the finest level, one bit per neighbour.
 std::vector<uint8_t> strongCornerNeighbours(const MultigridLevel& l, const SystemMatrix& m, const ParallelSettings& par)
 {
-    std::vector<uint8_t> bits(size_t(m.nc), 0);
+    std::vector<uint8_t> bits = largeVector(size_t(m.nc), uint8_t(0));
     const int32_t nc = m.nc;
 #pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(nc))
     for (int32_t i = 0; i < nc; ++i) {
@@ -281,10 +287,12 @@ std::vector<uint8_t> strongCornerNeighbours(const MultigridLevel& l, const Syste
 template <class F>
 inline void forStrongCornerNeighbours(const MultigridLevel& l, const SystemMatrix& m, int32_t i, F&& f)
 {
-    if (const uint8_t bits = l.strongNeighbours[size_t(i)]) {
+    if (unsigned bits = l.strongNeighbours[size_t(i)]) {
         const CornerNeighbours nb(m, i);
-        for (int k = 0; k < 6; ++k)
-            if (bits & (1u << k)) f(nb.col[k], nb.coef[k]);
+        for (; bits; bits &= bits - 1) {
+            const int k = std::countr_zero(bits);
+            f(nb.col[k], nb.coef[k]);
+        }
     }
 }
 
@@ -315,6 +323,14 @@ auto strongFromRows(const MultigridLevel& l, const Rows& rows)
     };
 }
 
+/// The rows of a stored P: out(c, w) for each entry of row i.
+inline auto storedRows(const SparseMatrix& p)
+{
+    return [&p](int32_t i, auto&& out) {
+        for (int64_t e = p.start[size_t(i)]; e < p.start[size_t(i) + 1]; ++e) out(p.col[size_t(e)], p.val[size_t(e)]);
+    };
+}
+
 /// The rows of each aggregate in ascending order (a counting sort of agg).
 void collectMembers(MultigridLevel& l, int32_t coarse)
 {
@@ -322,166 +338,298 @@ void collectMembers(MultigridLevel& l, int32_t coarse)
     for (int32_t c : l.agg)
         if (c >= 0) ++l.memberStart[size_t(c) + 1];
     for (size_t c = 0; c < size_t(coarse); ++c) l.memberStart[c + 1] += l.memberStart[c];
-    l.members.resize(size_t(l.memberStart.back()));
+    assignLarge(l.members, size_t(l.memberStart.back()), int32_t(0));
     std::vector<int32_t> next(l.memberStart.begin(), l.memberStart.end() - 1);
     for (int32_t i = 0; i < l.n; ++i)
         if (l.agg[size_t(i)] >= 0) l.members[size_t(next[size_t(l.agg[size_t(i)])]++)] = i;
 }
 
-/// P with its duplicate columns merged, for the Galerkin product.
-template <class Rows>
-SparseMatrix explicitInterpolation(const MultigridLevel& l, const Rows& rows, int32_t coarse,
+/// P with its duplicate columns merged, for the Galerkin product: the rows of each share found
+/// once on some thread, then copied into place.
+template <class StrongOf>
+SparseMatrix explicitInterpolation(const MultigridLevel& l, const StrongOf& strongOf, int64_t work, int32_t coarse,
                                    const ParallelSettings& par)
 {
     const int32_t n = l.n;
+    constexpr int32_t kShareRows = 4096;
+    const int32_t shares = (n + kShareRows - 1) / kShareRows;
+    struct Share {
+        std::vector<std::pair<int32_t, double>> entries;
+    };
+    std::vector<Share> out(static_cast<size_t>(shares));
     SparseMatrix p;
     p.rows = n;
     p.cols = coarse;
     p.start.assign(size_t(n) + 1, 0);
-    auto collect = [&](int32_t i, std::vector<std::pair<int32_t, double>>& out) {
-        out.clear();
-        interpolationRow(l, i, strongFromRows(l, rows), [&](int32_t c, double w) {
-            for (auto& [col, val] : out)
-                if (col == c) {
-                    val += w;
-                    return;
-                }
-            out.emplace_back(c, w);
-        });
-    };
-    const bool split = par.splits(rows.entries());
-#pragma omp parallel num_threads(par.threads) if (split)
-    {
-        std::vector<std::pair<int32_t, double>> row;
-#pragma omp for schedule(static)
-        for (int32_t i = 0; i < n; ++i) {
-            collect(i, row);
-            p.start[size_t(i) + 1] = int64_t(row.size());
+    const bool split = par.splits(work);
+#pragma omp parallel for schedule(dynamic, 1) num_threads(par.threads) if (split)
+    for (int32_t s = 0; s < shares; ++s) {
+        std::vector<std::pair<int32_t, double>>& entries = out[size_t(s)].entries;
+        for (int32_t i = s * kShareRows, last = std::min(n, i + kShareRows); i < last; ++i) {
+            const size_t first = entries.size();
+            interpolationRow(l, i, strongOf, [&](int32_t c, double w) {
+                for (size_t e = first; e < entries.size(); ++e)
+                    if (entries[e].first == c) {
+                        entries[e].second += w;
+                        return;
+                    }
+                entries.emplace_back(c, w);
+            });
+            p.start[size_t(i) + 1] = int64_t(entries.size() - first);
         }
     }
     for (size_t i = 0; i < size_t(n); ++i) p.start[i + 1] += p.start[i];
-    p.col.resize(size_t(p.entries()));
-    p.val.resize(size_t(p.entries()));
-#pragma omp parallel num_threads(par.threads) if (split)
-    {
-        std::vector<std::pair<int32_t, double>> row;
-#pragma omp for schedule(static)
-        for (int32_t i = 0; i < n; ++i) {
-            collect(i, row);
-            int64_t e = p.start[size_t(i)];
-            for (const auto& [c, v] : row) {
-                p.col[size_t(e)] = c;
-                p.val[size_t(e)] = v;
-                ++e;
-            }
+    p.col = largeVector(size_t(p.entries()), int32_t(0));
+    p.val = largeVector(size_t(p.entries()), 0.0);
+#pragma omp parallel for schedule(dynamic, 1) num_threads(par.threads) if (split)
+    for (int32_t s = 0; s < shares; ++s) {
+        int64_t e = p.start[size_t(s) * kShareRows];
+        for (const auto& [c, v] : out[size_t(s)].entries) {
+            p.col[size_t(e)] = c;
+            p.val[size_t(e)] = v;
+            ++e;
         }
+        out[size_t(s)] = Share{};
     }
     return p;
 }
 
-/// The coarse matrix Pᵀ·A·P, row by row: row c sums P_ic·a_ik·P_kd over the rows i of column c
-/// of P (the aggregate's members and their strong neighbours), every row's columns ascending.
-/// pRow(i, out) gives the entries of row i of P, a column possibly more than once. The result is
-/// made symmetric to the last bit, so that the strength of a coupling and the cycle's Pᵀ are
-/// exactly those of the transpose. The rows are computed in shares and gathered share by share,
-/// each released (and given back to the system) as soon as it is copied, so that the peak holds
-/// little more than the one matrix.
-template <class Rows, class PRow>
-SparseMatrix galerkinProduct(const MultigridLevel& l, const Rows& rows, const PRow& pRow, int32_t coarse,
+/// Sums by row or column within one coarse row of the Galerkin product: an open-addressing table
+/// small enough to stay in the cache, its keys kept in the order they first came.
+class RowSums {
+public:
+    void clear()
+    {
+        for (uint32_t slot : m_used) m_keys[slot] = -1;
+        m_used.clear();
+    }
+    void add(int32_t key, double v)
+    {
+        if (2 * m_used.size() + 2 > m_keys.size()) grow();
+        uint32_t h = hash(key);
+        while (m_keys[h] != key && m_keys[h] >= 0) h = (h + 1) & m_mask;
+        if (m_keys[h] == key) {
+            m_sums[h] += v;
+            return;
+        }
+        m_keys[h] = key;
+        m_sums[h] = v;
+        m_used.push_back(h);
+    }
+    size_t size() const { return m_used.size(); }
+    int32_t key(size_t k) const { return m_keys[m_used[k]]; }
+    double sum(size_t k) const { return m_sums[m_used[k]]; }
+
+private:
+    /// Fibonacci hashing: the high bits of the product, which depend on all bits of the key.
+    uint32_t hash(int32_t key) const
+    {
+        return uint32_t((uint64_t(uint32_t(key)) * 11400714819323198485ull) >> m_shift);
+    }
+    [[gnu::noinline]] void grow()
+    {
+        std::vector<int32_t> keys = std::move(m_keys);
+        std::vector<double> sums = std::move(m_sums);
+        std::vector<uint32_t> used = std::move(m_used);
+        const size_t slots = std::max<size_t>(64, 2 * keys.size());
+        m_shift = 64;
+        for (size_t n = slots; n > 1; n /= 2) --m_shift;
+        m_mask = uint32_t(slots - 1);
+        m_keys.assign(slots, -1);
+        m_sums.assign(slots, 0.0);
+        m_used.clear();
+        for (uint32_t slot : used) add(keys[slot], sums[slot]);
+    }
+    std::vector<int32_t> m_keys;   ///< by slot, −1 for a free one
+    std::vector<double> m_sums;    ///< by slot
+    std::vector<uint32_t> m_used;  ///< the slots in use, in the order they were taken
+    int m_shift = 64;
+    uint32_t m_mask = 0;
+};
+
+/// The entries of the rows one thread computes, in a few large chunks: many small buffers that
+/// grow would each take fresh pages, and map and unmap memory while the other threads fault in
+/// theirs.
+class EntryChunks {
+public:
+    struct Place {
+        int32_t* cols;
+        double* vals;
+    };
+    explicit EntryChunks(size_t chunkEntries) : m_chunkEntries(chunkEntries) {}
+    /// Room for n entries in a row.
+    Place take(size_t n)
+    {
+        if (m_chunks.empty() || m_used + n > m_chunks.back().cols.size()) {
+            m_chunks.push_back(Chunk{largeVector(std::max(n, m_chunkEntries), int32_t(0)),
+                                     largeVector(std::max(n, m_chunkEntries), 0.0)});
+            m_used = 0;
+        }
+        Chunk& c = m_chunks.back();
+        const Place place{c.cols.data() + m_used, c.vals.data() + m_used};
+        m_used += n;
+        return place;
+    }
+
+private:
+    struct Chunk {
+        std::vector<int32_t> cols;
+        std::vector<double> vals;
+    };
+    size_t m_chunkEntries;
+    std::vector<Chunk> m_chunks;
+    size_t m_used = 0;
+};
+
+/// The coarse matrix Pᵀ·A·P, row by row: row c is Σ_k u_k·P_k with u_k = Σ_i P_ic·a_ik over the
+/// rows i of column c of P, so that each row k of P is visited once per coarse row; every row's
+/// columns ascending. pColumn(c, f) calls f(i, w) for the entries of column c of P, a row
+/// possibly more than once; pRow(i, out) calls out(c, w) for the entries of row i, a column
+/// possibly more than once. Only the upper half of each row is computed; the lower half is its
+/// mirror, so that the result is symmetric to the last bit and the strength of a coupling and the
+/// cycle's Pᵀ are exactly those of the transpose. The rows are computed in shares on all threads,
+/// kept in each thread's chunks and copied into the matrix at the end, so that for a while the
+/// chunks hold half as much again as the matrix.
+template <class Rows, class PColumn, class PRow>
+SparseMatrix galerkinProduct(const Rows& rows, const PColumn& pColumn, const PRow& pRow, int32_t coarse,
                              const ParallelSettings& par)
 {
     const int32_t shareRows = std::clamp(coarse / 256, 16, kProductShare);
     const int32_t shares = (coarse + shareRows - 1) / shareRows;
+    // A share's rows: their lengths and where their entries went in its thread's chunks (most
+    // often one run, two where a chunk filled up).
+    struct Run {
+        const int32_t* cols;
+        const double* vals;
+        size_t count;
+    };
     struct Share {
-        std::vector<int32_t> lengths, cols;
-        std::vector<double> vals;
+        std::vector<int32_t> lengths;
+        std::vector<Run> runs;
     };
     std::vector<Share> out(static_cast<size_t>(shares));
     const bool split = par.splits(rows.entries());
+    const int threads = split ? std::max(1, par.threads) : 1;
+    // About a quarter of a thread's part of the result (some 40 entries a row) per chunk.
+    const size_t chunkEntries = std::clamp<size_t>(size_t(coarse) * 10 / size_t(threads), 1 << 16, 1 << 21);
+    std::vector<EntryChunks> chunks(static_cast<size_t>(threads), EntryChunks(chunkEntries));
 #pragma omp parallel num_threads(par.threads) if (split)
     {
-        std::vector<int32_t> where(size_t(coarse), -1), candidates;
+        std::vector<int32_t> where(size_t(coarse), -1);
         std::vector<std::pair<int32_t, double>> row;
+        RowSums column, u;
+        EntryChunks& mine = chunks[size_t(threadIndex())];
 #pragma omp for schedule(dynamic, 1)
         for (int32_t s = 0; s < shares; ++s) {
             Share& share = out[size_t(s)];
             const int32_t first = s * shareRows, last = std::min(coarse, first + shareRows);
+            share.lengths.reserve(size_t(last - first));
             for (int32_t c = first; c < last; ++c) {
-                candidates.clear();
-                for (int32_t m = l.memberStart[size_t(c)]; m < l.memberStart[size_t(c) + 1]; ++m) {
-                    const int32_t j = l.members[size_t(m)];
-                    candidates.push_back(j);
-                    rows.forRow(j, [&](int32_t i, double v) {
-                        if (l.strong(j, i, v)) candidates.push_back(i);
-                    });
+                column.clear();
+                pColumn(c, [&](int32_t i, double w) { column.add(i, w); });
+                u.clear();
+                for (size_t e = 0; e < column.size(); ++e) {
+                    const double pic = column.sum(e);
+                    if (pic != 0) rows.forRow(column.key(e), [&](int32_t k, double a) { u.add(k, pic * a); });
                 }
-                std::sort(candidates.begin(), candidates.end());
-                candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
                 row.clear();
-                for (int32_t i : candidates) {
-                    double pic = 0;
-                    pRow(i, [&](int32_t col, double w) {
-                        if (col == c) pic += w;
-                    });
-                    if (pic == 0) continue;
-                    rows.forRow(i, [&](int32_t k, double a) {
-                        const double t = pic * a;
-                        pRow(k, [&](int32_t d, double w) {
-                            int32_t& at = where[size_t(d)];
-                            if (at < 0) {
-                                at = int32_t(row.size());
-                                row.emplace_back(d, t * w);
-                            } else {
-                                row[size_t(at)].second += t * w;
-                            }
-                        });
+                for (size_t e = 0; e < u.size(); ++e) {
+                    const double t = u.sum(e);
+                    pRow(u.key(e), [&](int32_t d, double w) {
+                        if (d < c) return;  // the lower half is the upper one's mirror
+                        int32_t& at = where[size_t(d)];
+                        if (at < 0) {
+                            at = int32_t(row.size());
+                            row.emplace_back(d, t * w);
+                        } else {
+                            row[size_t(at)].second += t * w;
+                        }
                     });
                 }
                 for (const auto& entry : row) where[size_t(entry.first)] = -1;
                 std::sort(row.begin(), row.end());
                 share.lengths.push_back(int32_t(row.size()));
-                for (const auto& [d, v] : row) {
-                    share.cols.push_back(d);
-                    share.vals.push_back(v);
+                const EntryChunks::Place place = mine.take(row.size());
+                for (size_t e = 0; e < row.size(); ++e) {
+                    place.cols[e] = row[e].first;
+                    place.vals[e] = row[e].second;
                 }
+                if (!share.runs.empty() && share.runs.back().cols + share.runs.back().count == place.cols)
+                    share.runs.back().count += row.size();
+                else
+                    share.runs.push_back(Run{place.cols, place.vals, row.size()});
             }
-            share.cols.shrink_to_fit();
-            share.vals.shrink_to_fit();
         }
     }
+    // Calls f(c, cols, vals, count) for the upper-half rows of share s.
+    auto forRows = [&](int32_t s, auto&& f) {
+        const Share& share = out[size_t(s)];
+        size_t run = 0, offset = 0;
+        for (size_t r = 0; r < share.lengths.size(); ++r) {
+            const size_t count = size_t(share.lengths[r]);
+            if (count > 0 && offset == share.runs[run].count) ++run, offset = 0;
+            f(s * shareRows + int32_t(r), share.runs.empty() ? nullptr : share.runs[run].cols + offset,
+              share.runs.empty() ? nullptr : share.runs[run].vals + offset, count);
+            offset += count;
+        }
+    };
+    // Each row: the mirrors of the upper entries of the rows above it, then its own upper half.
+    std::vector<int32_t> lower(size_t(coarse), 0);
+#pragma omp parallel for schedule(dynamic, 1) num_threads(par.threads) if (split)
+    for (int32_t s = 0; s < shares; ++s)
+        forRows(s, [&](int32_t c, const int32_t* cols, const double*, size_t count) {
+            for (size_t e = 0; e < count; ++e)
+                if (cols[e] > c)
+                    std::atomic_ref<int32_t>(lower[size_t(cols[e])]).fetch_add(1, std::memory_order_relaxed);
+        });
     SparseMatrix a;
     a.rows = a.cols = coarse;
     a.start.assign(size_t(coarse) + 1, 0);
     for (int32_t s = 0; s < shares; ++s) {
         const Share& share = out[size_t(s)];
-        for (size_t r = 0; r < share.lengths.size(); ++r)
-            a.start[size_t(s * shareRows) + r + 1] = a.start[size_t(s * shareRows) + r] + share.lengths[r];
-    }
-    a.col.resize(size_t(a.entries()));
-    a.val.resize(size_t(a.entries()));
-    for (int32_t s = 0; s < shares; ++s) {
-        Share& share = out[size_t(s)];
-        const int64_t at = a.start[size_t(s * shareRows)];
-        std::copy(share.cols.begin(), share.cols.end(), a.col.begin() + at);
-        std::copy(share.vals.begin(), share.vals.end(), a.val.begin() + at);
-        share = Share{};
-        if (s % 32 == 31) releaseFreedMemory();
-    }
-    releaseFreedMemory();
-    // Symmetric to the last bit: both entries of a pair get their mean, set from the lower row.
-#pragma omp parallel for schedule(dynamic, 256) num_threads(par.threads) if (split)
-    for (int32_t c = 0; c < coarse; ++c)
-        for (int64_t e = a.start[size_t(c)]; e < a.start[size_t(c) + 1]; ++e) {
-            const int32_t d = a.col[size_t(e)];
-            if (d <= c) continue;
-            const auto begin = a.col.begin() + a.start[size_t(d)], end = a.col.begin() + a.start[size_t(d) + 1];
-            const auto at = std::lower_bound(begin, end, c);
-            if (at == end || *at != c) continue;
-            double& mirror = a.val[size_t(at - a.col.begin())];
-            const double mean = 0.5 * (a.val[size_t(e)] + mirror);
-            a.val[size_t(e)] = mean;
-            mirror = mean;
+        for (size_t r = 0; r < share.lengths.size(); ++r) {
+            const size_t c = size_t(s * shareRows) + r;
+            a.start[c + 1] = a.start[c] + lower[c] + share.lengths[r];
         }
+    }
+    a.col = largeVector(size_t(a.entries()), int32_t(0));
+    a.val = largeVector(size_t(a.entries()), 0.0);
+    std::vector<int32_t> filled(size_t(coarse), 0);
+#pragma omp parallel for schedule(dynamic, 1) num_threads(par.threads) if (split)
+    for (int32_t s = 0; s < shares; ++s)
+        forRows(s, [&](int32_t c, const int32_t* cols, const double* vals, size_t count) {
+            const int64_t own = a.start[size_t(c)] + lower[size_t(c)];
+            std::copy(cols, cols + count, a.col.begin() + own);
+            std::copy(vals, vals + count, a.val.begin() + own);
+            for (size_t e = 0; e < count; ++e) {
+                const int32_t d = cols[e];
+                if (d <= c) continue;
+                const int32_t k = std::atomic_ref<int32_t>(filled[size_t(d)]).fetch_add(1, std::memory_order_relaxed);
+                a.col[size_t(a.start[size_t(d)] + k)] = c;
+                a.val[size_t(a.start[size_t(d)] + k)] = vals[e];
+            }
+        });
+    chunks.clear();
+    out.clear();
+    releaseFreedMemory();
+    // The mirrored entries came in any order: each row's lower part sorted by column (an
+    // insertion sort of a few dozen), so that the result does not depend on the threads.
+#pragma omp parallel for schedule(dynamic, 256) num_threads(par.threads) if (split)
+    for (int32_t c = 0; c < coarse; ++c) {
+        int32_t* col = a.col.data() + a.start[size_t(c)];
+        double* val = a.val.data() + a.start[size_t(c)];
+        for (int32_t e = 1; e < lower[size_t(c)]; ++e) {
+            const int32_t kc = col[e];
+            const double kv = val[e];
+            int32_t f = e;
+            for (; f > 0 && col[f - 1] > kc; --f) {
+                col[f] = col[f - 1];
+                val[f] = val[f - 1];
+            }
+            col[f] = kc;
+            val[f] = kv;
+        }
+    }
     return a;
 }
 
@@ -545,14 +693,33 @@ size_t MultigridPreconditioner::bytes() const
         b += l->a.bytes() + l->p.bytes() + l->r.bytes() + l->strongNeighbours.capacity();
         b += (l->invDiag.capacity() + l->scale.capacity()) * sizeof(float);
         b += (l->agg.capacity() + l->memberStart.capacity() + l->members.capacity()) * sizeof(int32_t);
-        b += (l->f.capacity() + l->x.capacity() + l->res.capacity() + l->d.capacity() + l->q.capacity()) *
-             sizeof(double);
+        b += l->f.bytes() + l->x.bytes() + l->res.bytes() + l->d.bytes() + l->q.bytes();
     }
     return b;
 }
 
+namespace {
+
+/// Adds the seconds since the last call to a step's total.
+class StepClock {
+public:
+    void to(double& total)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        total += std::chrono::duration<double>(now - m_last).count();
+        m_last = now;
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
 void MultigridPreconditioner::setup(InterruptionPoll* poll)
 {
+    m_times = MultigridSetupTimes{};
+    StepClock clock;
     m_levels.clear();
     m_coarseFactor.clear();
     const ParallelSettings& par = m_parallel;
@@ -564,9 +731,18 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
         pollInterruption(poll);
         MultigridLevel& l = *m_levels[k];
         withRows(k, [&](const auto& rows) { prepareSmoother(l, rows, par); });
+        clock.to(m_times.smoother);
         if (l.n <= m_settings.coarsestRows || int(m_levels.size()) >= m_settings.maxLevels) break;
         l.strength2 = eps * eps;
-        const int32_t coarse = withRows(k, [&](const auto& rows) { return aggregate(l, rows, par); });
+        // The strong couplings: on the finest level one bit per grid neighbour, found once.
+        if (k == 0) l.strongNeighbours = strongCornerNeighbours(l, m_a, par);
+        const int32_t coarse = withRows(k, [&](const auto& rows) {
+            if (k == 0)
+                return aggregate(
+                    l, [&](int32_t i, auto&& f) { forStrongCornerNeighbours(l, m_a, i, f); }, rows.entries(), par);
+            return aggregate(l, strongFromRows(l, rows), rows.entries(), par);
+        });
+        clock.to(m_times.aggregation);
         if (coarse == 0 || coarse > l.n - l.n / 8) {  // the coarsening stalls
             l.agg = {};
             break;
@@ -574,34 +750,53 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
         pollInterruption(poll);
         withRows(k, [&](const auto& rows) { interpolationWeights(l, rows, par); });
         collectMembers(l, coarse);
+        clock.to(m_times.weights);
         pollInterruption(poll);
         auto next = std::make_unique<MultigridLevel>();
         next->n = coarse;
         next->firstOwn = coarse - (l.n - l.firstOwn);
         if (k == 0) {
-            l.strongNeighbours = strongCornerNeighbours(l, m_a, par);
             auto strongOf = [&](int32_t i, auto&& f) { forStrongCornerNeighbours(l, m_a, i, f); };
             auto pRow = [&](int32_t i, auto&& out) { interpolationRow(l, i, strongOf, out); };
             int64_t terms = 0;
             const int32_t n = l.n;
 #pragma omp parallel for schedule(static) reduction(+ : terms) num_threads(par.threads) if (par.splits(n))
-            for (int32_t i = 0; i < n; ++i) pRow(i, [&](int32_t, double) { ++terms; });
+            for (int32_t i = 0; i < n; ++i) {
+                if (l.own(i))
+                    ++terms;
+                else if (l.scale[size_t(i)] > 0)
+                    terms += 1 + std::popcount(unsigned(l.strongNeighbours[size_t(i)]));
+            }
             l.interpolationEntries = terms;
-            next->a = galerkinProduct(l, SystemRows{m_a}, pRow, coarse, par);
+            clock.to(m_times.interpolation);
+            // Column c of P: its members' own terms, and −scale_i·a_ij for the strong neighbours
+            // i of each member j (the strength and the matrix are symmetric).
+            auto pColumn = [&](int32_t c, auto&& f) {
+                for (int32_t e = l.memberStart[size_t(c)]; e < l.memberStart[size_t(c) + 1]; ++e) {
+                    const int32_t j = l.members[size_t(e)];
+                    if (l.own(j)) {
+                        f(j, 1.0);
+                        continue;
+                    }
+                    if (l.scale[size_t(j)] > 0) f(j, 1 - l.omega);
+                    strongOf(j, [&](int32_t i, double v) {
+                        const double si = l.scale[size_t(i)];
+                        if (si > 0) f(i, -si * v);
+                    });
+                }
+            };
+            next->a = galerkinProduct(SystemRows{m_a}, pColumn, pRow, coarse, par);
+            clock.to(m_times.finestProduct);
         } else {
             const MatrixRows rows{l.a};
-            SparseMatrix p = explicitInterpolation(l, rows, coarse, par);
+            SparseMatrix p = explicitInterpolation(l, strongFromRows(l, rows), rows.entries(), coarse, par);
             l.interpolationEntries = p.entries();
+            clock.to(m_times.interpolation);
             pollInterruption(poll);
-            next->a = galerkinProduct(
-                l, rows,
-                [&](int32_t i, auto&& out) {
-                    for (int64_t e = p.start[size_t(i)]; e < p.start[size_t(i) + 1]; ++e)
-                        out(p.col[size_t(e)], p.val[size_t(e)]);
-                },
-                coarse, par);
             l.r = transpose(p);
+            next->a = galerkinProduct(rows, storedRows(l.r), storedRows(p), coarse, par);
             l.p = std::move(p);
+            clock.to(m_times.coarseProducts);
             l.agg = {};
             l.scale = {};
             l.memberStart = {};
@@ -623,15 +818,16 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
         MultigridLevel& l = *m_levels[k];
         const size_t n = size_t(l.n);
         if (k > 0) {
-            l.f.assign(n, 0.0);
-            l.x.assign(n, 0.0);
+            l.f.allocate(n);
+            l.x.allocate(n);
         }
         if (m_coarseFactor.empty() || k + 1 < m_levels.size()) {
-            l.res.assign(n, 0.0);
-            l.d.assign(n, 0.0);
-            l.q.assign(n, 0.0);
+            l.res.allocate(n);
+            l.d.allocate(n);
+            l.q.allocate(n);
         }
     }
+    clock.to(m_times.vectors);
 }
 
 void MultigridPreconditioner::residual(size_t level, const double* f, const double* x, double* r) const

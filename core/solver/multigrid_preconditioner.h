@@ -32,15 +32,22 @@ struct MultigridLevel;
 
 /// Bytes per variable that the levels may hold at most, with what the set-up holds for a while
 /// (the rows of the next level's matrix while they are gathered): for the memory check of a
-/// calculation. About 135 are held after the set-up and 145 at its peak at 4 M nodes.
+/// calculation. About 133 are held after the set-up, its work vectors counted whole, and the
+/// set-up's resident peak is 118 to 128 at 0.2 to 4 M nodes (multigrid_bench).
 inline constexpr uint64_t kMultigridBytesPerNode = 160;
 
 struct MultigridSettings {
-    double strength = 0.08;           ///< a coupling is strong when a_ij² > strength²·|a_ii·a_jj| (finest level)
+    double strength = 0.04;           ///< a coupling is strong when a_ij² > strength²·|a_ii·a_jj| (finest level)
     int smootherDegree = 3;           ///< degree of the Chebyshev smoother on each side of the correction
     double smootherLower = 1.0 / 30;  ///< lower end of the smoothed spectrum, as part of its upper end
     int32_t coarsestRows = 600;       ///< coarsening stops at this many rows or fewer
     int maxLevels = 25;
+};
+
+/// Seconds of the last set-up by step, summed over the levels: for the benchmark.
+struct MultigridSetupTimes {
+    double smoother = 0, aggregation = 0, weights = 0, interpolation = 0, finestProduct = 0, coarseProducts = 0,
+           vectors = 0;
 };
 
 class MultigridPreconditioner final : public Preconditioner {
@@ -72,6 +79,8 @@ public:
     /// Entries of the interpolation to a level from the level above (0 for the finest); from the
     /// finest level, the terms that the cycle computes, not stored.
     int64_t interpolationEntries(int level) const;
+    /// The steps of the last set-up.
+    const MultigridSetupTimes& setupTimes() const { return m_times; }
 
 private:
     void smooth(size_t level, const double* f, double* x, bool zeroStart) const;
@@ -86,6 +95,7 @@ private:
     ParallelSettings m_parallel;
     MultigridSettings m_settings;
     std::vector<std::unique_ptr<MultigridLevel>> m_levels;
+    MultigridSetupTimes m_times;
     std::vector<double> m_coarseFactor;  ///< the coarsest matrix's Cholesky factor, row by row (lower)
 };
 

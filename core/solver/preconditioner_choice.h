@@ -11,13 +11,15 @@ inline constexpr int kPreconditionerIncompleteCholesky = 1;
 inline constexpr int kPreconditionerMultigrid = 2;
 
 /// From this many unknowns on, the program's choice is the multigrid preconditioner. Below it
-/// the incomplete Cholesky factor is faster: its set-up is almost free, while the multigrid's
-/// set-up takes more than half of the multigrid calculation there. Measured with solver_bench
-/// (the balcony, whole calculations, medians of 3 runs, the program's thread choice) on the
-/// quiet 16-core machine (load average 0.7 to 9.5, 12 to 16 threads), multigrid time over IC(0)
-/// time: 1.10 at 0.55 M nodes, 1.07 at 1.05 M, 0.88 at 1.6 M, 0.82 at 2.1 M, 0.72 at 4.1 M, 0.64
-/// at 8.0 M; while other work kept it busy (load average 15 to 25, 1 to 16 threads) 1.25 at
-/// 1.05 M, 0.83 at 4.1 M, 0.58 at 8.0 M, 0.54 at 12 M.
+/// the incomplete Cholesky factor is as fast or faster, and needs less memory: its set-up is
+/// almost free, while the multigrid's set-up takes more than half of the multigrid calculation
+/// there. Measured with solver_bench (the balcony, whole calculations, medians of 3 to 5 runs,
+/// the program's thread choice) on a quiet 8-core machine (load average 2.8 to 5, 7 to 8
+/// threads), multigrid time over IC(0) time: 1.18 to 1.24 at 0.23 M nodes, 1.04 at 0.55 M, 0.98
+/// at 0.80 M, 0.91 to 1.01 at 1.05 M, 0.83 at 1.6 M, 0.69 at 4.1 M, 0.60 at 8.0 M; beside 8 busy
+/// processes (1 thread) 0.93 to 1.06 at 1.05 M and 0.59 to 0.69 at 4.1 M. The shipped example
+/// balcony refined to 1.63 M nodes (velda-cli solve) took about as long with either. The
+/// choice takes the multigrid where it is clearly the faster on both.
 inline constexpr int64_t kMultigridFromNodes = 1500000;
 
 /// The preconditioner for `requested` (0 the program's choice, 1 IC(0), 2 multigrid) and a

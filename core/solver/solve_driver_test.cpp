@@ -257,19 +257,7 @@ TEST(SolveDriver, ZoneTemperatureIsTheWeightedMeanOfItsSurfaces)
 {
     // warm | wall | room (zone) | wall | cold, the two walls alike: the room settles halfway.
     ModelStore s;
-    s.resetModel(ParameterSet{});
-    s.grun = 0.01f;
-    test::setWidths(s, {5, 10, 30, 10, 5}, test::uniform(2, 10), test::uniform(2, 10));
-    environment(s, 1, 20, 8);
-    environment(s, 2, 0, 8);
-    environment(s, 7, 0, 4, ColourType::ZoneBoundary);
-    material(s, 5, 0.5f);
-    addBlock(s, 1, 0, 1, 0, 2, 0, 2);
-    addBlock(s, 5, 1, 2, 0, 2, 0, 2);
-    addBlock(s, 7, 2, 3, 0, 2, 0, 2);
-    addBlock(s, 5, 3, 4, 0, 2, 0, 2);
-    addBlock(s, 2, 4, 5, 0, 2, 0, 2);
-    s.recomputeDerived();
+    test::zoneWall(s);
     const CalculationResult r = solve(s);
     ASSERT_TRUE(r.succeeded()) << r.message;
     EXPECT_EQ(r.variables, r.corners + 1);
