@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace velda::bench {
 
@@ -40,6 +42,11 @@ void makeBalcony(ModelStore& s, double h)
     const std::vector<double> X = balconyPlanes(0, h), Y = balconyPlanes(1, h), Z = balconyPlanes(2, h);
     const std::vector<double>* axes[3] = {&X, &Y, &Z};
     for (int a = 0; a < 3; ++a) {
+        if (axes[a]->size() - 1 > s.axis(a).w.size()) {
+            std::fprintf(stderr, "a cell size of %g mm gives %zu cells along an axis, more than a model holds (%zu)\n",
+                         h, axes[a]->size() - 1, s.axis(a).w.size());
+            std::exit(2);
+        }
         s.axis(a).n = uint16_t(axes[a]->size() - 1);
         for (size_t i = 0; i + 1 < axes[a]->size(); ++i) s.axis(a).w[i] = float((*axes[a])[i + 1] - (*axes[a])[i]);
     }

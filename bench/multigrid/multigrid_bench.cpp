@@ -3,10 +3,11 @@
 // held and the largest temperature difference between the two fields.
 //
 //   multigrid_bench [--sizes 0.2,1,4] [--threads N] [--runs R] [--tolerance T] [--degree D] [--strength S]
-//                   [--no-ic]
+//                   [--no-ic] [--model FILE.vdt]
 //
 // Sizes in millions of nodes; every figure is the median of R runs. --no-ic leaves IC(0) out (for
-// quick comparisons of multigrid settings on a busy machine, where IC(0) takes long).
+// quick comparisons of multigrid settings on a busy machine, where IC(0) takes long); --model
+// solves the system of a model file instead of the balcony's.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,6 +21,7 @@
 
 #include "bench/common/balcony_model.h"
 #include "core/model/cell_grid.h"
+#include "core/model/model_file.h"
 #include "core/model/model_store.h"
 #include "core/solver/discretisation.h"
 #include "core/solver/incomplete_cholesky.h"
@@ -31,6 +33,23 @@ using namespace velda;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+/// A line of /proc/self/status in KB ("VmRSS", "VmHWM"); 0 where there is none.
+long statusKb(const char* key)
+{
+    long kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        const size_t n = std::strlen(key);
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, key, n) == 0 && line[n] == ':') {
+                kb = std::atol(line + n + 1);
+                break;
+            }
+        std::fclose(f);
+    }
+    return kb;
+}
 
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -110,6 +129,7 @@ int main(int argc, char** argv)
     int threads = availableProcessors(), runs = 3;
     double tol = 1e-8;
     bool withIc = true;
+    std::string modelPath;
     MultigridSettings settings;
     for (int a = 1; a < argc; ++a) {
         if (!std::strcmp(argv[a], "--sizes") && a + 1 < argc)
@@ -124,13 +144,15 @@ int main(int argc, char** argv)
             settings.strength = std::atof(argv[++a]);
         else if (!std::strcmp(argv[a], "--no-ic"))
             withIc = false;
+        else if (!std::strcmp(argv[a], "--model") && a + 1 < argc)
+            modelPath = argv[++a];
         else if (!std::strcmp(argv[a], "--tolerance") && a + 1 < argc)
             tol = std::atof(argv[++a]);
         else {
             std::fprintf(
                 stderr,
                 "usage: %s [--sizes 0.2,1,4] [--threads N] [--runs R] [--tolerance T] [--degree D] [--strength S] "
-                "[--no-ic]\n",
+                "[--no-ic] [--model FILE.vdt]\n",
                 argv[0]);
             return 2;
         }
@@ -139,14 +161,32 @@ int main(int argc, char** argv)
     std::printf("threads %d, runs %d (medians), tolerance %g, load average %.1f\n", threads, runs, tol, loadAverage());
     std::printf("%9s %-10s %8s %8s %8s %6s %10s %10s\n", "nodes", "precond", "setup s", "solve s", "total s", "its",
                 "bytes/node", "max dT K");
+    if (!modelPath.empty()) sizes = {0};  // one model file instead of the balcony's sizes
     for (double size : sizes) {
         ModelStore s;
-        bench::makeBalcony(s, cellSizeFor(size * 1e6));
+        if (!modelPath.empty()) {
+            const FileResult read = readModelFile(s, ParameterSet{}, modelPath, false);
+            if (!read.ok()) {
+                std::fprintf(stderr, "%s: cannot read the model\n", modelPath.c_str());
+                return 1;
+            }
+        } else {
+            bench::makeBalcony(s, cellSizeFor(size * 1e6));
+        }
+        auto t0 = Clock::now();
         s.cellGrid = std::make_unique<CellGrid>(paintCellGrid(s));
+        const double painting = since(t0);
+        t0 = Clock::now();
         numberNodes(s, nullptr, par);
+        const double numbering = since(t0);
+        t0 = Clock::now();
         SystemMatrix a;
         buildPattern(s, a, nullptr, par);
+        const double pattern = since(t0);
+        t0 = Clock::now();
         assemble(s, a, nullptr, par);
+        std::printf("    system, s: painting %.3f, numbering %.3f, pattern %.3f, assembly %.3f\n", painting, numbering,
+                    pattern, since(t0));
         Run ic, mg;
         std::vector<double> icSetup, icSolve, mgSetup, mgSolve;
         for (int k = 0; k < runs; ++k) {
@@ -162,15 +202,30 @@ int main(int argc, char** argv)
                 ic.bytes = solver.bytes();
             }
             {
+                const long rssBefore = statusKb("VmRSS"), peakBefore = statusKb("VmHWM");
                 auto t = Clock::now();
                 MultigridPreconditioner m(a, par, settings);
                 m.setup();
                 mgSetup.push_back(since(t));
+                // The set-up's own peak, where nothing before it reached higher (the first run
+                // without IC(0)).
+                if (k == 0 && peakBefore <= rssBefore + 1024)
+                    std::printf("    set-up peak %.1f bytes per node above what was held before it\n",
+                                double(statusKb("VmHWM") - rssBefore) * 1024.0 / double(a.n));
                 t = Clock::now();
                 mg.iterations = pcg(
                     a, par, [&](const double* r, double* z) { return m.apply(r, z); }, mg.x, tol);
                 mgSolve.push_back(since(t));
                 mg.bytes = m.bytes();
+                if (k == 0) {
+                    const MultigridSetupTimes& st = m.setupTimes();
+                    std::printf(
+                        "    set-up steps, s: smoother %.3f, aggregation %.3f, weights and members %.3f, "
+                        "interpolation %.3f, finest product %.3f, coarse products %.3f, coarse solve and "
+                        "vectors %.3f\n",
+                        st.smoother, st.aggregation, st.weights, st.interpolation, st.finestProduct, st.coarseProducts,
+                        st.vectors);
+                }
                 if (k == 0)
                     for (int l = 1; l < m.levels(); ++l)
                         std::printf("    level %d: %9d rows, %5.1f entries per row, interpolation %5.2f per fine row\n",
