@@ -1,6 +1,10 @@
 #include "core/model/large_vector.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -26,6 +30,30 @@ void adviseHugePages(void* data, size_t bytes)
     (void)data;
     (void)bytes;
 #endif
+}
+
+void touchLargeStorage(void* data, size_t bytes)
+{
+    adviseHugePages(data, bytes);
+    if (!data || bytes < kLeastBytes) return;
+    constexpr size_t kPage = 4096, kSlice = size_t(4) << 20;
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, bytes / kSlice);
+    auto touch = [&](size_t t) {
+        char* p = static_cast<char*>(data);
+        const size_t first = bytes * t / threads, last = bytes * (t + 1) / threads;
+        for (size_t b = first; b < last; b += kPage) p[b] = 0;
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(threads - 1);
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(touch, t);
+        } catch (const std::system_error&) {  // no thread to be had: this one does that share
+            touch(t);
+        }
+    }
+    touch(0);
+    for (std::thread& th : pool) th.join();
 }
 
 }  // namespace velda

@@ -6,6 +6,9 @@
 // than building the system. Where the system allows it (Linux with transparent huge pages in
 // "madvise" mode, the common default), an array of several megabytes is asked for 2 MB pages,
 // which take one fault each and fewer translation misses in the random reads of the solver.
+// The first write to memory that the host has taken back is dearer still, a few seconds per
+// gigabyte on one thread; spread over the cores it costs a tenth of that. So a large vector's
+// pages are first written by several threads before it is filled.
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -16,13 +19,18 @@ namespace velda {
 /// written. Does nothing for less than a few megabytes or where the system has no such advice.
 void adviseHugePages(void* data, size_t bytes);
 
-/// A vector of n copies of `value` whose storage was advised before it was first written.
+/// Advises [data, data + bytes) as adviseHugePages does and writes a zero byte to each of its
+/// pages from several threads (as many as the machine has cores, one per 4 MB at most): for
+/// memory not yet written that will hold values of a trivial type.
+void touchLargeStorage(void* data, size_t bytes);
+
+/// A vector of n copies of `value` whose storage was advised and touched before it was filled.
 template <class T>
 std::vector<T> largeVector(size_t n, const T& value = T())
 {
     std::vector<T> v;
     v.reserve(n);
-    adviseHugePages(v.data(), n * sizeof(T));
+    touchLargeStorage(v.data(), n * sizeof(T));
     v.assign(n, value);
     return v;
 }
