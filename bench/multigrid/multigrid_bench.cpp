@@ -220,11 +220,11 @@ int main(int argc, char** argv)
                 if (k == 0) {
                     const MultigridSetupTimes& st = m.setupTimes();
                     std::printf(
-                        "    set-up steps, s: smoother %.3f, aggregation %.3f, weights and members %.3f, "
-                        "interpolation %.3f, finest product %.3f, coarse products %.3f, coarse solve and "
-                        "vectors %.3f\n",
-                        st.smoother, st.aggregation, st.weights, st.interpolation, st.finestProduct, st.coarseProducts,
-                        st.vectors);
+                        "    set-up steps, s: smoother %.3f, strength %.3f, aggregation %.3f, weights %.3f, "
+                        "members %.3f, interpolation %.3f, finest product %.3f, coarse products %.3f, coarse "
+                        "solve and vectors %.3f\n",
+                        st.smoother, st.strength, st.aggregation, st.weights, st.members, st.interpolation,
+                        st.finestProduct, st.coarseProducts, st.vectors);
                 }
                 if (k == 0)
                     for (int l = 1; l < m.levels(); ++l)

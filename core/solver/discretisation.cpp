@@ -37,13 +37,15 @@ namespace {
 
 /// Runs rowBody(j) for the rows j = 0..py−1 of a grid of px × py × pz points in parallel, in
 /// chunks of about 10000 points per thread (and at least the parallel threshold), polling for
-/// interruption between chunks.
+/// interruption between chunks. A chunk has at least four rows per thread: a row of a large grid
+/// holds many more points than that, and a chunk of fewer rows than threads leaves threads idle.
 template <class RowBody>
 void forRows(int32_t px, int32_t py, int32_t pz, InterruptionPoll* poll, const ParallelSettings& par, RowBody rowBody)
 {
     const int64_t perRow = std::max<int64_t>(1, int64_t(px) * pz);
     const int64_t points = std::max<int64_t>(int64_t(par.threshold) + 1, int64_t(10000) * par.threads);
-    const int32_t rowsPerChunk = int32_t(std::max<int64_t>(1, (points + perRow - 1) / perRow));
+    const int32_t rowsPerChunk =
+        int32_t(std::max<int64_t>({1, (points + perRow - 1) / perRow, par.threads > 1 ? 4 * int64_t(par.threads) : 1}));
     for (int32_t first = 0; first < py; first += rowsPerChunk) {
         const int32_t last = std::min(py, first + rowsPerChunk);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(par.threads) if (par.splits(int64_t(last - first) * perRow))

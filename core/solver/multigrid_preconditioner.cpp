@@ -736,6 +736,7 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
         l.strength2 = eps * eps;
         // The strong couplings: on the finest level one bit per grid neighbour, found once.
         if (k == 0) l.strongNeighbours = strongCornerNeighbours(l, m_a, par);
+        clock.to(m_times.strength);
         const int32_t coarse = withRows(k, [&](const auto& rows) {
             if (k == 0)
                 return aggregate(
@@ -749,8 +750,9 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
         }
         pollInterruption(poll);
         withRows(k, [&](const auto& rows) { interpolationWeights(l, rows, par); });
-        collectMembers(l, coarse);
         clock.to(m_times.weights);
+        collectMembers(l, coarse);
+        clock.to(m_times.members);
         pollInterruption(poll);
         auto next = std::make_unique<MultigridLevel>();
         next->n = coarse;

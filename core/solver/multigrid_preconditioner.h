@@ -46,8 +46,8 @@ struct MultigridSettings {
 
 /// Seconds of the last set-up by step, summed over the levels: for the benchmark.
 struct MultigridSetupTimes {
-    double smoother = 0, aggregation = 0, weights = 0, interpolation = 0, finestProduct = 0, coarseProducts = 0,
-           vectors = 0;
+    double smoother = 0, strength = 0, aggregation = 0, weights = 0, members = 0, interpolation = 0, finestProduct = 0,
+           coarseProducts = 0, vectors = 0;
 };
 
 class MultigridPreconditioner final : public Preconditioner {
