@@ -27,6 +27,10 @@ struct MultigridLevel {
     int32_t n = 0;
     int32_t firstOwn = 0;                       ///< rows firstOwn..n−1 are zone variables (or their coarse variables)
     SparseMatrix a;                             ///< the level's matrix; empty on the finest, which uses the system
+    /// The values of `a` in single precision, for the cycle, once the next level is built from
+    /// them (a.val is then empty): the cycle reads a coarse matrix a dozen times, and its values'
+    /// rounding is far below what a preconditioner needs; the products stay in double precision.
+    std::vector<float> singleVal;
     std::vector<float> invDiag;                 ///< 1 / a_ii (0 for a row without a positive diagonal)
     double upper = 1;                           ///< an upper bound of the spectrum of D⁻¹·A (Gershgorin)
     double strength2 = 0;                       ///< ε²: a_ij is strong when a_ij < 0 and a_ij²/(a_ii·a_jj) > ε²
@@ -106,23 +110,38 @@ struct SystemRows {
     }
 };
 
-/// The rows of a coarse level.
+/// The rows of a coarse level, its values in double or (in the cycle) single precision.
+template <class Value = double>
 struct MatrixRows {
     const SparseMatrix& a;
+    const Value* val = a.val.data();
     int64_t entries() const { return a.entries(); }
     template <class F>
     void forRow(int32_t i, F&& f) const
     {
-        for (int64_t e = a.start[size_t(i)]; e < a.start[size_t(i) + 1]; ++e) f(a.col[size_t(e)], a.val[size_t(e)]);
+        for (int64_t e = a.start[size_t(i)]; e < a.start[size_t(i) + 1]; ++e)
+            f(a.col[size_t(e)], double(val[size_t(e)]));
     }
     double product(int32_t i, const double* p) const
     {
         double s = 0;
         for (int64_t e = a.start[size_t(i)]; e < a.start[size_t(i) + 1]; ++e)
-            s += a.val[size_t(e)] * p[a.col[size_t(e)]];
+            s += double(val[size_t(e)]) * p[a.col[size_t(e)]];
         return s;
     }
 };
+
+/// Rounds a level's matrix values to single precision for the cycle and frees the double ones.
+void toSinglePrecision(MultigridLevel& l, const ParallelSettings& par)
+{
+    const int64_t n = l.a.entries();
+    l.singleVal = largeVector(size_t(n), 0.0f);
+    const double* v = l.a.val.data();
+    float* out = l.singleVal.data();
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(n))
+    for (int64_t e = 0; e < n; ++e) out[e] = float(v[e]);
+    l.a.val = std::vector<double>();
+}
 
 /// 1 / a_ii and the Gershgorin bound of D⁻¹·A (the largest absolute row sum), in the diagonal the
 /// smoother uses.
@@ -672,7 +691,9 @@ template <class Body>
 decltype(auto) MultigridPreconditioner::withRows(size_t level, Body&& body) const
 {
     if (level == 0) return body(SystemRows{m_a});
-    return body(MatrixRows{m_levels[level]->a});
+    const MultigridLevel& l = *m_levels[level];
+    if (l.a.val.empty() && !l.singleVal.empty()) return body(MatrixRows<float>{l.a, l.singleVal.data()});
+    return body(MatrixRows{l.a});
 }
 
 int MultigridPreconditioner::levels() const { return int(m_levels.size()); }
@@ -691,7 +712,7 @@ size_t MultigridPreconditioner::bytes() const
     size_t b = m_coarseFactor.capacity() * sizeof(double);
     for (const auto& l : m_levels) {
         b += l->a.bytes() + l->p.bytes() + l->r.bytes() + l->strongNeighbours.capacity();
-        b += (l->invDiag.capacity() + l->scale.capacity()) * sizeof(float);
+        b += (l->invDiag.capacity() + l->scale.capacity() + l->singleVal.capacity()) * sizeof(float);
         b += (l->agg.capacity() + l->memberStart.capacity() + l->members.capacity()) * sizeof(int32_t);
         b += l->f.bytes() + l->x.bytes() + l->res.bytes() + l->d.bytes() + l->q.bytes();
     }
@@ -797,6 +818,7 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
             pollInterruption(poll);
             l.r = transpose(p);
             next->a = galerkinProduct(rows, storedRows(l.r), storedRows(p), coarse, par);
+            toSinglePrecision(l, par);
             l.p = std::move(p);
             clock.to(m_times.coarseProducts);
             l.agg = {};
@@ -815,6 +837,8 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
         } else {
             m_coarseFactor = denseCholesky(sparseFromSystem(m_a));
         }
+    } else if (m_levels.size() > 1) {
+        toSinglePrecision(last, par);
     }
     for (size_t k = 0; k < m_levels.size(); ++k) {
         MultigridLevel& l = *m_levels[k];
