@@ -25,8 +25,8 @@ namespace velda {
 /// few per cent of its size, P and Pᵀ are stored.
 struct MultigridLevel {
     int32_t n = 0;
-    int32_t firstOwn = 0;                       ///< rows firstOwn..n−1 are zone variables (or their coarse variables)
-    SparseMatrix a;                             ///< the level's matrix; empty on the finest, which uses the system
+    int32_t firstOwn = 0;  ///< rows firstOwn..n−1 are zone variables (or their coarse variables)
+    SparseMatrix a;        ///< the level's matrix; empty on the finest, which uses the system
     /// The values of `a` in single precision, for the cycle, once the next level is built from
     /// them (a.val is then empty): the cycle reads a coarse matrix a dozen times, and its values'
     /// rounding is far below what a preconditioner needs; the products stay in double precision.
