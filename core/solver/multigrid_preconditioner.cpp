@@ -506,12 +506,14 @@ private:
 /// possibly more than once; pRow(i, out) calls out(c, w) for the entries of row i, a column
 /// possibly more than once. Only the upper half of each row is computed; the lower half is its
 /// mirror, so that the result is symmetric to the last bit and the strength of a coupling and the
-/// cycle's Pᵀ are exactly those of the transpose. The rows are computed in shares on all threads,
-/// kept in each thread's chunks and copied into the matrix at the end, so that for a while the
-/// chunks hold half as much again as the matrix.
+/// cycle's Pᵀ are exactly those of the transpose. lastColumn[k] is the largest column of row k
+/// of P (−1 for an empty row): a row of P whose columns all lie below c adds nothing to the upper
+/// half of row c, so u_k is not even summed for it. The rows are computed in shares on all
+/// threads, kept in each thread's chunks and copied into the matrix at the end, so that for a
+/// while the chunks hold half as much again as the matrix.
 template <class Rows, class PColumn, class PRow>
-SparseMatrix galerkinProduct(const Rows& rows, const PColumn& pColumn, const PRow& pRow, int32_t coarse,
-                             const ParallelSettings& par)
+SparseMatrix galerkinProduct(const Rows& rows, const PColumn& pColumn, const PRow& pRow, const int32_t* lastColumn,
+                             int32_t coarse, const ParallelSettings& par)
 {
     const int32_t shareRows = std::clamp(coarse / 256, 16, kProductShare);
     const int32_t shares = (coarse + shareRows - 1) / shareRows;
@@ -549,7 +551,10 @@ SparseMatrix galerkinProduct(const Rows& rows, const PColumn& pColumn, const PRo
                 u.clear();
                 for (size_t e = 0; e < column.size(); ++e) {
                     const double pic = column.sum(e);
-                    if (pic != 0) rows.forRow(column.key(e), [&](int32_t k, double a) { u.add(k, pic * a); });
+                    if (pic != 0)
+                        rows.forRow(column.key(e), [&](int32_t k, double a) {
+                            if (lastColumn[k] >= c) u.add(k, pic * a);
+                        });
                 }
                 row.clear();
                 for (size_t e = 0; e < u.size(); ++e) {
@@ -783,12 +788,18 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
             auto pRow = [&](int32_t i, auto&& out) { interpolationRow(l, i, strongOf, out); };
             int64_t terms = 0;
             const int32_t n = l.n;
+            WorkBuffer<int32_t> lastColumn;
+            lastColumn.allocate(size_t(n));
+            int32_t* last = lastColumn.data();
 #pragma omp parallel for schedule(static) reduction(+ : terms) num_threads(par.threads) if (par.splits(n))
             for (int32_t i = 0; i < n; ++i) {
                 if (l.own(i))
                     ++terms;
                 else if (l.scale[size_t(i)] > 0)
                     terms += 1 + std::popcount(unsigned(l.strongNeighbours[size_t(i)]));
+                int32_t highest = -1;
+                pRow(i, [&](int32_t c, double) { highest = std::max(highest, c); });
+                last[i] = highest;
             }
             l.interpolationEntries = terms;
             clock.to(m_times.interpolation);
@@ -808,7 +819,7 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
                     });
                 }
             };
-            next->a = galerkinProduct(SystemRows{m_a}, pColumn, pRow, coarse, par);
+            next->a = galerkinProduct(SystemRows{m_a}, pColumn, pRow, last, coarse, par);
             clock.to(m_times.finestProduct);
         } else {
             const MatrixRows rows{l.a};
@@ -817,7 +828,12 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
             clock.to(m_times.interpolation);
             pollInterruption(poll);
             l.r = transpose(p);
-            next->a = galerkinProduct(rows, storedRows(l.r), storedRows(p), coarse, par);
+            std::vector<int32_t> lastColumn = largeVector(size_t(l.n), int32_t(-1));
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(l.n))
+            for (int32_t i = 0; i < l.n; ++i)
+                for (int64_t e = p.start[size_t(i)]; e < p.start[size_t(i) + 1]; ++e)
+                    lastColumn[size_t(i)] = std::max(lastColumn[size_t(i)], p.col[size_t(e)]);
+            next->a = galerkinProduct(rows, storedRows(l.r), storedRows(p), lastColumn.data(), coarse, par);
             toSinglePrecision(l, par);
             l.p = std::move(p);
             clock.to(m_times.coarseProducts);
