@@ -532,7 +532,7 @@ SparseMatrix galerkinProduct(const Rows& rows, const PColumn& pColumn, const PRo
     const bool split = par.splits(rows.entries());
     const int threads = split ? std::max(1, par.threads) : 1;
     // About a quarter of a thread's part of the result (some 40 entries a row) per chunk.
-    const size_t chunkEntries = std::clamp<size_t>(size_t(coarse) * 10 / size_t(threads), 1 << 16, 1 << 21);
+    const size_t chunkEntries = std::clamp<size_t>(size_t(coarse) * 10 / size_t(threads), 1 << 12, 1 << 21);
     std::vector<EntryChunks> chunks(static_cast<size_t>(threads), EntryChunks(chunkEntries));
 #pragma omp parallel num_threads(par.threads) if (split)
     {
