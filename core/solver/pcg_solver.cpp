@@ -46,14 +46,13 @@ struct BalanceSchedule {
 }  // namespace
 
 PcgSolver::PcgSolver(const SystemMatrix& m, Preconditioner& preconditioner, const ParallelSettings& parallel)
-    : m_a(m), m_preconditioner(preconditioner), m_parallel(parallel), m_balance(m), m_r(largeVector(size_t(m.n), 0.0)),
-      m_z(largeVector(size_t(m.n), 0.0)), m_p(largeVector(size_t(m.n), 0.0)), m_q(largeVector(size_t(m.n), 0.0))
+    : m_a(m), m_preconditioner(preconditioner), m_parallel(parallel), m_balance(m)
 {
 }
 
 size_t PcgSolver::bytes() const
 {
-    return (m_r.capacity() + m_z.capacity() + m_p.capacity() + m_q.capacity()) * sizeof(double) + m_balance.bytes();
+    return m_r.bytes() + m_z.capacity() * sizeof(double) + m_p.bytes() + m_q.bytes() + m_balance.bytes();
 }
 
 void PcgSolver::startResidual(double* x, bool& fieldPresent)
@@ -141,6 +140,12 @@ CycleResult PcgSolver::iterate(double* x, bool& fieldPresent, const CalculationS
     st.iteration = 0;
     st.completed = 0;
     st.objectDivergence = st.nodeDivergence = 200;
+    // The vectors are made at the first cycle, after the preconditioner's set-up: they take the
+    // memory its work storage gave back, which costs less to write first than fresh memory.
+    if (m_r.size() != size_t(m_a.n)) {
+        for (WorkBuffer<double>* v : {&m_r, &m_p, &m_q}) v->allocate(size_t(m_a.n));
+        m_z = largeVector(size_t(m_a.n), 0.0);
+    }
     startResidual(x, fieldPresent);
     pollInterruption(poll);
 

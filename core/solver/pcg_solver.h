@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/model/large_vector.h"
 #include "core/model/model_settings.h"
 #include "core/solver/balance_evaluation.h"
 #include "core/solver/parallel.h"
@@ -73,7 +74,10 @@ private:
     Preconditioner& m_preconditioner;
     ParallelSettings m_parallel;
     BalanceEvaluation m_balance;
-    std::vector<double> m_r, m_z, m_p, m_q;
+    WorkBuffer<double> m_r, m_p, m_q;  ///< each written before it is read
+    /// Cleared: the IC(0) sweeps read a row's own entry, times a zero factor, where it lacks a
+    /// neighbour, before they write it.
+    std::vector<double> m_z;
 };
 
 }  // namespace velda
