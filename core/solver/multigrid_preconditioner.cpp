@@ -698,7 +698,7 @@ decltype(auto) MultigridPreconditioner::withRows(size_t level, Body&& body) cons
     if (level == 0) return body(SystemRows{m_a});
     const MultigridLevel& l = *m_levels[level];
     if (l.a.val.empty() && !l.singleVal.empty()) return body(MatrixRows<float>{l.a, l.singleVal.data()});
-    return body(MatrixRows{l.a});
+    return body(MatrixRows<>{l.a});
 }
 
 int MultigridPreconditioner::levels() const { return int(m_levels.size()); }
@@ -822,7 +822,7 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
             next->a = galerkinProduct(SystemRows{m_a}, pColumn, pRow, last, coarse, par);
             clock.to(m_times.finestProduct);
         } else {
-            const MatrixRows rows{l.a};
+            const MatrixRows<> rows{l.a};
             SparseMatrix p = explicitInterpolation(l, strongFromRows(l, rows), rows.entries(), coarse, par);
             l.interpolationEntries = p.entries();
             clock.to(m_times.interpolation);
