@@ -350,17 +350,30 @@ inline auto storedRows(const SparseMatrix& p)
     };
 }
 
-/// The rows of each aggregate in ascending order (a counting sort of agg).
-void collectMembers(MultigridLevel& l, int32_t coarse)
+/// The rows of each aggregate in ascending order (a counting sort of agg; on several threads the
+/// rows of an aggregate come in any order and are sorted after).
+void collectMembers(MultigridLevel& l, int32_t coarse, const ParallelSettings& par)
 {
+    const int32_t n = l.n;
+    const int32_t* agg = l.agg.data();
+    const bool split = par.splits(n);
     l.memberStart.assign(size_t(coarse) + 1, 0);
-    for (int32_t c : l.agg)
-        if (c >= 0) ++l.memberStart[size_t(c) + 1];
+    int32_t* count = l.memberStart.data() + 1;
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (split)
+    for (int32_t i = 0; i < n; ++i)
+        if (agg[i] >= 0) std::atomic_ref<int32_t>(count[agg[i]]).fetch_add(1, std::memory_order_relaxed);
     for (size_t c = 0; c < size_t(coarse); ++c) l.memberStart[c + 1] += l.memberStart[c];
     assignLarge(l.members, size_t(l.memberStart.back()), int32_t(0));
     std::vector<int32_t> next(l.memberStart.begin(), l.memberStart.end() - 1);
-    for (int32_t i = 0; i < l.n; ++i)
-        if (l.agg[size_t(i)] >= 0) l.members[size_t(next[size_t(l.agg[size_t(i)])]++)] = i;
+    int32_t* members = l.members.data();
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (split)
+    for (int32_t i = 0; i < n; ++i)
+        if (agg[i] >= 0)
+            members[std::atomic_ref<int32_t>(next[size_t(agg[i])]).fetch_add(1, std::memory_order_relaxed)] = i;
+    if (!split) return;
+    const int32_t* start = l.memberStart.data();
+#pragma omp parallel for schedule(static) num_threads(par.threads)
+    for (int32_t c = 0; c < coarse; ++c) std::sort(members + start[c], members + start[c + 1]);
 }
 
 /// P with its duplicate columns merged, for the Galerkin product: the rows of each share found
@@ -777,7 +790,7 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
         pollInterruption(poll);
         withRows(k, [&](const auto& rows) { interpolationWeights(l, rows, par); });
         clock.to(m_times.weights);
-        collectMembers(l, coarse);
+        collectMembers(l, coarse, par);
         clock.to(m_times.members);
         pollInterruption(poll);
         auto next = std::make_unique<MultigridLevel>();
@@ -827,7 +840,7 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
             l.interpolationEntries = p.entries();
             clock.to(m_times.interpolation);
             pollInterruption(poll);
-            l.r = transpose(p);
+            l.r = transpose(p, par);
             std::vector<int32_t> lastColumn = largeVector(size_t(l.n), int32_t(-1));
 #pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(l.n))
             for (int32_t i = 0; i < l.n; ++i)

@@ -452,6 +452,17 @@ TEST(SparseMatrix, ProductAndTransposeOfTheSystem)
     a.multiply(x.data(), t.data());
     a.multiply(t.data(), y1.data());
     for (size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(y1[i], y2[i], 1e-10 * (1 + std::abs(y1[i])));
+    // On several threads (rows shared out a thousand at a time, so a few thousand rows) the
+    // transpose is the same to the last bit, its rows' columns ascending.
+    ModelStore larger;
+    roomZone(larger, 4);
+    SystemMatrix ml;
+    assembleSystem(larger, ml);
+    const SparseMatrix al = sparseFromSystem(ml);
+    const SparseMatrix t1 = transpose(al), t3 = transpose(al, ParallelSettings{.threads = 3, .threshold = 0});
+    EXPECT_EQ(t1.start, t3.start);
+    EXPECT_EQ(t1.col, t3.col);
+    EXPECT_EQ(t1.val, t3.val);
 }
 
 }  // namespace

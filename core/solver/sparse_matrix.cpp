@@ -1,6 +1,7 @@
 #include "core/solver/sparse_matrix.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "core/model/large_vector.h"
 
@@ -65,24 +66,52 @@ SparseMatrix sparseFromSystem(const SystemMatrix& m, const ParallelSettings& par
     return a;
 }
 
-SparseMatrix transpose(const SparseMatrix& a)
+SparseMatrix transpose(const SparseMatrix& a, const ParallelSettings& par)
 {
     SparseMatrix t;
     t.rows = a.cols;
     t.cols = a.rows;
     t.start.assign(size_t(t.rows) + 1, 0);
-    for (int32_t c : a.col) ++t.start[size_t(c) + 1];
+    const int64_t entries = a.entries();
+    const bool split = par.splits(entries);
+    int64_t* count = t.start.data() + 1;
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (split)
+    for (int64_t e = 0; e < entries; ++e)
+        std::atomic_ref<int64_t>(count[a.col[size_t(e)]]).fetch_add(1, std::memory_order_relaxed);
     for (size_t r = 0; r < size_t(t.rows); ++r) t.start[r + 1] += t.start[r];
     t.col = largeVector(a.col.size(), int32_t(0));
     t.val = largeVector(a.val.size(), 0.0);
     std::vector<int64_t> next(t.start.begin(), t.start.end() - 1);
-    // Rows of A in ascending order, so every row of Aᵀ gets ascending columns.
+#pragma omp parallel for schedule(dynamic, 1024) num_threads(par.threads) if (split)
     for (int32_t r = 0; r < a.rows; ++r)
         for (int64_t e = a.start[size_t(r)]; e < a.start[size_t(r) + 1]; ++e) {
-            const int64_t to = next[size_t(a.col[size_t(e)])]++;
+            const int64_t to =
+                std::atomic_ref<int64_t>(next[size_t(a.col[size_t(e)])]).fetch_add(1, std::memory_order_relaxed);
             t.col[size_t(to)] = r;
             t.val[size_t(to)] = a.val[size_t(e)];
         }
+    // On one thread the rows of A came in ascending order; on several, each row of Aᵀ is sorted
+    // by its columns (an insertion sort of runs that are mostly in order already), so that the
+    // result does not depend on the threads.
+    if (split) {
+#pragma omp parallel for schedule(dynamic, 256) num_threads(par.threads)
+        for (int32_t r = 0; r < t.rows; ++r) {
+            int32_t* col = t.col.data() + t.start[size_t(r)];
+            double* val = t.val.data() + t.start[size_t(r)];
+            const int64_t n = t.start[size_t(r) + 1] - t.start[size_t(r)];
+            for (int64_t e = 1; e < n; ++e) {
+                const int32_t kc = col[e];
+                const double kv = val[e];
+                int64_t f = e;
+                for (; f > 0 && col[f - 1] > kc; --f) {
+                    col[f] = col[f - 1];
+                    val[f] = val[f - 1];
+                }
+                col[f] = kc;
+                val[f] = kv;
+            }
+        }
+    }
     return t;
 }
 

@@ -54,8 +54,8 @@ inline void forEachEntry(const SystemMatrix& m, int32_t i, F&& f)
 /// The whole system (corners and zones) in compressed rows, without its zero coefficients.
 SparseMatrix sparseFromSystem(const SystemMatrix& m, const ParallelSettings& parallel = {});
 
-/// Aᵀ.
-SparseMatrix transpose(const SparseMatrix& a);
+/// Aᵀ, every row's columns ascending.
+SparseMatrix transpose(const SparseMatrix& a, const ParallelSettings& parallel = {});
 
 /// A·B (A.cols == B.rows), every row's entries in the order of their first contribution.
 SparseMatrix product(const SparseMatrix& a, const SparseMatrix& b, const ParallelSettings& parallel = {});
