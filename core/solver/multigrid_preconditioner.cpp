@@ -652,21 +652,8 @@ SparseMatrix galerkinProduct(const Rows& rows, const PColumn& pColumn, const PRo
     // The mirrored entries came in any order: each row's lower part sorted by column (an
     // insertion sort of a few dozen), so that the result does not depend on the threads.
 #pragma omp parallel for schedule(dynamic, 256) num_threads(par.threads) if (split)
-    for (int32_t c = 0; c < coarse; ++c) {
-        int32_t* col = a.col.data() + a.start[size_t(c)];
-        double* val = a.val.data() + a.start[size_t(c)];
-        for (int32_t e = 1; e < lower[size_t(c)]; ++e) {
-            const int32_t kc = col[e];
-            const double kv = val[e];
-            int32_t f = e;
-            for (; f > 0 && col[f - 1] > kc; --f) {
-                col[f] = col[f - 1];
-                val[f] = val[f - 1];
-            }
-            col[f] = kc;
-            val[f] = kv;
-        }
-    }
+    for (int32_t c = 0; c < coarse; ++c)
+        sortRowByColumn(a.col.data() + a.start[size_t(c)], a.val.data() + a.start[size_t(c)], lower[size_t(c)]);
     return a;
 }
 

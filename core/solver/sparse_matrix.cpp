@@ -91,26 +91,13 @@ SparseMatrix transpose(const SparseMatrix& a, const ParallelSettings& par)
             t.val[size_t(to)] = a.val[size_t(e)];
         }
     // On one thread the rows of A came in ascending order; on several, each row of Aᵀ is sorted
-    // by its columns (an insertion sort of runs that are mostly in order already), so that the
-    // result does not depend on the threads.
+    // by its columns (runs that are mostly in order already), so that the result does not depend
+    // on the threads.
     if (split) {
 #pragma omp parallel for schedule(dynamic, 256) num_threads(par.threads)
-        for (int32_t r = 0; r < t.rows; ++r) {
-            int32_t* col = t.col.data() + t.start[size_t(r)];
-            double* val = t.val.data() + t.start[size_t(r)];
-            const int64_t n = t.start[size_t(r) + 1] - t.start[size_t(r)];
-            for (int64_t e = 1; e < n; ++e) {
-                const int32_t kc = col[e];
-                const double kv = val[e];
-                int64_t f = e;
-                for (; f > 0 && col[f - 1] > kc; --f) {
-                    col[f] = col[f - 1];
-                    val[f] = val[f - 1];
-                }
-                col[f] = kc;
-                val[f] = kv;
-            }
-        }
+        for (int32_t r = 0; r < t.rows; ++r)
+            sortRowByColumn(t.col.data() + t.start[size_t(r)], t.val.data() + t.start[size_t(r)],
+                            t.start[size_t(r) + 1] - t.start[size_t(r)]);
     }
     return t;
 }

@@ -54,6 +54,23 @@ inline void forEachEntry(const SystemMatrix& m, int32_t i, F&& f)
 /// The whole system (corners and zones) in compressed rows, without its zero coefficients.
 SparseMatrix sparseFromSystem(const SystemMatrix& m, const ParallelSettings& parallel = {});
 
+/// Sorts the n entries (col, val) of a row by column: an insertion sort, for rows of a few dozen
+/// entries or rows that are mostly in order already.
+inline void sortRowByColumn(int32_t* col, double* val, int64_t n)
+{
+    for (int64_t e = 1; e < n; ++e) {
+        const int32_t kc = col[e];
+        const double kv = val[e];
+        int64_t f = e;
+        for (; f > 0 && col[f - 1] > kc; --f) {
+            col[f] = col[f - 1];
+            val[f] = val[f - 1];
+        }
+        col[f] = kc;
+        val[f] = kv;
+    }
+}
+
 /// Aᵀ, every row's columns ascending.
 SparseMatrix transpose(const SparseMatrix& a, const ParallelSettings& parallel = {});
 
