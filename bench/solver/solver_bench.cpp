@@ -13,11 +13,17 @@
 // hits them alike. --load N keeps N busy processes running beside all calculations, the MPI
 // ranks' too. At the end, tables of the iterations and times per size.
 //
+// Before each of our runs this process writes and frees as much memory as the larger child takes
+// (320 bytes per node): on a virtual machine whose host takes back free memory, a child's first
+// writes to memory that the system has not handed out lately cost seconds per gigabyte, and the
+// child that follows a smaller one would pay for the difference alone. --cold leaves this out.
+//
 // Usage: solver_bench [--sizes 0.2,1,4,8] [--threads auto,4,...] [--runs R] [--repeat R] [--load N]
-//                     [--ranks K] [--no-eigen] [--no-hypre] [--no-multigrid]
+//                     [--ranks K] [--no-eigen] [--no-hypre] [--no-multigrid] [--cold]
 //        solver_bench --ours H P           (internal: our calculation only, cell size H mm, prec P)
 //        solver_bench --hypre-part FILE R  (internal, under mpirun: hypre on the ranks, R rounds)
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -193,6 +199,19 @@ std::string runChild(const std::vector<std::string>& argv, const std::vector<std
     waitpid(pid, &status, 0);
     ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return out;
+}
+
+/// Writes `bytes` of fresh memory on all threads and gives it back, so that the next child finds
+/// that much memory at hand.
+void warmMemory(size_t bytes)
+{
+    char* p = static_cast<char*>(mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    if (p == MAP_FAILED) return;
+    madvise(p, bytes, MADV_HUGEPAGE);
+    const long pages = long(bytes / 4096);
+#pragma omp parallel for schedule(static)
+    for (long k = 0; k < pages; ++k) p[size_t(k) * 4096] = 1;
+    munmap(p, bytes);
 }
 
 /// Runs our calculation in a child; `threads` 0 leaves the choice to the program.
@@ -605,7 +624,7 @@ int main(int argc, char** argv)
     }
     std::vector<double> sizes{0.2, 1, 4, 8};
     std::vector<int> threadSettings{0};
-    bool eigen = true, hypre = true, multigrid = true;
+    bool eigen = true, hypre = true, multigrid = true, warm = true;
     int repeat = 2, runs = 3, load = 0, ranks = 16;
     for (int a = 1; a < argc; ++a) {
         if (!std::strcmp(argv[a], "--sizes") && a + 1 < argc) {
@@ -628,10 +647,12 @@ int main(int argc, char** argv)
             hypre = false;
         } else if (!std::strcmp(argv[a], "--no-multigrid")) {
             multigrid = false;
+        } else if (!std::strcmp(argv[a], "--cold")) {
+            warm = false;
         } else {
             std::fprintf(stderr,
                          "usage: %s [--sizes 0.2,1,4,8] [--threads auto,4,...] [--runs R] [--repeat R] [--load N] "
-                         "[--ranks K] [--no-eigen] [--no-hypre] [--no-multigrid]\n",
+                         "[--ranks K] [--no-eigen] [--no-hypre] [--no-multigrid] [--cold]\n",
                          argv[0]);
             return 2;
         }
@@ -645,8 +666,11 @@ int main(int argc, char** argv)
                 availableProcessors(), load, loadAverage());
     std::printf(
         "ours: %d runs per preconditioner and thread setting, minimum / median / maximum of the total time; Eigen's "
-        "products on %d threads, hypre one MPI rank and %d ranks; best of %d runs each\n\n",
+        "products on %d threads, hypre one MPI rank and %d ranks; best of %d runs each\n",
         runs, comparisonThreads, ranks, repeat);
+    std::printf("before each of our runs: %s\n\n",
+                warm ? "320 bytes per node of memory written and freed (--cold leaves it out)"
+                     : "nothing (--cold): a run after a smaller one meets fresh memory");
     BusyLoad busy(load);
 
     std::vector<Variant> variants;
@@ -660,6 +684,7 @@ int main(int argc, char** argv)
         for (Variant& v : variants) v.runs.clear();
         for (int k = 0; k < runs; ++k)
             for (Variant& v : variants) {
+                if (warm) warmMemory(size_t(320 * millions * 1e6));
                 const OurRun r = spawnOurs("/proc/self/exe", h, v.threads, v.prec);
                 if (r.n > 0) v.runs.push_back(r);
             }
