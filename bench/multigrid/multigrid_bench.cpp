@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/common/balcony_model.h"
+#include "bench/common/process_memory.h"
 #include "core/model/cell_grid.h"
 #include "core/model/model_file.h"
 #include "core/model/model_store.h"
@@ -33,23 +34,6 @@ using namespace velda;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-/// A line of /proc/self/status in KB ("VmRSS", "VmHWM"); 0 where there is none.
-long statusKb(const char* key)
-{
-    long kb = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        const size_t n = std::strlen(key);
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, key, n) == 0 && line[n] == ':') {
-                kb = std::atol(line + n + 1);
-                break;
-            }
-        std::fclose(f);
-    }
-    return kb;
-}
 
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -202,7 +186,7 @@ int main(int argc, char** argv)
                 ic.bytes = solver.bytes();
             }
             {
-                const long rssBefore = statusKb("VmRSS"), peakBefore = statusKb("VmHWM");
+                const long rssBefore = bench::processStatusKb("VmRSS"), peakBefore = bench::processStatusKb("VmHWM");
                 auto t = Clock::now();
                 MultigridPreconditioner m(a, par, settings);
                 m.setup();
@@ -211,7 +195,7 @@ int main(int argc, char** argv)
                 // without IC(0)).
                 if (k == 0 && peakBefore <= rssBefore + 1024)
                     std::printf("    set-up peak %.1f bytes per node above what was held before it\n",
-                                double(statusKb("VmHWM") - rssBefore) * 1024.0 / double(a.n));
+                                double(bench::processStatusKb("VmHWM") - rssBefore) * 1024.0 / double(a.n));
                 t = Clock::now();
                 mg.iterations = pcg(
                     a, par, [&](const double* r, double* z) { return m.apply(r, z); }, mg.x, tol);

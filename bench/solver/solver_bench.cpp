@@ -45,7 +45,9 @@
 #include <mpi.h>
 
 #include "bench/common/balcony_model.h"
+#include "bench/common/process_memory.h"
 #include "core/model/cell_grid.h"
+#include "core/model/large_vector.h"
 #include "core/model/model_store.h"
 #include "core/model/node_grid.h"
 #include "core/model/temperature_field.h"
@@ -111,38 +113,13 @@ double loadAverage()
     return one;
 }
 
-/// The peak resident size of this process since its start (VmHWM), in KB.
-long peakRssKb()
-{
-    FILE* f = std::fopen("/proc/self/status", "r");
-    long kb = 0;
-    if (f) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
-        std::fclose(f);
-    }
-    return kb;
-}
-
-long currentRssKb()
-{
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    long pages = 0, resident = 0;
-    if (f) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 /// Child mode: our whole calculation only, with preconditioner `prec` (Kerno.prm prec); one line
 /// of figures on stdout.
 int runOurs(double h, int prec)
 {
     ModelStore s;
     bench::makeBalcony(s, h);
-    const long base = currentRssKb();
+    const long base = bench::processStatusKb("VmRSS");
     CalculationOptions options;
     options.parallel = calculationParallelism(0);
     options.preconditioner = prec;
@@ -153,7 +130,7 @@ int runOurs(double h, int prec)
     }
     std::printf("%d %d %d %.6f %.6f %.6f %.6f %.6f %ld %zu %ld %d %d\n", r.variables, r.corners, r.iterations,
                 r.timings.setup, r.timings.assembly, r.timings.iteration, r.timings.results, r.timings.total, base,
-                r.workBytes, peakRssKb(), options.parallel.threads, r.threads);
+                r.workBytes, bench::processStatusKb("VmHWM"), options.parallel.threads, r.threads);
     return 0;
 }
 
@@ -205,12 +182,9 @@ std::string runChild(const std::vector<std::string>& argv, const std::vector<std
 /// that much memory at hand.
 void warmMemory(size_t bytes)
 {
-    char* p = static_cast<char*>(mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return;
-    madvise(p, bytes, MADV_HUGEPAGE);
-    const long pages = long(bytes / 4096);
-#pragma omp parallel for schedule(static)
-    for (long k = 0; k < pages; ++k) p[size_t(k) * 4096] = 1;
+    touchLargeStorage(p, bytes);
     munmap(p, bytes);
 }
 
