@@ -318,10 +318,13 @@ TEST(MultigridPreconditioner, ThreadsGiveTheSameCycle)
 {
     // Every row and every sum is computed in an order fixed by the matrix: the set-up and the
     // cycle on three threads give the one-thread result bit for bit, also with a zone, whose row
-    // sums over many corners.
-    for (auto build : {steelBracket, roomZone}) {
+    // sums over many corners, and with rows enough for the aggregation to run on several ranges
+    // of rows at once (the hollow bricks).
+    using Build = void (*)(ModelStore&, int);
+    for (auto [build, refinement] : {std::pair<Build, int>{steelBracket, 3}, std::pair<Build, int>{roomZone, 3},
+                                     std::pair<Build, int>{hollowBricks, 4}}) {
         ModelStore s;
-        build(s, 3);
+        build(s, refinement);
         SystemMatrix a;
         assembleSystem(s, a);
         const MultigridSettings small{.coarsestRows = 30};
