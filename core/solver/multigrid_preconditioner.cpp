@@ -196,10 +196,15 @@ int32_t aggregate(MultigridLevel& l, const StrongOf& strongOf, int64_t work, con
         if (!any) agg[i] = kRemoved;
     }
     const int64_t length = std::max<int64_t>(kAggregationRange, 2 * int64_t(reach));
-    const int32_t ranges = int32_t(std::max<int64_t>(1, free / length));
+    int32_t ranges = int32_t(std::max<int64_t>(1, free / length));
     // The rows of range r are r·span … (r+1)·span − 1, the last range up to `free`; an aggregate
     // made by range r is numbered r·span + its number within the range until all are counted.
-    const int32_t span = std::max(1, free / ranges + (free % ranges != 0 ? 1 : 0));
+    // The span is a whole multiple of the reach, so that on the grid a range starts with a plane
+    // of nodes: a cut through a plane, between a node and its neighbours of the same plane, left
+    // aggregates in a two-dimensional case that slowed the convergence fivefold.
+    int32_t span = std::max(1, free / ranges + (free % ranges != 0 ? 1 : 0));
+    if (reach > 0) span = int32_t(std::min<int64_t>(free, (int64_t(span) + reach - 1) / reach * reach));
+    ranges = std::max(1, free / span + (free % span != 0 ? 1 : 0));
     std::vector<int32_t> counts(size_t(ranges) + 1, 0);
     auto rangesOfParity = [&](int parity, auto&& body) {
 #pragma omp parallel for schedule(dynamic, 1) num_threads(par.threads) if (split && ranges > 2)
