@@ -35,6 +35,7 @@ struct MultigridLevel {
     double upper = 1;                           ///< an upper bound of the spectrum of D⁻¹·A (Gershgorin)
     double strength2 = 0;                       ///< ε²: a_ij is strong when a_ij < 0 and a_ij²/(a_ii·a_jj) > ε²
     double omega = 0;                           ///< the damping of the interpolation's Jacobi step
+    int32_t taskRows = 2048;                    ///< rows per task of the cycle's loops (rowsPerTask)
     std::vector<int32_t> agg;                   ///< the aggregate of each row, −1 for none
     std::vector<float> scale;                   ///< ω / the row's diagonal without its strong couplings
     std::vector<int32_t> memberStart, members;  ///< the rows of each aggregate, ascending
@@ -63,9 +64,6 @@ constexpr int32_t kMaxDense = 2500;
 /// The aggregation runs on ranges of rows of at least this many (and at least twice the reach of
 /// a strong coupling).
 constexpr int32_t kAggregationRange = 4096;
-/// Rows per task of the cycle's loops, taken by the threads in turn: a thread that the system
-/// deschedules on a busy machine holds up one task, not a fixed share of every loop.
-constexpr int32_t kCycleRows = 2048;
 /// Coarse rows per share of the Galerkin product at most: a small coarse matrix, whose rows are
 /// long, still gets a few hundred shares for the threads.
 constexpr int32_t kProductShare = 1024;
@@ -163,6 +161,7 @@ void prepareSmoother(MultigridLevel& l, const Rows& rows, const ParallelSettings
         bound = std::max(bound, s * double(inv));
     }
     l.upper = bound > 0 ? bound : 1;
+    l.taskRows = rowsPerTask(n, rows.entries());
 }
 
 /// Groups the variables into aggregates (Vaněk, Mandel and Brezina): a variable whose strong
@@ -909,10 +908,9 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
 
 void MultigridPreconditioner::residual(size_t level, const double* f, const double* x, double* r) const
 {
-    const int32_t n = m_levels[level]->n;
+    const int32_t n = m_levels[level]->n, task = m_levels[level]->taskRows;
     withRows(level, [&](const auto& rows) {
-#pragma omp parallel for schedule(dynamic, kCycleRows) \
-    num_threads(m_parallel.threads) if (m_parallel.splits(rows.entries()))
+#pragma omp parallel for schedule(dynamic, task) num_threads(m_parallel.threads) if (m_parallel.splits(rows.entries()))
         for (int32_t i = 0; i < n; ++i) r[i] = f[i] - rows.product(i, x);
     });
 }
@@ -934,18 +932,19 @@ void MultigridPreconditioner::smooth(size_t level, const double* f, double* x, b
     double* next = l.q.data();
     const int threads = m_parallel.threads;
     const int degree = m_settings.smootherDegree;
+    const int32_t task = l.taskRows;
     withRows(level, [&](const auto& rows) {
         // Shared out by the work, the entries: a coarse level has few rows but many entries per row.
         const bool split = m_parallel.splits(rows.entries());
         if (zeroStart) {
-#pragma omp parallel for schedule(dynamic, kCycleRows) num_threads(threads) if (split)
+#pragma omp parallel for schedule(dynamic, task) num_threads(threads) if (split)
             for (int32_t i = 0; i < n; ++i) {
                 res[i] = double(inv[i]) * f[i];
                 d[i] = res[i] / theta;
                 x[i] = degree == 1 ? d[i] : 0.0;
             }
         } else {
-#pragma omp parallel for schedule(dynamic, kCycleRows) num_threads(threads) if (split)
+#pragma omp parallel for schedule(dynamic, task) num_threads(threads) if (split)
             for (int32_t i = 0; i < n; ++i) {
                 res[i] = double(inv[i]) * (f[i] - rows.product(i, x));
                 d[i] = res[i] / theta;
@@ -956,7 +955,7 @@ void MultigridPreconditioner::smooth(size_t level, const double* f, double* x, b
             const double rhoNext = 1 / (2 * sigma - rho);
             const double cd = rhoNext * rho, cr = 2 * rhoNext / delta;
             const bool last = k + 1 == degree;
-#pragma omp parallel for schedule(dynamic, kCycleRows) num_threads(threads) if (split)
+#pragma omp parallel for schedule(dynamic, task) num_threads(threads) if (split)
             for (int32_t i = 0; i < n; ++i) {
                 const double q = rows.product(i, d);
                 res[i] -= double(inv[i]) * q;
@@ -1000,7 +999,7 @@ void MultigridPreconditioner::cycle(size_t level, const double* f, double* x) co
         return;
     }
     const MultigridLevel& c = *m_levels[level + 1];
-    const int32_t n = l.n;
+    const int32_t n = l.n, task = l.taskRows;
     const int threads = m_parallel.threads;
     const bool split = m_parallel.splits(n);
     smooth(level, f, x, true);
@@ -1013,7 +1012,7 @@ void MultigridPreconditioner::cycle(size_t level, const double* f, double* x) co
         cycle(level + 1, fc, xc);
         double* q = l.q.data();
         l.p.multiply(xc, q, m_parallel);
-#pragma omp parallel for schedule(dynamic, kCycleRows) num_threads(threads) if (split)
+#pragma omp parallel for schedule(dynamic, task) num_threads(threads) if (split)
         for (int32_t i = 0; i < n; ++i) x[i] += q[i];
         smooth(level, f, x, false);
         return;
@@ -1025,7 +1024,7 @@ void MultigridPreconditioner::cycle(size_t level, const double* f, double* x) co
     const int32_t* agg = l.agg.data();
     const float* scale = l.scale.data();
     const double keep = 1 - l.omega;
-#pragma omp parallel for schedule(dynamic, kCycleRows) num_threads(threads) if (split)
+#pragma omp parallel for schedule(dynamic, task) num_threads(threads) if (split)
     for (int32_t j = 0; j < n; ++j) {
         if (agg[j] < 0) continue;
         if (l.own(j)) {
@@ -1039,7 +1038,7 @@ void MultigridPreconditioner::cycle(size_t level, const double* f, double* x) co
     const int32_t* ms = l.memberStart.data();
     const int32_t* mem = l.members.data();
     const int32_t coarse = c.n;
-#pragma omp parallel for schedule(dynamic, kCycleRows) num_threads(threads) if (m_parallel.splits(coarse))
+#pragma omp parallel for schedule(dynamic, c.taskRows) num_threads(threads) if (m_parallel.splits(coarse))
     for (int32_t a = 0; a < coarse; ++a) {
         double s = 0;
         for (int32_t e = ms[a]; e < ms[a + 1]; ++e) s += w[mem[e]];
@@ -1047,7 +1046,7 @@ void MultigridPreconditioner::cycle(size_t level, const double* f, double* x) co
     }
     cycle(level + 1, fc, xc);
     // Interpolation x += P·x_c, row by row.
-#pragma omp parallel for schedule(dynamic, kCycleRows) num_threads(threads) if (split)
+#pragma omp parallel for schedule(dynamic, task) num_threads(threads) if (split)
     for (int32_t i = 0; i < n; ++i) {
         double t = 0;
         interpolationRow(

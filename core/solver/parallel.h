@@ -20,6 +20,17 @@ struct ParallelSettings {
     bool splits(int64_t items) const { return threads > 1 && items > threshold; }
 };
 
+/// Rows per task of a loop whose rows hold `entries` entries in all, taken by the threads in
+/// turn: about 16 384 entries a task, from 64 to 2048 rows. A thread that the system deschedules
+/// on a busy machine then holds up one task, not a fixed share of the loop, also where the rows
+/// are few and long (a coarse multigrid level).
+inline int32_t rowsPerTask(int64_t rows, int64_t entries)
+{
+    constexpr int64_t kTaskEntries = 16384;
+    if (rows <= 0 || entries <= 0) return 2048;
+    return int32_t(std::clamp<int64_t>(kTaskEntries * rows / entries, 64, 2048));
+}
+
 /// Items per share of a sum: sums are taken share by share and the shares added in order, so
 /// that a sum has the same bits whatever the number of threads (and a calculation gives the
 /// same numbers on a busy machine as on an idle one).

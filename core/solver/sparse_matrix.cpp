@@ -14,7 +14,8 @@ void SparseMatrix::multiply(const double* x, double* y, const ParallelSettings& 
     const double* v = val.data();
     const int32_t n = rows;
     // Shared out by the work, the entries: a coarse level has few rows but many entries per row.
-#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(entries()))
+    const int32_t task = rowsPerTask(n, entries());
+#pragma omp parallel for schedule(dynamic, task) num_threads(par.threads) if (par.splits(entries()))
     for (int32_t r = 0; r < n; ++r) {
         double sum = 0;
         for (int64_t e = s[r]; e < s[r + 1]; ++e) sum += v[e] * x[c[e]];
