@@ -32,8 +32,8 @@ struct MultigridLevel;
 
 /// Bytes per variable that the levels may hold at most, with what the set-up holds for a while
 /// (the rows of the next level's matrix while they are gathered): for the memory check of a
-/// calculation. About 106 are held after the set-up at 4 M nodes, its work vectors counted whole,
-/// and the set-up's resident peak is 118 to 128 at 0.2 to 4 M nodes (multigrid_bench).
+/// calculation. About 88 are held after the set-up at 0.2 to 4 M nodes, its work vectors counted
+/// whole, and the set-up's resident peak is 101 to 107 there (multigrid_bench).
 inline constexpr uint64_t kMultigridBytesPerNode = 160;
 
 struct MultigridSettings {
