@@ -319,9 +319,9 @@ TEST(MultigridPreconditioner, ThreadsGiveTheSameCycle)
     // Every row and every sum is computed in an order fixed by the matrix: the set-up and the
     // cycle on three threads give the one-thread result bit for bit, also with a zone, whose row
     // sums over many corners, and with rows enough for the aggregation to run on several ranges
-    // of rows at once (the hollow bricks).
+    // of rows at once (the room with its zone, the hollow bricks).
     using Build = void (*)(ModelStore&, int);
-    for (auto [build, refinement] : {std::pair<Build, int>{steelBracket, 3}, std::pair<Build, int>{roomZone, 3},
+    for (auto [build, refinement] : {std::pair<Build, int>{steelBracket, 3}, std::pair<Build, int>{roomZone, 7},
                                      std::pair<Build, int>{hollowBricks, 4}}) {
         ModelStore s;
         build(s, refinement);
