@@ -384,6 +384,17 @@ inline auto storedRows(const SparseMatrix& p)
     };
 }
 
+/// The largest column of each of the n rows of P (−1 for an empty row), for the Galerkin
+/// product; pRow(i, out) calls out(c, w) for the entries of row i.
+template <class PRow>
+std::vector<int32_t> lastColumns(int32_t n, const PRow& pRow, const ParallelSettings& par)
+{
+    std::vector<int32_t> last = largeVector(size_t(n), int32_t(-1));
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(n))
+    for (int32_t i = 0; i < n; ++i) pRow(i, [&](int32_t c, double) { last[size_t(i)] = std::max(last[size_t(i)], c); });
+    return last;
+}
+
 /// The rows of each aggregate in ascending order (a counting sort of agg; on several threads the
 /// rows of an aggregate come in any order and are sorted after).
 void collectMembers(MultigridLevel& l, int32_t coarse, const ParallelSettings& par)
@@ -822,20 +833,15 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
             auto pRow = [&](int32_t i, auto&& out) { interpolationRow(l, i, strongOf, out); };
             int64_t terms = 0;
             const int32_t n = l.n;
-            WorkBuffer<int32_t> lastColumn;
-            lastColumn.allocate(size_t(n));
-            int32_t* last = lastColumn.data();
 #pragma omp parallel for schedule(static) reduction(+ : terms) num_threads(par.threads) if (par.splits(n))
             for (int32_t i = 0; i < n; ++i) {
                 if (l.own(i))
                     ++terms;
                 else if (l.scale[size_t(i)] > 0)
                     terms += 1 + std::popcount(unsigned(l.strongNeighbours[size_t(i)]));
-                int32_t highest = -1;
-                pRow(i, [&](int32_t c, double) { highest = std::max(highest, c); });
-                last[i] = highest;
             }
             l.interpolationEntries = terms;
+            const std::vector<int32_t> last = lastColumns(n, pRow, par);
             clock.to(m_times.interpolation);
             // Column c of P: its members' own terms, and −scale_i·a_ij for the strong neighbours
             // i of each member j (the strength and the matrix are symmetric).
@@ -853,7 +859,7 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
                     });
                 }
             };
-            next->a = galerkinProduct(SystemRows{m_a}, pColumn, pRow, last, coarse, par);
+            next->a = galerkinProduct(SystemRows{m_a}, pColumn, pRow, last.data(), coarse, par);
             clock.to(m_times.finestProduct);
         } else {
             const MatrixRows<> rows{l.a};
@@ -862,12 +868,8 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
             clock.to(m_times.interpolation);
             pollInterruption(poll);
             l.r = transpose(p, par);
-            std::vector<int32_t> lastColumn = largeVector(size_t(l.n), int32_t(-1));
-#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(l.n))
-            for (int32_t i = 0; i < l.n; ++i)
-                for (int64_t e = p.start[size_t(i)]; e < p.start[size_t(i) + 1]; ++e)
-                    lastColumn[size_t(i)] = std::max(lastColumn[size_t(i)], p.col[size_t(e)]);
-            next->a = galerkinProduct(rows, storedRows(l.r), storedRows(p), lastColumn.data(), coarse, par);
+            const std::vector<int32_t> last = lastColumns(l.n, storedRows(p), par);
+            next->a = galerkinProduct(rows, storedRows(l.r), storedRows(p), last.data(), coarse, par);
             toSinglePrecision(l, par);
             l.p = std::move(p);
             clock.to(m_times.coarseProducts);
