@@ -46,10 +46,12 @@ void forRows(int32_t px, int32_t py, int32_t pz, InterruptionPoll* poll, const P
     const int64_t points = std::max<int64_t>(int64_t(par.threshold) + 1, int64_t(10000) * par.threads);
     const int32_t rowsPerChunk =
         int32_t(std::max<int64_t>({1, (points + perRow - 1) / perRow, par.threads > 1 ? 4 * int64_t(par.threads) : 1}));
+    ParallelFailure failure;  // a row's work buffers are made inside the region
     for (int32_t first = 0; first < py; first += rowsPerChunk) {
         const int32_t last = std::min(py, first + rowsPerChunk);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(par.threads) if (par.splits(int64_t(last - first) * perRow))
-        for (int32_t j = first; j < last; ++j) rowBody(j);
+        for (int32_t j = first; j < last; ++j) failure.run([&] { rowBody(j); });
+        failure.rethrow();
         pollInterruption(poll);
     }
 }

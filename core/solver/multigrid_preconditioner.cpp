@@ -439,22 +439,25 @@ SparseMatrix explicitInterpolation(const MultigridLevel& l, const StrongOf& stro
     p.cols = coarse;
     p.start.assign(size_t(n) + 1, 0);
     const bool split = par.splits(work);
+    ParallelFailure failure;  // the shares' entries grow inside the region
 #pragma omp parallel for schedule(dynamic, 1) num_threads(par.threads) if (split)
-    for (int32_t s = 0; s < shares; ++s) {
-        std::vector<std::pair<int32_t, double>>& entries = out[size_t(s)].entries;
-        for (int32_t i = s * kShareRows, last = std::min(n, i + kShareRows); i < last; ++i) {
-            const size_t first = entries.size();
-            interpolationRow(l, i, strongOf, [&](int32_t c, double w) {
-                for (size_t e = first; e < entries.size(); ++e)
-                    if (entries[e].first == c) {
-                        entries[e].second += w;
-                        return;
-                    }
-                entries.emplace_back(c, w);
-            });
-            p.start[size_t(i) + 1] = int64_t(entries.size() - first);
-        }
-    }
+    for (int32_t s = 0; s < shares; ++s)
+        failure.run([&] {
+            std::vector<std::pair<int32_t, double>>& entries = out[size_t(s)].entries;
+            for (int32_t i = s * kShareRows, last = std::min(n, i + kShareRows); i < last; ++i) {
+                const size_t first = entries.size();
+                interpolationRow(l, i, strongOf, [&](int32_t c, double w) {
+                    for (size_t e = first; e < entries.size(); ++e)
+                        if (entries[e].first == c) {
+                            entries[e].second += w;
+                            return;
+                        }
+                    entries.emplace_back(c, w);
+                });
+                p.start[size_t(i) + 1] = int64_t(entries.size() - first);
+            }
+        });
+    failure.rethrow();
     for (size_t i = 0; i < size_t(n); ++i) p.start[i + 1] += p.start[i];
     p.col = largeVector(size_t(p.entries()), int32_t(0));
     p.val = largeVector(size_t(p.entries()), 0.0);
@@ -592,57 +595,62 @@ SparseMatrix galerkinProduct(const Rows& rows, const PColumn& pColumn, const PRo
     // About a quarter of a thread's part of the result (some 40 entries a row) per chunk.
     const size_t chunkEntries = std::clamp<size_t>(size_t(coarse) * 10 / size_t(threads), 1 << 12, 1 << 21);
     std::vector<EntryChunks> chunks(static_cast<size_t>(threads), EntryChunks(chunkEntries));
+    // Every buffer of a thread grows inside the region: a failed allocation is carried out of it.
+    ParallelFailure failure;
 #pragma omp parallel num_threads(par.threads) if (split)
     {
-        std::vector<int32_t> where(size_t(coarse), -1);
+        std::vector<int32_t> where;
         std::vector<std::pair<int32_t, double>> row;
         RowSums column, u;
+        failure.run([&] { where.assign(size_t(coarse), -1); });
         EntryChunks& mine = chunks[size_t(threadIndex())];
 #pragma omp for schedule(dynamic, 1)
-        for (int32_t s = 0; s < shares; ++s) {
-            Share& share = out[size_t(s)];
-            const int32_t first = s * shareRows, last = std::min(coarse, first + shareRows);
-            share.lengths.reserve(size_t(last - first));
-            for (int32_t c = first; c < last; ++c) {
-                column.clear();
-                pColumn(c, [&](int32_t i, double w) { column.add(i, w); });
-                u.clear();
-                for (size_t e = 0; e < column.size(); ++e) {
-                    const double pic = column.sum(e);
-                    if (pic != 0)
-                        rows.forRow(column.key(e), [&](int32_t k, double a) {
-                            if (lastColumn[k] >= c) u.add(k, pic * a);
+        for (int32_t s = 0; s < shares; ++s)
+            failure.run([&] {
+                Share& share = out[size_t(s)];
+                const int32_t first = s * shareRows, last = std::min(coarse, first + shareRows);
+                share.lengths.reserve(size_t(last - first));
+                for (int32_t c = first; c < last; ++c) {
+                    column.clear();
+                    pColumn(c, [&](int32_t i, double w) { column.add(i, w); });
+                    u.clear();
+                    for (size_t e = 0; e < column.size(); ++e) {
+                        const double pic = column.sum(e);
+                        if (pic != 0)
+                            rows.forRow(column.key(e), [&](int32_t k, double a) {
+                                if (lastColumn[k] >= c) u.add(k, pic * a);
+                            });
+                    }
+                    row.clear();
+                    for (size_t e = 0; e < u.size(); ++e) {
+                        const double t = u.sum(e);
+                        pRow(u.key(e), [&](int32_t d, double w) {
+                            if (d < c) return;  // the lower half is the upper one's mirror
+                            int32_t& at = where[size_t(d)];
+                            if (at < 0) {
+                                at = int32_t(row.size());
+                                row.emplace_back(d, t * w);
+                            } else {
+                                row[size_t(at)].second += t * w;
+                            }
                         });
+                    }
+                    for (const auto& entry : row) where[size_t(entry.first)] = -1;
+                    std::sort(row.begin(), row.end());
+                    share.lengths.push_back(int32_t(row.size()));
+                    const EntryChunks::Place place = mine.take(row.size());
+                    for (size_t e = 0; e < row.size(); ++e) {
+                        place.cols[e] = row[e].first;
+                        place.vals[e] = row[e].second;
+                    }
+                    if (!share.runs.empty() && share.runs.back().cols + share.runs.back().count == place.cols)
+                        share.runs.back().count += row.size();
+                    else
+                        share.runs.push_back(Run{place.cols, place.vals, row.size()});
                 }
-                row.clear();
-                for (size_t e = 0; e < u.size(); ++e) {
-                    const double t = u.sum(e);
-                    pRow(u.key(e), [&](int32_t d, double w) {
-                        if (d < c) return;  // the lower half is the upper one's mirror
-                        int32_t& at = where[size_t(d)];
-                        if (at < 0) {
-                            at = int32_t(row.size());
-                            row.emplace_back(d, t * w);
-                        } else {
-                            row[size_t(at)].second += t * w;
-                        }
-                    });
-                }
-                for (const auto& entry : row) where[size_t(entry.first)] = -1;
-                std::sort(row.begin(), row.end());
-                share.lengths.push_back(int32_t(row.size()));
-                const EntryChunks::Place place = mine.take(row.size());
-                for (size_t e = 0; e < row.size(); ++e) {
-                    place.cols[e] = row[e].first;
-                    place.vals[e] = row[e].second;
-                }
-                if (!share.runs.empty() && share.runs.back().cols + share.runs.back().count == place.cols)
-                    share.runs.back().count += row.size();
-                else
-                    share.runs.push_back(Run{place.cols, place.vals, row.size()});
-            }
-        }
+            });
     }
+    failure.rethrow();
     // Calls f(c, cols, vals, count) for the upper-half rows of share s.
     auto forRows = [&](int32_t s, auto&& f) {
         const Share& share = out[size_t(s)];

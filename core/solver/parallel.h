@@ -2,7 +2,9 @@
 // How the loops of a calculation share out their work over threads: OpenMP when the build has
 // it, one thread otherwise. The settings travel with the calculation; nothing here is global.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <vector>
 
 namespace velda {
@@ -47,6 +49,36 @@ std::vector<Partial> sharedSums(const ParallelSettings& par, int64_t n, Body bod
     for (int64_t c = 0; c < shares; ++c) out[size_t(c)] = body(c * kSumShare, std::min(n, (c + 1) * kSumShare));
     return out;
 }
+
+/// Carries an exception out of a parallel region, which it must not leave (the program would
+/// end): the work of each thread or iteration runs through `run`, which keeps the first exception
+/// (most often std::bad_alloc) and skips the work after it on every thread; `rethrow`, after the
+/// region, throws it.
+class ParallelFailure {
+public:
+    template <class Work>
+    void run(Work&& work) noexcept
+    {
+        if (m_failed.load(std::memory_order_relaxed)) return;
+        try {
+            work();
+        } catch (...) {
+            if (!m_taken.test_and_set(std::memory_order_acq_rel)) m_error = std::current_exception();
+            m_failed.store(true, std::memory_order_release);
+        }
+    }
+    bool failed() const { return m_failed.load(std::memory_order_acquire); }
+    /// Throws the kept exception, if any: call it after the region has ended.
+    void rethrow() const
+    {
+        if (failed() && m_error) std::rethrow_exception(m_error);
+    }
+
+private:
+    std::atomic<bool> m_failed{false};
+    std::atomic_flag m_taken;
+    std::exception_ptr m_error;
+};
 
 /// The index of the calling thread within the current parallel loop (0 outside one).
 int threadIndex();

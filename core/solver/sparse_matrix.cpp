@@ -113,11 +113,15 @@ SparseMatrix product(const SparseMatrix& a, const SparseMatrix& b, const Paralle
     c.start.assign(size_t(c.rows) + 1, 0);
     const int32_t n = a.rows;
     const bool split = par.splits(a.entries());
+    // Each thread's marker is made inside the region: a failed allocation is carried out of it.
+    ParallelFailure failure;
 #pragma omp parallel num_threads(par.threads) if (split)
     {
-        std::vector<int32_t> marker(size_t(b.cols), -1);
+        std::vector<int32_t> marker;
+        failure.run([&] { marker.assign(size_t(b.cols), -1); });
 #pragma omp for schedule(static)
         for (int32_t r = 0; r < n; ++r) {
+            if (failure.failed()) continue;
             int64_t count = 0;
             for (int64_t e = a.start[size_t(r)]; e < a.start[size_t(r) + 1]; ++e) {
                 const int32_t k = a.col[size_t(e)];
@@ -132,14 +136,17 @@ SparseMatrix product(const SparseMatrix& a, const SparseMatrix& b, const Paralle
             c.start[size_t(r) + 1] = count;
         }
     }
+    failure.rethrow();
     for (size_t r = 0; r < size_t(c.rows); ++r) c.start[r + 1] += c.start[r];
     c.col.resize(size_t(c.entries()));
     c.val.resize(size_t(c.entries()));
 #pragma omp parallel num_threads(par.threads) if (split)
     {
-        std::vector<int64_t> where(size_t(b.cols), -1);
+        std::vector<int64_t> where;
+        failure.run([&] { where.assign(size_t(b.cols), -1); });
 #pragma omp for schedule(static)
         for (int32_t r = 0; r < n; ++r) {
+            if (failure.failed()) continue;
             const int64_t rowStart = c.start[size_t(r)];
             int64_t end = rowStart;
             for (int64_t e = a.start[size_t(r)]; e < a.start[size_t(r) + 1]; ++e) {
@@ -160,6 +167,7 @@ SparseMatrix product(const SparseMatrix& a, const SparseMatrix& b, const Paralle
             }
         }
     }
+    failure.rethrow();
     return c;
 }
 
