@@ -48,5 +48,6 @@ int runReport(CliEnvironment& env, const std::vector<std::string>& args);
 int runPicture(CliEnvironment& env, const std::vector<std::string>& args);
 int runValidate(CliEnvironment& env, const std::vector<std::string>& args);
 int runRefine(CliEnvironment& env, const std::vector<std::string>& args);
+int runGrade(CliEnvironment& env, const std::vector<std::string>& args);
 
 }  // namespace velda::cli

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <ostream>
 
@@ -97,6 +98,32 @@ bool isPdfPath(const std::string& path)
     std::string end = path.substr(path.size() - 4);
     for (char& c : end) c = char(std::tolower(static_cast<unsigned char>(c)));
     return end == ".pdf";
+}
+
+std::array<bool, 3> parseAxes(const std::string& text)
+{
+    std::array<bool, 3> axes{};
+    for (char c : text) {
+        const int a = c == 'x' || c == 'X' ? 0 : c == 'y' || c == 'Y' ? 1 : c == 'z' || c == 'Z' ? 2 : -1;
+        if (a < 0) throw UsageError("--axes expects letters of x, y and z, not '" + text + "'");
+        axes[size_t(a)] = true;
+    }
+    if (text.empty()) throw UsageError("--axes expects letters of x, y and z");
+    return axes;
+}
+
+double parseNumber(const std::string& option, const std::string& text)
+{
+    size_t used = 0;
+    double value = 0;
+    try {
+        value = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || !std::isfinite(value))
+        throw UsageError(option + " expects a number, not '" + text + "'");
+    return value;
 }
 
 }  // namespace velda::cli

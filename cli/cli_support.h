@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the commands of velda-cli.
+#include <array>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -65,6 +66,12 @@ const char* colourTypeName(ColourType t);
 /// sequences to the user's terminal. With `keepLineBreaks`, tab, CR and LF stay (a report's
 /// lines); everything else stays as it is.
 std::string terminalText(std::string_view utf8, bool keepLineBreaks = false);
+
+/// The axes an --axes value names: letters of x, y and z ("xz"); throws UsageError otherwise.
+std::array<bool, 3> parseAxes(const std::string& text);
+
+/// A number given to `option`, finite and written whole ("12.5", "1e3"); throws UsageError otherwise.
+double parseNumber(const std::string& option, const std::string& text);
 
 /// True when `path` ends in `ext` (".vdt"), compared without regard to case.
 bool hasExtension(const std::string& path, const std::string& ext);

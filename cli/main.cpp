@@ -22,6 +22,10 @@ constexpr CliCommand kCommands[] = {
     {"convert", "IN OUT", "convert a model between .vdt and .json (by the extensions)", runConvert},
     {"refine", "MODEL.vdt [--factor K] [--axes xyz] [-o OUT.vdt]",
      "divide every cell into K equal cells (default 2; by default the axes with more than one cell)", runRefine},
+    {"grade", "MODEL.vdt --max-cell SIZE [--ratio R] [--boundary-cell SIZE] [--axes xyz] [-o OUT.vdt]",
+     "add grid planes so that no cell is wider than SIZE (model units) and neighbouring cells differ by at most "
+     "R (default 1.5), every block keeping its extent",
+     runGrade},
     {"solve", "MODEL.vdt [--json] [--all-quantities] [--no-save] [--quiet]",
      "calculate the temperature field, print the results and save them beside the model", runSolve},
     {"report", "MODEL.vdt --kind KIND [-o OUT.rtf|OUT.pdf] [--text] [--dect N] [--decq N]",

@@ -26,17 +26,6 @@ int parseFactor(const std::string& text)
     return value;
 }
 
-std::array<bool, 3> parseAxes(const std::string& text)
-{
-    std::array<bool, 3> axes{};
-    for (char c : text) {
-        const int a = c == 'x' || c == 'X' ? 0 : c == 'y' || c == 'Y' ? 1 : c == 'z' || c == 'Z' ? 2 : -1;
-        if (a < 0) throw UsageError("--axes expects letters of x, y and z, not '" + text + "'");
-        axes[size_t(a)] = true;
-    }
-    if (text.empty()) throw UsageError("--axes expects letters of x, y and z");
-    return axes;
-}
 }  // namespace
 
 int runRefine(CliEnvironment& env, const std::vector<std::string>& args)

@@ -151,6 +151,17 @@ bool divideCell(ModelStore& store, int axis, int cell, int count, MessageSink& s
     return true;
 }
 
+void replaceAxisPlanes(ModelStore& store, int axis, const std::vector<float>& widths,
+                       const std::vector<uint16_t>& newIndex)
+{
+    Axis& a = store.axis(axis);
+    if (a.w.size() < widths.size()) a.w.resize(widths.size());
+    if (a.c.size() < a.w.size()) a.c.resize(a.w.size());
+    std::copy(widths.begin(), widths.end(), a.w.begin());
+    a.n = uint16_t(widths.size());
+    renumberPlanes(store, axis, [&newIndex](uint16_t p) { return p < newIndex.size() ? newIndex[p] : p; });
+}
+
 std::array<bool, 3> defaultRefineAxes(const ModelStore& store)
 {
     std::array<bool, 3> axes{store.nx() > 1, store.ny() > 1, store.nz() > 1};

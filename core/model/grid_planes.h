@@ -2,6 +2,8 @@
 // Edits of the grid planes: insert, delete, divide a cell, refine. Blocks, the cut box and the
 // flanking elements keep their extent in metres; their plane indices are renumbered.
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "core/model/messages.h"
 
@@ -28,6 +30,13 @@ bool refineGrid(ModelStore& store, int factor, const std::array<bool, 3>& axes, 
 /// The axes a refinement takes by default: those with more than one cell, so that a
 /// two-dimensional model stays one cell thick; every axis when all have one cell.
 std::array<bool, 3> defaultRefineAxes(const ModelStore& store);
+
+/// Sets the cell widths of `axis` to `widths` (model units), old plane p becoming plane
+/// `newIndex[p]` (ascending, one entry per old plane 0..n): every plane index that blocks, the
+/// cut box and the flanking elements hold is mapped. The caller checks the capacity and ends
+/// the edit with `markModelChanged`.
+void replaceAxisPlanes(ModelStore& store, int axis, const std::vector<float>& widths,
+                       const std::vector<uint16_t>& newIndex);
 
 /// The name of an axis in messages: "X", "Y" or "Z".
 const char* axisName(int axis);

@@ -77,6 +77,10 @@ constexpr std::pair<int, std::string_view> kMessages[] = {
     {MsgAllColoursUsed, "Alle 256 kleuren zijn al in gebruik."},
     {MsgBadColourNumber, "Kleurnummer %d bestaat niet: kies 0 tot 255."},
     {MsgColourNotUsed, "Kleur %d is niet in gebruik: kies een kleur uit de kleurentabel of Nieuwe kleur..."},
+    {MsgGradeBadMaxCell, "De grootste celafmeting moet een getal groter dan 0 zijn (in modeleenheden)."},
+    {MsgGradeBadRatio, "De groeifactor moet een getal groter dan 1 zijn."},
+    {MsgGradeBadBoundaryCell,
+     "De celafmeting aan een materiaalgrens moet 0 (geen) of een getal groter dan 0 zijn (in modeleenheden)."},
 };
 }  // namespace
 

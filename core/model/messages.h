@@ -69,6 +69,10 @@ enum MessageId : int {
     MsgAllColoursUsed = 1213,
     MsgBadColourNumber = 1214,
     MsgColourNotUsed = 1215,
+    // Refusals of the drawing aids: grading the grid, the DXF underlay.
+    MsgGradeBadMaxCell = 1500,
+    MsgGradeBadRatio = 1501,
+    MsgGradeBadBoundaryCell = 1502,
 };
 
 /// The text of a message number (UTF-8, with printf placeholders); empty for an unknown number.

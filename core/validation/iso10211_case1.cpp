@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "core/model/grid_grading.h"
 #include "core/model/model_store.h"
-#include "core/validation/graded_planes.h"
 #include "core/validation/iso10211_cases.h"
 #include "core/validation/validation_model.h"
 

@@ -2,9 +2,9 @@
 // concrete and an aluminium layer, a two-dimensional field with strong contrasts.
 #include <array>
 
+#include "core/model/grid_grading.h"
 #include "core/model/model_store.h"
 #include "core/solver/thermal_quantities.h"
-#include "core/validation/graded_planes.h"
 #include "core/validation/iso10211_cases.h"
 #include "core/validation/validation_model.h"
 

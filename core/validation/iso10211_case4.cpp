@@ -2,8 +2,8 @@
 // thermal bridge with a conductivity contrast of 500; a quarter of it by symmetry.
 #include <array>
 
+#include "core/model/grid_grading.h"
 #include "core/model/model_store.h"
-#include "core/validation/graded_planes.h"
 #include "core/validation/iso10211_cases.h"
 #include "core/validation/validation_model.h"
 

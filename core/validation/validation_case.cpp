@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/validation/graded_planes.h"
+#include "core/model/grid_grading.h"
 #include "core/validation/iso10211_cases.h"
 
 namespace velda {
