@@ -216,27 +216,13 @@ bool gradeGrid(ModelStore& store, const GridGrading& grading, const std::array<b
             return false;
         }
         if (graded.size() == planes.size()) continue;
-        // Widths whose sums, as the store forms them (in double, rounded to float), give every
-        // old plane exactly its old coordinate.
-        std::vector<float>& w = widths[size_t(ax)];
+        widths[size_t(ax)] = widthsThroughPlanes(graded);
         std::vector<uint16_t>& map = newIndex[size_t(ax)];
-        double sum = 0;
-        int old = 1;
-        map.push_back(0);
-        for (size_t q = 1; q < graded.size(); ++q) {
-            const bool kept = graded[q] == planes[size_t(old)];
-            float width =
-                kept && graded[q - 1] == planes[size_t(old) - 1] ? a.w[size_t(old) - 1] : float(graded[q] - sum);
-            if (kept) {
-                const float target = a.planeCoordinate(old);
-                for (int tries = 0; tries < 8 && float(sum + double(width)) != target; ++tries)
-                    width = std::nextafter(width, float(sum + double(width)) < target ? HUGE_VALF : 0.0f);
+        for (size_t q = 0, old = 0; q < graded.size() && old < planes.size(); ++q)
+            if (graded[q] == planes[old]) {
                 map.push_back(uint16_t(q));
                 ++old;
             }
-            w.push_back(width);
-            sum += double(width);
-        }
         planesAdded += int(graded.size() - planes.size());
     }
     if (planesAdded == 0) return true;

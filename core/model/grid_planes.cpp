@@ -162,6 +162,24 @@ void replaceAxisPlanes(ModelStore& store, int axis, const std::vector<float>& wi
     renumberPlanes(store, axis, [&newIndex](uint16_t p) { return p < newIndex.size() ? newIndex[p] : p; });
 }
 
+std::vector<float> widthsThroughPlanes(const std::vector<double>& planes)
+{
+    std::vector<float> widths;
+    if (planes.empty()) return widths;
+    widths.reserve(planes.size() - 1);
+    double sum = 0;
+    for (size_t q = 1; q < planes.size(); ++q) {
+        const float target = float(planes[q]);
+        float width = float(planes[q] - sum);
+        // A width an ulp off when the rounding of the sum falls the other way.
+        for (int tries = 0; tries < 8 && float(sum + double(width)) != target; ++tries)
+            width = std::nextafter(width, float(sum + double(width)) < target ? HUGE_VALF : 0.0f);
+        widths.push_back(width);
+        sum += double(width);
+    }
+    return widths;
+}
+
 std::array<bool, 3> defaultRefineAxes(const ModelStore& store)
 {
     std::array<bool, 3> axes{store.nx() > 1, store.ny() > 1, store.nz() > 1};

@@ -38,6 +38,11 @@ std::array<bool, 3> defaultRefineAxes(const ModelStore& store);
 void replaceAxisPlanes(ModelStore& store, int axis, const std::vector<float>& widths,
                        const std::vector<uint16_t>& newIndex);
 
+/// The cell widths between `planes` (ascending coordinates from 0, model units), rounded to
+/// float so that the store's sums (in double, rounded to float) put every plane at
+/// float(planes[i]): planes taken from the store's sums keep their coordinates to the bit.
+std::vector<float> widthsThroughPlanes(const std::vector<double>& planes);
+
 /// The name of an axis in messages: "X", "Y" or "Z".
 const char* axisName(int axis);
 
