@@ -8,10 +8,18 @@ QRect childRectangle(ViewKind kind, const OpenViews& open, QSize client)
     const bool table = isOpen(open, ViewKind::Raster) || isOpen(open, ViewKind::Coordinates) ||
                        isOpen(open, ViewKind::Dimensions) || isOpen(open, ViewKind::Blocks);
     const bool lower = isOpen(open, ViewKind::Results) || isOpen(open, ViewKind::Clip);
+    const bool section = isOpen(open, ViewKind::Section);
+    // The section editor shares the 3D view's place, on its right.
+    const double graphRight = table || lower ? 0.7 : 1;
     double left = 0, right = 1, top = 0, bottom = 1;
     switch (kind) {
     case ViewKind::Graph:
-        right = table || lower ? 0.7 : 1;
+        right = section ? graphRight * 0.4 : graphRight;
+        bottom = colours ? 0.75 : 1;
+        break;
+    case ViewKind::Section:
+        left = graph ? graphRight * 0.4 : 0;
+        right = graphRight;
         bottom = colours ? 0.75 : 1;
         break;
     case ViewKind::Raster:

@@ -31,6 +31,7 @@
 #include "app/number_form_dialog.h"
 #include "app/open_model_dialog.h"
 #include "app/output_windows.h"
+#include "app/section_commands.h"
 #include "app/solve_progress_dialog.h"
 #include "app/title_dialog.h"
 #include "app/window_action.h"
@@ -119,6 +120,7 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
     createActions();
     m_colourCommands = new ColourCommands(*this, app);
     m_modelBuild = new ModelBuildCommands(*this, app);
+    m_sectionCommands = new SectionCommands(*this, app);
     m_services->colourDialogs = &m_colourCommands->dialogs();
     createMenus();
     createToolBar();
@@ -244,6 +246,8 @@ void MainWindow::createViewActions()
     connect(addCommand(CmdShowGraph, QStringLiteral("&Afbeelding\tCtrl+Alt+I"), K(Qt::CTRL | Qt::ALT | Qt::Key_I),
                        "view-3d", nullptr, nullptr),
             &QAction::triggered, this, [this] { showView(ViewKind::Graph); });
+    addCommand(CmdShowSection, QStringLiteral("&Tekenen\tCtrl+Alt+E"), K(Qt::CTRL | Qt::ALT | Qt::Key_E), nullptr,
+               nullptr, nullptr);
     struct TableCommand {
         Command id;
         const char* text;
@@ -427,7 +431,7 @@ void MainWindow::createMenus()
     add(menuBar()->addMenu(QStringLiteral("Be&werken")),
         {CmdUndo, CmdRedo, 0, CmdTitle, CmdGridPlanes, 0, CmdLoadMaterial, CmdCopyRow, CmdPasteRow, 0, CmdDragMode});
     add(menuBar()->addMenu(QStringLiteral("Beel&d")),
-        {CmdToolbar, CmdStatusBar, 0, CmdShowGraph, CmdShowDimensions, CmdShowColours, CmdShowResults,
+        {CmdToolbar, CmdStatusBar, 0, CmdShowGraph, CmdShowSection, CmdShowDimensions, CmdShowColours, CmdShowResults,
          CmdShowCoordinates, CmdShowRaster, CmdShowClip, CmdShowBlocks});
     add(menuBar()->addMenu(QStringLiteral("&Afbeelding")),
         {CmdRotate, CmdMove, CmdZoomWindow, CmdZoomIn, 0, CmdZoomOut, CmdZoomTotal, CmdPreviousView, 0,
@@ -570,6 +574,7 @@ QMdiSubWindow* MainWindow::showView(ViewKind kind)
     m_frames[size_t(kind)] = frame;
     connect(frame, &QObject::destroyed, this, [this, kind] { frameClosed(kind); });
     connectGeometryTable(*this, view);
+    m_sectionCommands->viewCreated(view);
     if (auto* g = qobject_cast<GraphView*>(view)) {
         g->colourTableOpen = [this] { return bool(m_frames[size_t(ViewKind::Colours)]); };
         g->selectColourInTable = [this](int colour) { m_colourCommands->selectColour(colour); };
@@ -721,6 +726,7 @@ void MainWindow::updateCommands()
     set(CmdZoomNumbers, view);
     m_colourCommands->update();
     m_modelBuild->update();
+    m_sectionCommands->update();
     set(CmdGraphicalOutput, view);
     set(CmdTextOutput, open);
 }
@@ -797,6 +803,7 @@ void MainWindow::bringIntoView(const HistoryEdit& edit)
     if (edit.kind == HistoryTitle) editTitle();
     bringGeometryEditIntoView(*this, edit);
     m_modelBuild->bringIntoView(edit);
+    m_sectionCommands->bringIntoView(edit);
 }
 
 void MainWindow::editDragMode()

@@ -26,6 +26,7 @@ namespace velda {
 struct AppContext;
 class ColourCommands;
 class ModelBuildCommands;
+class SectionCommands;
 class DocumentTableHost;
 class GraphView;
 class OutputWindows;
@@ -79,6 +80,7 @@ enum Command : int {
     CmdNew = 57600,
     CmdGridPlanes = 33001,
     CmdShowBlocks = 33002,
+    CmdShowSection = 33550,
 };
 
 class MainWindow : public QMainWindow, private DocumentUi {
@@ -89,6 +91,7 @@ public:
 
     VeldaDocument& document() { return *m_doc; }
     ModelBuildCommands& modelBuildCommands() { return *m_modelBuild; }
+    SectionCommands& sectionCommands() { return *m_sectionCommands; }
     QAction* action(Command c) const { return m_actions.at(c); }
     GraphView* graphView() const;
     QMdiSubWindow* frame(ViewKind kind) const { return m_frames[size_t(kind)]; }
@@ -175,6 +178,7 @@ private:
     DocumentTableHost* m_tableHost = nullptr;
     ColourCommands* m_colourCommands = nullptr;
     ModelBuildCommands* m_modelBuild = nullptr;
+    SectionCommands* m_sectionCommands = nullptr;
     std::unique_ptr<ViewServices> m_services;
     QMdiArea* m_mdi = nullptr;
     std::array<QPointer<QMdiSubWindow>, kViewKindCount> m_frames{};

@@ -1,8 +1,8 @@
 #pragma once
-// The eight kinds of view of a document, in the order of the document templates.
+// The nine kinds of view of a document, in the order of the document templates.
 namespace velda {
 
-enum class ViewKind { Graph, Raster, Coordinates, Dimensions, Colours, Clip, Results, Blocks };
-constexpr int kViewKindCount = 8;
+enum class ViewKind { Graph, Raster, Coordinates, Dimensions, Colours, Clip, Results, Blocks, Section };
+constexpr int kViewKindCount = 9;
 
 }  // namespace velda

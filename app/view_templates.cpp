@@ -5,6 +5,7 @@
 #include "app/app_context.h"
 #include "app/geometry_tables.h"
 #include "views/scene/graph_view.h"
+#include "views/section/section_view.h"
 #include "views/tables/blocks_table_view.h"
 #include "views/tables/colour_view.h"
 
@@ -32,6 +33,11 @@ const std::vector<ViewTemplate>& documentTemplates()
                  return v;
              },
              [](QWidget* view, ViewServices&) { return static_cast<BlocksTableView*>(view)->statusText(); }},
+            {ViewKind::Section, QStringLiteral("Tekenen"),
+             [](ViewServices& s, QWidget* parent) -> QWidget* {
+                 return new SectionView(*s.tables, s.app.patterns, parent);
+             },
+             [](QWidget* view, ViewServices&) { return static_cast<SectionView*>(view)->statusText(); }},
         };
         for (ViewTemplate& g : geometryTableTemplates()) t.push_back(std::move(g));
         std::stable_sort(t.begin(), t.end(),

@@ -28,8 +28,10 @@ ALLOWED = {
     "views/scene": CORE + ["graphics", "graphics/qt"],
     "views/tables": CORE + ["reports", "graphics", "reports/qt", "graphics/qt", "views/grid", "views/scene",
                             "materials/dialogs"],
+    "views/section": CORE + ["reports", "graphics", "reports/qt", "graphics/qt", "views/grid", "views/scene",
+                             "views/tables", "materials/dialogs"],
     "app": CORE + ["reports", "graphics", "reports/qt", "graphics/qt", "views/grid", "views/scene",
-                   "views/tables", "materials/dialogs"],
+                   "views/tables", "views/section", "materials/dialogs"],
     "fuzz": CORE,
 }
 # Folders that never include Qt: the core library and the pictures and reports without text.
@@ -51,6 +53,8 @@ LIBRARIES = {
     "velda_scene": "views/scene",
     "velda_tables_model": "views/tables",
     "velda_tables": "views/tables",
+    "velda_section_model": "views/section",
+    "velda_section": "views/section",
     "velda_materials_dialogs": "materials/dialogs",
     "velda_app": "app",
     "velda-cli": "cli",

@@ -81,6 +81,11 @@ constexpr std::pair<int, std::string_view> kMessages[] = {
     {MsgGradeBadRatio, "De groeifactor moet een getal groter dan 1 zijn."},
     {MsgGradeBadBoundaryCell,
      "De celafmeting aan een materiaalgrens moet 0 (geen) of een getal groter dan 0 zijn (in modeleenheden)."},
+    // The section editor's drawn blocks.
+    {MsgDrawnBlockNoSize, "Het blok heeft geen afmeting in %s: het loopt van %g tot %g."},
+    {MsgDrawnBlockOutside,
+     "Het blok ligt buiten het object: %s van %g tot %g, de %s-as loopt van 0 tot %g.\n"
+     "Het object groeit niet mee: teken binnen het object of maak een groter model met Nieuw."},
 };
 }  // namespace
 

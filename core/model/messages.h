@@ -73,6 +73,9 @@ enum MessageId : int {
     MsgGradeBadMaxCell = 1500,
     MsgGradeBadRatio = 1501,
     MsgGradeBadBoundaryCell = 1502,
+    // Refusals of the section editor's drawn blocks.
+    MsgDrawnBlockNoSize = 1550,
+    MsgDrawnBlockOutside = 1551,
 };
 
 /// The text of a message number (UTF-8, with printf placeholders); empty for an unknown number.

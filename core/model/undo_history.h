@@ -28,6 +28,7 @@ enum HistoryKind : int32_t {
     HistoryTitle = 4,       ///< title dialog
     HistoryBlocks = 5,      ///< blocks table: row and column of the edited cell
     HistoryGrid = 6,        ///< grid-plane edits: row holds the axis, column the plane
+    HistoryDrawing = 7,     ///< section editor: row holds the block, column normal + 3 · depth
 };
 
 /// The editable part of the store after one edit.

@@ -1,0 +1,207 @@
+// The section editor driven with the mouse: drawing, selecting, moving, dragging an edge,
+// deleting, each one undo state, snapping and its refusals, and the saved model.
+#include <QMdiSubWindow>
+#include <QtTest>
+
+#include "app/app_context.h"
+#include "app/main_window.h"
+#include "app/message_box_sink.h"
+#include "app/model_build_commands.h"
+#include "app/section_commands.h"
+#include "app/velda_application.h"
+#include "core/model/drawn_block.h"
+#include "core/model/model_file.h"
+#include "core/model/new_colour.h"
+#include "gui_test_support.h"
+#include "views/scene/graph_view.h"
+#include "views/section/section_view.h"
+
+using namespace velda;
+
+class SectionEditorTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        guitest::isolateSettings();
+        QVERIFY(m_dir.isValid());
+    }
+
+    void init()
+    {
+        m_app = std::make_unique<VeldaApplication>(guitest::programFolder());
+        QVERIFY(m_app->ready());
+        m_app->sink().setRecording(true);
+        m_window = &m_app->window();
+        m_window->resize(1200, 800);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->saveChangesAnswer = [](const QString&) { return DocumentUi::SaveChoice::Discard; };
+        // A new model of 1 m × 0.5 m × 0.1 m in millimetres, with two materials.
+        m_window->modelBuildCommands().askNewModel = [] { return NewModelSize{0.001f, {1000, 500, 100}}; };
+        m_window->action(CmdNew)->trigger();
+        ModelStore& s = store();
+        NullMessageSink quiet;
+        m_first = addNewColour(s, ColourType::Material, quiet);
+        m_second = addNewColour(s, ColourType::Material, quiet);
+        QVERIFY(m_first >= 0 && m_second >= 0);
+        emit m_window->document().modelChanged();
+        QVERIFY(m_window->action(CmdShowSection)->isEnabled());
+        m_window->action(CmdShowSection)->trigger();
+        QMdiSubWindow* f = m_window->frame(ViewKind::Section);
+        QVERIFY(f);
+        m_view = qobject_cast<SectionView*>(f->widget());
+        QVERIFY(m_view);
+        QVERIFY(QTest::qWaitForWindowExposed(m_view->canvas()));
+        m_view->zoomAll();
+        // A step of 1 cm is larger than a pixel here, so that a pixel snaps to the model point it shows.
+        m_view->setSnapStep(0.01);
+        QVERIFY(m_view->transform().scale * 10 > 2);
+    }
+
+    void cleanup()
+    {
+        m_view = nullptr;
+        m_window = nullptr;
+        m_app.reset();
+    }
+
+    void drawsBlocksThatTheSavedModelKeeps()
+    {
+        QCOMPARE(m_view->plane().normal, int(AxisY));  // XZ first
+        m_view->setTool(SectionView::Tool::Rectangle);
+        m_view->setCurrentColour(m_first);
+        drag({200, 20}, {700, 80});
+        m_view->setCurrentColour(m_second);
+        drag({700, 0}, {450, 100});  // drawn from the right: the same rectangle
+        QVERIFY2(m_app->sink().recorded.empty(),
+                 m_app->sink().recorded.empty() ? "" : m_app->sink().recorded[0].c_str());
+        ModelStore& s = store();
+        QCOMPARE(int(s.blockCount), 2);
+        QCOMPARE(box(0), (Box{200, 700, 0, 500, 20, 80}));
+        QCOMPARE(box(1), (Box{450, 700, 0, 500, 0, 100}));
+        QCOMPARE(int(s.blocks[1].colour), m_second);
+        QCOMPARE(int(s.nx()), 4);  // planes 0 200 450 700 1000
+        QCOMPARE(int(s.nz()), 3);  // planes 0 20 80 100
+        QVERIFY(m_window->document().isModified());
+
+        const QString path = m_dir.filePath(QStringLiteral("getekend.vdt"));
+        m_window->savePathAnswer = [path](const QString&) { return std::optional<QString>(path); };
+        QVERIFY(m_window->fileSave());
+        ModelStore read(m_app->context().params.capacities);
+        read.resetModel(m_app->context().params);
+        QVERIFY(readModelFile(read, m_app->context().params, path.toStdString(), false));
+        read.recomputeDerived();
+        QCOMPARE(int(read.blockCount), 2);
+        for (int b = 0; b < 2; ++b) QVERIFY(read.blocks[size_t(b)] == s.blocks[size_t(b)]);
+        for (int a = 0; a < 3; ++a) QCOMPARE(read.axis(a).n, s.axis(a).n);
+    }
+
+    void selectMoveEdgeAndDeleteAreOneUndoStateEach()
+    {
+        m_view->setTool(SectionView::Tool::Rectangle);
+        m_view->setCurrentColour(m_first);
+        drag({100, 20}, {300, 60});
+        m_view->setTool(SectionView::Tool::Select);
+        // A click selects; the 3D view follows.
+        click({200, 40});
+        QCOMPARE(m_view->selectedBlock(), 0);
+        QCOMPARE(m_window->graphView()->highlight().block, 0);
+        click({900, 90});
+        QCOMPARE(m_view->selectedBlock(), -1);
+        click({200, 40});
+        // Moved by 300 to the right and 20 up.
+        drag({200, 40}, {500, 60});
+        QCOMPARE(box(0), (Box{400, 600, 0, 500, 40, 80}));
+        // The right edge dragged to 900.
+        drag({600, 60}, {900, 60});
+        QCOMPARE(box(0), (Box{400, 900, 0, 500, 40, 80}));
+        // The depth: from 0.1 m to 0.3 m on Y.
+        m_view->setDepthExtent(false, 0.1, 0.3);
+        QVERIFY(m_view->applyDepthToSelected());
+        QCOMPARE(box(0), (Box{400, 900, 100, 300, 40, 80}));
+        QTest::keyClick(m_view->canvas(), Qt::Key_Delete);
+        QCOMPARE(int(store().blockCount), 0);
+
+        // Undo walks back one edit at a time, each brought into view.
+        m_window->action(CmdUndo)->trigger();
+        QCOMPARE(int(store().blockCount), 1);
+        QCOMPARE(box(0), (Box{400, 900, 100, 300, 40, 80}));
+        m_window->action(CmdUndo)->trigger();
+        QCOMPARE(box(0), (Box{400, 900, 0, 500, 40, 80}));
+        QCOMPARE(m_view->selectedBlock(), 0);
+        m_window->action(CmdUndo)->trigger();
+        m_window->action(CmdUndo)->trigger();
+        QCOMPARE(box(0), (Box{100, 300, 0, 500, 20, 60}));
+        m_window->action(CmdUndo)->trigger();
+        QCOMPARE(int(store().blockCount), 0);
+        m_window->action(CmdRedo)->trigger();
+        QCOMPARE(int(store().blockCount), 1);
+        QVERIFY(m_app->sink().recorded.empty());
+    }
+
+    void snapsToPlanesAndShiftSwitchesSnappingOff()
+    {
+        m_view->setTool(SectionView::Tool::Rectangle);
+        drag({100, 20}, {300, 60});
+        // Three pixels beside the plane at 300 snap onto it; with Shift held, they do not.
+        const double px = 1 / m_view->transform().scale;
+        drag({300 + 3 * px, 60}, {500, 90});
+        QCOMPARE(box(1).x1, 300.0);
+        m_view->setSnapStep(0);
+        drag({700 + 3 * px, 60}, {800, 90}, Qt::ShiftModifier);
+        QVERIFY(box(2).x1 > 701);
+    }
+
+    void refusalsShowTheirMessageAndChangeNothing()
+    {
+        m_view->setTool(SectionView::Tool::Rectangle);
+        click({200, 40});  // a rectangle without size
+        QCOMPARE(m_app->sink().recordedIds, std::vector<int>{MsgDrawnBlockNoSize});
+        QCOMPARE(int(store().blockCount), 0);
+        QCOMPARE(int(store().nx()), 1);
+        QVERIFY(!m_window->document().canUndo());
+    }
+
+private:
+    struct Box {
+        double x1, x2, y1, y2, z1, z2;
+        bool operator==(const Box& o) const
+        {
+            auto near = [](double a, double b) { return std::abs(a - b) < 1e-3; };
+            return near(x1, o.x1) && near(x2, o.x2) && near(y1, o.y1) && near(y2, o.y2) && near(z1, o.z1) &&
+                   near(z2, o.z2);
+        }
+    };
+    friend char* toString(const Box& b)
+    {
+        return QTest::toString(
+            QStringLiteral("%1..%2 %3..%4 %5..%6").arg(b.x1).arg(b.x2).arg(b.y1).arg(b.y2).arg(b.z1).arg(b.z2));
+    }
+    ModelStore& store() { return *m_app->context().store; }
+    Box box(int block)
+    {
+        const DrawnBox b = blockBox(store(), store().blocks[size_t(block)]);
+        return {b.lo[0], b.hi[0], b.lo[1], b.hi[1], b.lo[2], b.hi[2]};
+    }
+    QPoint at(SectionPoint p) { return m_view->pixelOf(p); }
+    void click(SectionPoint p) { QTest::mouseClick(m_view->canvas(), Qt::LeftButton, {}, at(p)); }
+    void drag(SectionPoint from, SectionPoint to, Qt::KeyboardModifiers m = {})
+    {
+        QWidget* c = m_view->canvas();
+        QTest::mousePress(c, Qt::LeftButton, m, at(from));
+        const QPoint a = at(from), b = at(to);
+        QTest::mouseMove(c, (a + b) / 2);
+        QTest::mouseMove(c, b);
+        QTest::mouseRelease(c, Qt::LeftButton, m, b);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<VeldaApplication> m_app;
+    MainWindow* m_window = nullptr;
+    SectionView* m_view = nullptr;
+    int m_first = -1, m_second = -1;
+};
+
+QTEST_MAIN(SectionEditorTest)
+#include "section_editor_test.moc"

@@ -1,0 +1,123 @@
+#pragma once
+// The section editor ("Tekenen"): one plane of the model drawn in metres with rulers, the blocks
+// of that plane in their colours and patterns, and the tools that draw, select, move, reshape and
+// delete blocks with snapping. Every edit is one undo state; the blocks table and the 3D view
+// follow the selected block.
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "views/section/section_model.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QSpinBox;
+
+namespace velda {
+
+class PatternList;
+class SectionCanvas;
+class TableHost;
+
+/// A line of the underlay, model units of the section.
+struct UnderlaySegment {
+    SectionPoint a, b;
+    uint32_t rgb = 0x808080;  ///< red + 256·green + 65536·blue
+};
+
+class SectionView : public QWidget {
+    Q_OBJECT
+public:
+    enum class Tool { Select, Rectangle };
+
+    SectionView(TableHost& host, const PatternList& patterns, QWidget* parent = nullptr);
+
+    SectionPlane plane() const { return m_plane; }
+    void setPlane(SectionPlane plane);
+    Tool tool() const { return m_tool; }
+    void setTool(Tool tool);
+    /// The colour new blocks get; −1 while the model has no used colour.
+    int currentColour() const;
+    void setCurrentColour(int colour);
+    /// The selected block (list position) or −1; selecting tells the 3D view and `blockSelected`.
+    int selectedBlock() const { return m_selected; }
+    void selectBlock(int block);
+    /// The snap step in metres (0: none).
+    double snapStep() const;
+    void setSnapStep(double metres);
+    /// The extent of new blocks on the normal axis: the whole axis, or from/to in metres.
+    void setDepthExtent(bool wholeAxis, double fromMetres = 0, double toMetres = 0);
+
+    /// Deletes the selected block: one undo state.
+    bool deleteSelected();
+    /// Gives the selected block the depth extent of the tool bar: one undo state.
+    bool applyDepthToSelected();
+    /// Shows the whole object.
+    void zoomAll();
+
+    /// The underlay's lines and snap points, model units of the section; empty: none.
+    void setUnderlay(std::vector<UnderlaySegment> segments, std::vector<SectionPoint> vertices);
+    const std::vector<UnderlaySegment>& underlay() const { return m_underlay; }
+
+    /// The canvas that draws and takes the mouse, and its transform (tests aim at model points).
+    QWidget* canvas() const;
+    const SectionTransform& transform() const { return m_transform; }
+    /// The pixel of a model point of the section.
+    QPoint pixelOf(SectionPoint p) const;
+    /// The rectangles drawn, in painting order.
+    const std::vector<SectionRect>& rects() const { return m_rects; }
+    /// The cursor's coordinates in metres, for the status bar.
+    QString statusText() const { return m_status; }
+
+signals:
+    void statusChanged();
+    /// The user selected a block (−1: none).
+    void blockSelected(int block);
+
+private:
+    friend class SectionCanvas;
+    /// Rebuilds the rectangles and the tool bar's lists from the store and repaints.
+    void refresh();
+    void refreshColours();
+    void tellGraphView();
+    /// The box of a new block with section rectangle `r` (model units), its depth from the tool bar.
+    bool depthRange(double& lo, double& hi) const;
+    /// After a successful edit: the undo state and the views.
+    void edited(int block, double depthCoordinate);
+    /// The middle of the section's cell on the normal axis, model units.
+    double depthCoordinate() const;
+    bool addRectangle(SectionPoint a, SectionPoint b);
+    bool reshapeSelected(double u0, double u1, double v0, double v1);
+    double metresPerUnit() const;
+    SnapResult snap(SectionPoint p, bool enabled) const;
+    void setCursorPoint(const SectionPoint* p);
+
+    TableHost& m_host;
+    const PatternList& m_patterns;
+    SectionPlane m_plane;
+    Tool m_tool = Tool::Select;
+    int m_selected = -1;
+    SectionTransform m_transform;
+    bool m_userView = false;  ///< zoomed or panned by the user: a resize keeps the view
+    std::vector<SectionRect> m_rects;
+    std::vector<UnderlaySegment> m_underlay;
+    std::vector<SectionPoint> m_underlayVertices;
+    QString m_status;
+
+    SectionCanvas* m_canvas = nullptr;
+    QComboBox* m_planeBox = nullptr;
+    QSpinBox* m_depth = nullptr;
+    QComboBox* m_colour = nullptr;
+    QAction* m_selectTool = nullptr;
+    QAction* m_rectangleTool = nullptr;
+    QDoubleSpinBox* m_step = nullptr;
+    QCheckBox* m_wholeDepth = nullptr;
+    QDoubleSpinBox* m_depthFrom = nullptr;
+    QDoubleSpinBox* m_depthTo = nullptr;
+    bool m_refreshing = false;
+};
+
+}  // namespace velda
