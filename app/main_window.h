@@ -81,6 +81,8 @@ enum Command : int {
     CmdGridPlanes = 33001,
     CmdShowBlocks = 33002,
     CmdShowSection = 33550,
+    CmdGradeGrid = 33551,
+    CmdRemoveUnusedPlanes = 33552,
 };
 
 class MainWindow : public QMainWindow, private DocumentUi {

@@ -6,6 +6,10 @@
 
 #include "app/app_context.h"
 #include "app/main_window.h"
+#include "app/number_form_dialog.h"
+#include "core/model/grid_planes.h"
+#include "core/model/model_store.h"
+#include "core/model/unused_planes.h"
 #include "views/section/section_view.h"
 #include "views/tables/blocks_table_model.h"
 #include "views/tables/blocks_table_view.h"
@@ -15,6 +19,55 @@ namespace velda {
 SectionCommands::SectionCommands(MainWindow& window, AppContext& app) : QObject(&window), m_window(window), m_app(app)
 {
     connect(window.action(CmdShowSection), &QAction::triggered, this, [this] { m_window.showView(ViewKind::Section); });
+    connect(window.action(CmdGradeGrid), &QAction::triggered, this, [this] { gradeGrid(); });
+    connect(window.action(CmdRemoveUnusedPlanes), &QAction::triggered, this, [this] { removeUnusedPlanes(); });
+    askGrading = [this]() -> std::optional<GridGrading> {
+        // The dialog speaks metres; the grading takes model units.
+        const double mpu = m_app.store->grun > 0 ? m_app.store->grun : 1.0;
+        NumberFormDialog d(QStringLiteral("Raster verfijnen"), &m_window);
+        const int cell = d.addField(QStringLiteral("Grootste cel (m)"), m_lastGrading.maxCell * mpu, 1e-6, 1e6);
+        const int ratio = d.addField(QStringLiteral("Groeifactor"), m_lastGrading.ratio, 1.01, 100);
+        const int boundary =
+            d.addField(QStringLiteral("Cel aan materiaalgrens (m, 0: vrij)"), m_lastGrading.boundaryCell * mpu, 0, 1e6);
+        if (d.exec() != QDialog::Accepted) return std::nullopt;
+        m_lastGrading = {d.value(cell) / mpu, d.value(ratio), d.value(boundary) / mpu};
+        return m_lastGrading;
+    };
+}
+
+bool SectionCommands::gradeGrid()
+{
+    VeldaDocument& doc = m_window.document();
+    if (!doc.isOpen()) return false;
+    if (m_lastGrading.maxCell <= 0) {
+        // The first proposal: cells of a twentieth of the object's largest side, at most 5 cm.
+        const ModelStore& s = *m_app.store;
+        const double largest = std::max({s.extents.X, s.extents.Y, s.extents.Z});
+        const double fiveCm = 0.05 / (s.grun > 0 ? s.grun : 1.0);
+        m_lastGrading.maxCell = std::min(largest / 20, fiveCm);
+    }
+    const std::optional<GridGrading> g = askGrading();
+    if (!g) return false;
+    int added = 0;
+    // The axes with more than one cell, and the two that the section editor draws when it is open:
+    // a drawn section one cell thick stays so.
+    std::array<bool, 3> axes = defaultRefineAxes(*m_app.store);
+    if (const SectionView* v = view())
+        axes[size_t(sectionU(v->plane().normal))] = axes[size_t(sectionV(v->plane().normal))] = true;
+    if (!velda::gradeGrid(*m_app.store, *g, axes, *m_app.sink, &added)) return false;
+    if (added == 0) return false;  // the grid follows the rule already: nothing to undo
+    doc.afterModelEdit(HistoryGrid, 0, 0);
+    m_window.updateCommands();
+    return true;
+}
+
+bool SectionCommands::removeUnusedPlanes()
+{
+    VeldaDocument& doc = m_window.document();
+    if (!doc.isOpen() || velda::removeUnusedPlanes(*m_app.store) == 0) return false;
+    doc.afterModelEdit(HistoryGrid, 0, 0);
+    m_window.updateCommands();
+    return true;
 }
 
 SectionView* SectionCommands::view() const
@@ -38,7 +91,11 @@ void SectionCommands::viewCreated(QWidget* widget)
     });
 }
 
-void SectionCommands::update() { m_window.action(CmdShowSection)->setEnabled(m_window.document().isOpen()); }
+void SectionCommands::update()
+{
+    const bool open = m_window.document().isOpen();
+    for (Command c : {CmdShowSection, CmdGradeGrid, CmdRemoveUnusedPlanes}) m_window.action(c)->setEnabled(open);
+}
 
 void SectionCommands::bringIntoView(const HistoryEdit& edit)
 {

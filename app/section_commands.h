@@ -1,7 +1,13 @@
 #pragma once
 // The section editor's commands: "Tekenen" opens it beside the 3D view; its selection is followed
-// by the blocks table, and undo and redo of a drawing edit bring the editor back to it.
+// by the blocks table, and undo and redo of a drawing edit bring the editor back to it. Beside it
+// the grid commands that finish a drawn detail: "Raster verfijnen..." grades the cells,
+// "Ongebruikte vlakken verwijderen" removes the planes nothing holds; each one undo state.
 #include <QObject>
+#include <functional>
+#include <optional>
+
+#include "core/model/grid_grading.h"
 
 #include "core/model/undo_history.h"
 
@@ -22,12 +28,21 @@ public:
     void viewCreated(QWidget* view);
     /// Enables the commands.
     void update();
+    /// Asks the grading in model units; tests replace it to answer.
+    std::function<std::optional<GridGrading>()> askGrading;
+
+    /// "Raster verfijnen...": grades the grid along the axes with more than one cell and those the
+    /// open section editor draws.
+    bool gradeGrid();
+    /// "Ongebruikte vlakken verwijderen".
+    bool removeUnusedPlanes();
     /// After undo or redo of a drawing edit: opens the editor at its plane and selects the block.
     void bringIntoView(const HistoryEdit& edit);
 
 private:
     MainWindow& m_window;
     AppContext& m_app;
+    GridGrading m_lastGrading;
 };
 
 }  // namespace velda

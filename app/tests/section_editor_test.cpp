@@ -156,11 +156,52 @@ private slots:
     void refusalsShowTheirMessageAndChangeNothing()
     {
         m_view->setTool(SectionView::Tool::Rectangle);
-        click({200, 40});  // a rectangle without size
+        click({200, 40});  // a click draws nothing
+        QVERIFY(m_app->sink().recordedIds.empty());
+        drag({200, 40}, {600, 40});  // a rectangle without height
         QCOMPARE(m_app->sink().recordedIds, std::vector<int>{MsgDrawnBlockNoSize});
         QCOMPARE(int(store().blockCount), 0);
         QCOMPARE(int(store().nx()), 1);
         QVERIFY(!m_window->document().canUndo());
+    }
+
+    void gradingAndUnusedPlanesFinishADrawnDetail()
+    {
+        m_view->setTool(SectionView::Tool::Rectangle);
+        drag({0, 0}, {1000, 100});
+        m_view->setCurrentColour(m_second);
+        drag({400, 0}, {500, 100});
+        drag({600, 0}, {700, 100});
+        ModelStore& s = store();
+        QCOMPARE(int(s.nx()), 5);
+        // The last block deleted leaves its planes 600 and 700, which nothing holds any more.
+        m_view->selectBlock(2);
+        QVERIFY(m_view->deleteSelected());
+        QCOMPARE(int(s.nx()), 5);
+        SectionCommands& c = m_window->sectionCommands();
+        QVERIFY(m_window->action(CmdRemoveUnusedPlanes)->isEnabled());
+        m_window->action(CmdRemoveUnusedPlanes)->trigger();
+        QCOMPARE(int(s.nx()), 3);
+        QVERIFY(!c.removeUnusedPlanes());  // none left: no undo state either
+        m_window->action(CmdUndo)->trigger();
+        QCOMPARE(int(s.nx()), 5);
+        m_window->action(CmdRedo)->trigger();
+        QCOMPARE(int(s.nx()), 3);
+
+        // Graded to cells of at most 5 cm growing by 1.5 away from the boundaries at 400 and 500.
+        c.askGrading = [] { return std::optional<GridGrading>(GridGrading{50, 1.5, 10}); };
+        m_window->action(CmdGradeGrid)->trigger();
+        QVERIFY(m_app->sink().recorded.empty());
+        for (int a : {0, 2})
+            for (int i = 0; i < s.axis(a).n; ++i) QVERIFY(s.axis(a).w[size_t(i)] <= 50.001f);
+        QCOMPARE(int(s.ny()), 1);  // a section one cell thick stays so
+        QCOMPARE(box(1), (Box{400, 500, 0, 500, 0, 100}));
+        const int graded = s.nx();
+        QVERIFY(graded > 20);
+        m_window->action(CmdUndo)->trigger();
+        QCOMPARE(int(s.nx()), 3);
+        m_window->action(CmdRedo)->trigger();
+        QCOMPARE(int(s.nx()), graded);
     }
 
 private:

@@ -381,8 +381,10 @@ void SectionCanvas::mouseReleaseEvent(QMouseEvent* e)
     const SectionRect r = drag == Drag::Move || drag == Drag::Edge ? dragged(e) : m_original;
     m_drag = Drag::None;
     if (drag == Drag::Rectangle) {
+        // A click without a drag draws nothing; a drag of no width or height is refused.
         m_current = snapAt(e->position(), e->modifiers());
-        m_view.addRectangle(m_start.point, m_current.point);
+        if (QLineF(e->position(), m_pressPixel).length() >= kDragStartPx)
+            m_view.addRectangle(m_start.point, m_current.point);
     } else if (drag == Drag::Move || drag == Drag::Edge) {
         if (r.u0 != m_original.u0 || r.u1 != m_original.u1 || r.v0 != m_original.v0 || r.v1 != m_original.v1)
             m_view.reshapeSelected(std::min(r.u0, r.u1), std::max(r.u0, r.u1), std::min(r.v0, r.v1),
