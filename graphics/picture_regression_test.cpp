@@ -14,6 +14,7 @@
 #include "core/model/model_file.h"
 #include "core/model/model_store.h"
 #include "core/model/parameter_file.h"
+#include "core/solver/calculation_cap.h"
 #include "core/solver/results_file.h"
 #include "core/solver/solve_driver.h"
 #include "graphics/picture.h"
@@ -47,7 +48,7 @@ protected:
             store.documentPath = path.string();
             CalculationOptions options;
             options.useStoredSolution = false;
-            ASSERT_TRUE(runCalculation(store, nullptr, nullptr, options).succeeded());
+            ASSERT_TRUE(test::cappedCalculation(store, options).succeeded());
             ASSERT_TRUE(writeResultsFile(store, path.string()));
         }
     }

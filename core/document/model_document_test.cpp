@@ -13,6 +13,7 @@
 #include "core/model/model_store.h"
 #include "core/model/new_model.h"
 #include "core/model/undo_history.h"
+#include "core/solver/calculation_cap.h"
 #include "core/solver/calculation_readiness.h"
 #include "core/solver/results_file.h"
 #include "core/solver/solver_test_support.h"
@@ -36,7 +37,7 @@ std::string writeWall(const Folder& dir, const std::string& name, bool solved)
     if (solved) {
         CalculationOptions o;
         o.useStoredSolution = false;
-        EXPECT_TRUE(runCalculation(s, nullptr, nullptr, o).succeeded());
+        EXPECT_TRUE(test::cappedCalculation(s, o).succeeded());
     }
     const std::string path = dir.at(name);
     EXPECT_TRUE(saveModelFiles(s, path).succeeded());
@@ -186,7 +187,7 @@ TEST(ModelDocument, EditsUndoAndRedoKeepTheFieldOnlyWithTheModelItBelongsTo)
     EXPECT_FALSE(p.doc.redo());
 
     // A modified model calculated again holds a field; the next edit drops it all the same.
-    ASSERT_TRUE(p.doc.calculate([&] { return runCalculation(p.store); }));
+    ASSERT_TRUE(p.doc.calculate([&] { return test::cappedCalculation(p.store); }));
     ASSERT_TRUE(p.store.fieldPresent);
     ASSERT_TRUE(p.doc.isModified());
     p.doc.afterEdit(HistoryGrid, 0, 1);
@@ -247,7 +248,7 @@ TEST(ModelDocument, CalculatesOnlyAModelThatCanBeCalculated)
     int runs = 0;
     auto run = [&] {
         ++runs;
-        return runCalculation(p.store);
+        return test::cappedCalculation(p.store);
     };
     EXPECT_FALSE(p.doc.calculate(run));  // no model open
     EXPECT_TRUE(p.doc.calculationRefusal().empty());
@@ -277,7 +278,7 @@ TEST(ModelDocument, CalculationKeepsAResultAndDropsAnInterruptedOne)
     p.store.title = "Gewijzigd";
     p.doc.recordState(HistoryTitle, 0, 0);
 
-    std::optional<CalculationResult> r = p.doc.calculate([&] { return runCalculation(p.store); });
+    std::optional<CalculationResult> r = p.doc.calculate([&] { return test::cappedCalculation(p.store); });
     ASSERT_TRUE(r && r->succeeded());
     EXPECT_TRUE(p.store.fieldPresent);
     EXPECT_GT(p.store.summary.heat, 0);
@@ -328,7 +329,7 @@ TEST(ModelDocument, WithoutHistoryOrQuantitiesAsOnTheCommandLine)
     test::RecordingSink sink;
     ModelDocument doc(store, params, sink);
     ASSERT_TRUE(doc.open(writeWall(dir, "wall.vdt", false), OpenScope::ModelOnly).ok());
-    const auto r = doc.calculate([&] { return runCalculation(store); });
+    const auto r = doc.calculate([&] { return test::cappedCalculation(store); });
     ASSERT_TRUE(r && r->succeeded());
     EXPECT_TRUE(doc.save().succeeded());
     EXPECT_TRUE(fs::exists(dir.at("wall.sol")));

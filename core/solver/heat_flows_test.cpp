@@ -10,6 +10,7 @@
 #include "core/model/model_store.h"
 #include "core/model/node_grid.h"
 #include "core/model/temperature_field.h"
+#include "core/solver/calculation_cap.h"
 #include "core/solver/discretisation.h"
 #include "core/solver/parallel.h"
 #include "core/solver/solve_driver.h"
@@ -205,7 +206,7 @@ TEST(HeatFlows, AnEnvironmentSplitInTwoColoursSharesTheFlowByArea)
     s.recomputeDerived();
     CalculationOptions o;
     o.useStoredSolution = false;
-    ASSERT_TRUE(runCalculation(s, nullptr, nullptr, o).succeeded());
+    ASSERT_TRUE(test::cappedCalculation(s, o).succeeded());
     const double q = 20 / (1 / 8.0 + 0.1 + 1 / 25.0);
     EXPECT_NEAR(s.colours[1].heatIn, q * 0.02, 1e-4);
     EXPECT_NEAR(s.colours[3].heatIn, q * 0.01, 1e-4);

@@ -13,6 +13,7 @@
 #include "core/model/interruption_poll.h"
 #include "core/model/model_store.h"
 #include "core/model/temperature_field.h"
+#include "core/solver/calculation_cap.h"
 #include "core/solver/calculation_outcome.h"
 #include "core/solver/discretisation.h"
 #include "core/solver/parallel.h"
@@ -26,22 +27,6 @@ namespace {
 using test::addBlock;
 using test::environment;
 using test::material;
-
-/// FNV-1a over the bytes of a value.
-class BitHash {
-public:
-    template <class T>
-    void add(const T& v)
-    {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &v, sizeof(T));
-        for (unsigned char b : bytes) m_h = (m_h ^ b) * 1099511628211ull;
-    }
-    uint64_t value() const { return m_h; }
-
-private:
-    uint64_t m_h = 14695981039346656037ull;
-};
 
 void wallWithSteelBar(ModelStore& s)
 {
@@ -83,10 +68,10 @@ Bits calculationBits(void (*make)(ModelStore&), int threads)
     o.useStoredSolution = false;
     o.parallel.threads = threads;
     o.parallel.threshold = 0;  // the parallel paths also on these small grids
-    const CalculationResult r = runCalculation(s, nullptr, nullptr, o);
+    const CalculationResult r = test::cappedCalculation(s, o);
     EXPECT_TRUE(r.succeeded()) << r.message;
     if (!s.field) return {};
-    BitHash h;
+    test::BitHash h;
     for (double t : s.field->values()) h.add(t);
     h.add(r.iterations);
     h.add(r.cycles);

@@ -7,6 +7,7 @@
 #include "core/model/model_file.h"
 #include "core/model/model_store.h"
 #include "core/model/parameter_set.h"
+#include "core/solver/calculation_cap.h"
 #include "core/solver/heat_flows.h"
 #include "core/solver/solve_driver.h"
 #include "core/solver/solver_test_support.h"
@@ -38,7 +39,7 @@ TEST(Iso10211, Case1HalfSquareColumn)
     loadExample(s, "iso10211-case1.vdt");
     CalculationOptions o;
     o.useStoredSolution = false;
-    const CalculationResult r = runCalculation(s, nullptr, nullptr, o);
+    const CalculationResult r = test::cappedCalculation(s, o);
     ASSERT_TRUE(r.succeeded()) << r.message;
     // The section lies in X and Z (the standard's y up), one cell deep in Y.
     const float offset = 10;  // the cold environment cells before x = 0 and y = 0
@@ -80,7 +81,7 @@ TEST(Iso10211, Case2CompositeSection)
     loadExample(s, "iso10211-case2.vdt");
     CalculationOptions o;
     o.useStoredSolution = false;
-    const CalculationResult r = runCalculation(s, nullptr, nullptr, o);
+    const CalculationResult r = test::cappedCalculation(s, o);
     ASSERT_TRUE(r.succeeded()) << r.message;
     const float offset = 10;  // the exterior environment cells before y = 0, along Z
     struct Point {

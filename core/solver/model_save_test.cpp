@@ -14,6 +14,7 @@
 #include "core/model/line_reader.h"
 #include "core/model/model_file.h"
 #include "core/model/model_store.h"
+#include "core/solver/calculation_cap.h"
 #include "core/solver/results_file.h"
 #include "core/solver/solve_driver.h"
 #include "core/solver/solver_test_support.h"
@@ -56,7 +57,7 @@ void makeSolvedWall(ModelStore& s)
     s.colours[2].temp = -10;
     CalculationOptions o;
     o.useStoredSolution = false;
-    ASSERT_TRUE(runCalculation(s, nullptr, nullptr, o).succeeded());
+    ASSERT_TRUE(test::cappedCalculation(s, o).succeeded());
     ASSERT_GT(s.summary.heat, 0);
 }
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <functional>
+#include <iterator>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,10 +19,12 @@
 #include "core/model/node_grid.h"
 #include "core/model/parameter_set.h"
 #include "core/model/temperature_field.h"
+#include "core/solver/calculation_cap.h"
 #include "core/solver/calculation_outcome.h"
 #include "core/solver/discretisation.h"
 #include "core/solver/incomplete_cholesky.h"
 #include "core/solver/memory_estimate.h"
+#include "core/solver/pcg_solver.h"
 #include "core/solver/solve_driver.h"
 #include "core/solver/solver_test_support.h"
 #include "core/solver/sparse_matrix.h"
@@ -160,44 +164,40 @@ void roomZone(ModelStore& s, int r)
     addBlock(s, 2, nx - 1, nx, 0, n, 0, n);
 }
 
-/// Preconditioned conjugate gradients to ‖r‖ ≤ tol·‖b‖ from x = 0; returns the iterations
-/// (−1 without convergence in `maxIterations`).
-int pcg(const SystemMatrix& a, const std::function<double(const double*, double*)>& precondition,
-        std::vector<double>& x, double tol, int maxIterations = 2000)
+/// Conjugate gradients (`PcgSolver`) with the preconditioner from x = 0 until no temperature moves
+/// by 10⁻⁹ °C in an iteration, a test made after every iteration (the balances, evaluated every
+/// tenth at first, are left out of it, so that the count follows the convergence closely).
+/// Returns the iterations, −1 when `cap` iterations do not reach it.
+int solveTightly(const SystemMatrix& a, Preconditioner& preconditioner, std::vector<double>& x, int cap)
 {
-    const size_t n = size_t(a.n);
-    x.assign(n, 0.0);
-    std::vector<double> r(a.rhs), z(n), p(n), q(n);
-    double bb = 0;
-    for (double v : r) bb += v * v;
-    double rz = precondition(r.data(), z.data());
-    p = z;
-    for (int k = 1; k <= maxIterations; ++k) {
-        const double pq = a.multiply(p.data(), q.data());
-        const double alpha = rz / pq;
-        double rr = 0;
-        for (size_t i = 0; i < n; ++i) {
-            x[i] += alpha * p[i];
-            r[i] -= alpha * q[i];
-            rr += r[i] * r[i];
-        }
-        if (rr <= tol * tol * bb) return k;
-        const double rzNext = precondition(r.data(), z.data());
-        const double beta = rzNext / rz;
-        rz = rzNext;
-        for (size_t i = 0; i < n; ++i) p[i] = z[i] + beta * p[i];
-    }
-    return -1;
+    PcgSolver solver(a, preconditioner);
+    CalculationSettings criteria;
+    criteria.iter = cap;
+    criteria.mxdt = 1e-9f;
+    criteria.mxod = 1e30f;
+    criteria.mxnd = 1e30f;
+    IterationState state;
+    state.maxDeltaT = 1e30f;  // no change yet: the divergences alone would stop it at once
+    bool present = false;
+    x.assign(size_t(a.n), 0.0);
+    const CycleResult r = solver.iterate(x.data(), present, criteria, state, {});
+    return r.converged ? r.iterations : -1;
 }
 
 struct ProblemCase {
     const char* name;
     void (*build)(ModelStore&, int);
+    /// The multigrid's iterations to the tight criteria at refinements 1 to 4: the cycle is
+    /// deterministic, so a change that slows the convergence (of the smoother, the aggregation or
+    /// the interpolation) changes these counts.
+    int iterations[4];
 };
+
+void PrintTo(const ProblemCase& c, std::ostream* os) { *os << c.name; }
 
 class MultigridProblem : public ::testing::TestWithParam<ProblemCase> {};
 
-TEST_P(MultigridProblem, SameFieldAsIncompleteCholeskyAndIterationsBoundedUnderRefinement)
+TEST_P(MultigridProblem, SameFieldAsIncompleteCholeskyInTheExpectedIterationsUnderRefinement)
 {
     std::vector<int> counts;
     for (int r = 1; r <= 4; ++r) {
@@ -210,15 +210,13 @@ TEST_P(MultigridProblem, SameFieldAsIncompleteCholeskyAndIterationsBoundedUnderR
         IncompleteCholesky ic(a);
         ic.setup();
         std::vector<double> xIc;
-        const int itIc = pcg(
-            a, [&](const double* rr, double* z) { return ic.apply(rr, z); }, xIc, 1e-10);
+        const int itIc = solveTightly(a, ic, xIc, 3000);
 
         // A small coarsest level, so that these small models get several levels.
         MultigridPreconditioner mg(a, ParallelSettings{}, MultigridSettings{.coarsestRows = 30});
         mg.setup();
         std::vector<double> xMg;
-        const int itMg = pcg(
-            a, [&](const double* rr, double* z) { return mg.apply(rr, z); }, xMg, 1e-10);
+        const int itMg = solveTightly(a, mg, xMg, 100);
         std::printf("%-14s r=%d nodes %7d levels %d bytes/node %5.1f  iterations IC(0) %4d multigrid %3d\n",
                     GetParam().name, r, a.n, mg.levels(), double(mg.bytes()) / a.n, itIc, itMg);
         ASSERT_GT(itIc, 0);
@@ -229,56 +227,126 @@ TEST_P(MultigridProblem, SameFieldAsIncompleteCholeskyAndIterationsBoundedUnderR
         EXPECT_LT(mg.bytes(), size_t(a.n) * 300);  // the levels beside the system matrix
         counts.push_back(itMg);
     }
-    // Nearly constant: loose bounds only, the counts are printed above.
-    EXPECT_LE(counts.back(), 2 * counts.front() + 6);
-    EXPECT_LE(counts.back(), 40);
+    EXPECT_EQ(counts, std::vector<int>(std::begin(GetParam().iterations), std::end(GetParam().iterations)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, MultigridProblem,
-                         ::testing::Values(ProblemCase{"JumpSlab", jumpSlab}, ProblemCase{"ThinCells", thinCells},
-                                           ProblemCase{"SteelBracket", steelBracket}, ProblemCase{"RoomZone", roomZone},
-                                           ProblemCase{"HollowBricks", hollowBricks}),
+                         ::testing::Values(ProblemCase{"JumpSlab", jumpSlab, {12, 13, 14, 13}},
+                                           ProblemCase{"ThinCells", thinCells, {10, 12, 12, 13}},
+                                           ProblemCase{"SteelBracket", steelBracket, {13, 13, 14, 14}},
+                                           ProblemCase{"RoomZone", roomZone, {12, 12, 13, 12}},
+                                           ProblemCase{"HollowBricks", hollowBricks, {12, 13, 13, 15}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class MultigridExample : public ::testing::TestWithParam<const char*> {};
+struct ExampleCase {
+    const char* file;
+    int iterations;  ///< of the multigrid, to the tight criteria
+};
 
-TEST_P(MultigridExample, SameFieldAsIncompleteCholesky)
+void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.file; }
+
+class MultigridExample : public ::testing::TestWithParam<ExampleCase> {};
+
+TEST_P(MultigridExample, SameFieldAsIncompleteCholeskyInTheExpectedIterations)
 {
     ModelStore s;
-    test::RecordingSink sink;
-    const std::string path = std::string(VELDA_SOURCE_DIR) + "/examples/" + GetParam();
+    const std::string path = std::string(VELDA_SOURCE_DIR) + "/examples/" + GetParam().file;
     ASSERT_TRUE(readModelFile(s, ParameterSet{}, path, false)) << path;
     SystemMatrix a;
     assembleSystem(s, a);
     IncompleteCholesky ic(a);
     ic.setup();
     std::vector<double> xIc, xMg;
-    const int itIc = pcg(
-        a, [&](const double* r, double* z) { return ic.apply(r, z); }, xIc, 1e-10);
+    const int itIc = solveTightly(a, ic, xIc, 3000);
     MultigridPreconditioner mg(a, ParallelSettings{}, MultigridSettings{.coarsestRows = 100});
     mg.setup();
-    const int itMg = pcg(
-        a, [&](const double* r, double* z) { return mg.apply(r, z); }, xMg, 1e-10);
-    std::printf("%-22s nodes %7d levels %d iterations IC(0) %4d multigrid %3d\n", GetParam(), a.n, mg.levels(), itIc,
-                itMg);
+    const int itMg = solveTightly(a, mg, xMg, 100);
+    std::printf("%-22s nodes %7d levels %d iterations IC(0) %4d multigrid %3d\n", GetParam().file, a.n, mg.levels(),
+                itIc, itMg);
     ASSERT_GT(itIc, 0);
-    ASSERT_GT(itMg, 0);
-    EXPECT_LT(itMg, itIc);
+    EXPECT_EQ(itMg, GetParam().iterations);
     double worst = 0;
     for (size_t i = 0; i < xIc.size(); ++i) worst = std::max(worst, std::abs(xIc[i] - xMg[i]));
     EXPECT_LT(worst, 1e-5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, MultigridExample,
-                         ::testing::Values("balcony.vdt", "floor_junction.vdt", "iso10211-case1.vdt",
-                                           "iso10211-case2.vdt"),
+                         ::testing::Values(ExampleCase{"balcony.vdt", 12}, ExampleCase{"floor_junction.vdt", 12},
+                                           ExampleCase{"iso10211-case1.vdt", 15},
+                                           ExampleCase{"iso10211-case2.vdt", 19}),
                          [](const auto& info) {
-                             std::string name = info.param;
+                             std::string name = info.param.file;
                              name = name.substr(0, name.find('.'));
                              for (char& c : name)
                                  if (c == '-') c = '_';
                              return name;
                          });
+
+/// The bits of the multigrid on a model: the rows of its levels (the aggregation's result), one
+/// application to the right-hand side, and the iterations and field of a tight solution.
+struct MultigridBits {
+    std::vector<int32_t> rows;
+    uint64_t applied = 0;
+    int iterations = 0;
+    uint64_t field = 0;
+};
+
+MultigridBits multigridBits(void (*build)(ModelStore&, int), int refinement, int threads)
+{
+    ModelStore s;
+    build(s, refinement);
+    SystemMatrix a;
+    assembleSystem(s, a);
+    MultigridPreconditioner mg(a, ParallelSettings{.threads = threads, .threshold = 0},
+                               MultigridSettings{.coarsestRows = 30});
+    mg.setup();
+    MultigridBits bits;
+    for (int k = 0; k < mg.levels(); ++k) bits.rows.push_back(mg.rows(k));
+    std::vector<double> z(size_t(a.n));
+    test::BitHash applied;
+    applied.add(mg.apply(a.rhs.data(), z.data()));
+    for (double v : z) applied.add(v);
+    bits.applied = applied.value();
+    std::vector<double> x;
+    bits.iterations = solveTightly(a, mg, x, 100);
+    test::BitHash field;
+    for (double v : x) field.add(v);
+    bits.field = field.value();
+    return bits;
+}
+
+TEST(MultigridPreconditioner, KeepsItsBitsLevelsAndIterations)
+{
+    // The multigrid on these models to the last bit, on one thread and on three: the rows of each
+    // level, one cycle applied to b, the iterations and the field of a tight solution. A change
+    // meant to keep the numbers (a split of the code, the order of a sum, the threads) shows here
+    // when it does not; a deliberate change of the numbers recomputes these values.
+    struct Case {
+        const char* name;
+        void (*build)(ModelStore&, int);
+        int refinement;
+        MultigridBits bits;
+    };
+    const Case cases[] = {
+        {"jump slab", jumpSlab, 2, {{1377, 184, 18}, 0x94b8cf8587a001ae, 13, 0xd4c911849ec58004}},
+        {"steel bracket", steelBracket, 2, {{1950, 321, 28}, 0x8ec3768c3ede5ead, 13, 0x7b34fa36a07be87a}},
+        {"room with a zone", roomZone, 3, {{2367, 345, 23}, 0xa26bbf69f3463f7d, 13, 0xece58005158b8ebf}},
+        {"hollow bricks", hollowBricks, 2, {{4375, 770, 74, 5}, 0xb2252223a7a1ca2d, 13, 0x0a7422b48ce596eb}},
+    };
+    for (const Case& c : cases)
+        for (int threads : {1, 3}) {
+            const MultigridBits bits = multigridBits(c.build, c.refinement, threads);
+            std::string rows;
+            for (int32_t n : bits.rows) rows += std::to_string(n) + ", ";
+            char text[128];
+            std::snprintf(text, sizeof text, "{%s} 0x%016" PRIx64 ", %d, 0x%016" PRIx64, rows.c_str(), bits.applied,
+                          bits.iterations, bits.field);
+            EXPECT_EQ(bits.rows, c.bits.rows) << c.name << ", " << threads << " threads: " << text;
+            EXPECT_EQ(bits.applied, c.bits.applied) << c.name << ", " << threads << " threads: " << text;
+            EXPECT_EQ(bits.iterations, c.bits.iterations) << c.name << ", " << threads << " threads: " << text;
+            EXPECT_EQ(bits.field, c.bits.field) << c.name << ", " << threads << " threads: " << text;
+        }
+}
 
 TEST(MultigridPreconditioner, IsSymmetricAndPositive)
 {
@@ -354,9 +422,9 @@ TEST(MultigridPreconditioner, CalculationGivesTheSameTemperaturesOnAnyThreadCoun
         CalculationOptions o;
         o.useStoredSolution = false;
         o.preconditioner = 2;
-        const CalculationResult r1 = runCalculation(one, nullptr, nullptr, o);
+        const CalculationResult r1 = test::cappedCalculation(one, o);
         o.parallel = ParallelSettings{.threads = 4, .threshold = 0};
-        const CalculationResult r4 = runCalculation(four, nullptr, nullptr, o);
+        const CalculationResult r4 = test::cappedCalculation(four, o);
         ASSERT_TRUE(r1.succeeded()) << r1.message;
         ASSERT_TRUE(r4.succeeded()) << r4.message;
         EXPECT_EQ(r1.iterations, r4.iterations);
@@ -379,9 +447,7 @@ TEST(MultigridPreconditioner, LayeredSlabWithAJumpGivesTheLinearProfile)
     mg.setup();
     ASSERT_GE(mg.levels(), 2);
     std::vector<double> x;
-    ASSERT_GT(pcg(
-                  a, [&](const double* r, double* z) { return mg.apply(r, z); }, x, 1e-12),
-              0);
+    ASSERT_GT(solveTightly(a, mg, x, 100), 0);
     const double R = 0.13 + 0.1 / 2.0 + 0.05 / 2.0e-4 + 0.04;
     const double q = 20 / R;
     const double tsi = 20 - q * 0.13, tint = tsi - q * 0.1 / 2.0;
@@ -400,9 +466,9 @@ TEST(MultigridPreconditioner, CalculationWithItMeetsTheStopCriteriaLikeIncomplet
     hollowBricks(mg, 2);
     CalculationOptions o;
     o.useStoredSolution = false;
-    const CalculationResult ri = runCalculation(ic, nullptr, nullptr, o);
+    const CalculationResult ri = test::cappedCalculation(ic, o);
     o.preconditioner = 2;
-    const CalculationResult rm = runCalculation(mg, nullptr, nullptr, o);
+    const CalculationResult rm = test::cappedCalculation(mg, o);
     ASSERT_TRUE(ri.succeeded()) << ri.message;
     ASSERT_TRUE(rm.succeeded()) << rm.message;
     std::printf("calculation iterations IC(0) %d multigrid %d\n", ri.iterations, rm.iterations);
@@ -419,9 +485,9 @@ TEST(MultigridPreconditioner, CalculationWithItMeetsTheStopCriteriaLikeIncomplet
     // The memory check counts the levels: memory enough for IC(0) alone refuses the multigrid.
     o.availableMemory = gridBytes(ic.nx(), ic.ny(), ic.nz()) + calculationBytes(ri.variables, false, false) + 64;
     o.preconditioner = 1;
-    EXPECT_TRUE(runCalculation(ic, nullptr, nullptr, o).succeeded());
+    EXPECT_TRUE(test::cappedCalculation(ic, o).succeeded());
     o.preconditioner = 2;
-    EXPECT_EQ(runCalculation(mg, nullptr, nullptr, o).outcome, Outcome::OutOfMemory);
+    EXPECT_EQ(test::cappedCalculation(mg, o).outcome, Outcome::OutOfMemory);
 }
 
 TEST(MultigridPreconditioner, SetupStopsWhenInterrupted)

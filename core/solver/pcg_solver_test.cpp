@@ -11,6 +11,7 @@
 #include "core/model/model_store.h"
 #include "core/model/node_grid.h"
 #include "core/model/temperature_field.h"
+#include "core/solver/calculation_cap.h"
 #include "core/solver/discretisation.h"
 #include "core/solver/heat_flows.h"
 #include "core/solver/incomplete_cholesky.h"
@@ -29,7 +30,7 @@ TEST(LayeredSlab, LinearProfileAndKnownHeatFlow)
     ModelStore s;
     // 100 mm concrete (2.0) + 50 mm insulation (0.04); Rsi 0.13, Rse 0.04.
     test::makeLayeredWall(s, {{5, 2.0f, 100, 10}, {6, 0.04f, 50, 5}}, 1 / 0.13f, 25, 2, 2);
-    const CalculationResult r = runCalculation(s);
+    const CalculationResult r = test::cappedCalculation(s);
     ASSERT_TRUE(r.succeeded()) << r.message;
     const double R = 0.13 + 0.1 / 2.0 + 0.05 / 0.04 + 0.04;
     const double q = 20 / R;  // W/m²

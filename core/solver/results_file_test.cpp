@@ -13,6 +13,7 @@
 #include "core/model/model_store.h"
 #include "core/model/node_grid.h"
 #include "core/model/temperature_field.h"
+#include "core/solver/calculation_cap.h"
 #include "core/solver/solve_driver.h"
 #include "core/solver/solver_test_support.h"
 
@@ -38,7 +39,7 @@ void makeSolved(ModelStore& s)
     test::zoneWall(s);
     CalculationOptions o;
     o.useStoredSolution = false;
-    ASSERT_TRUE(runCalculation(s, nullptr, nullptr, o).succeeded());
+    ASSERT_TRUE(test::cappedCalculation(s, o).succeeded());
 }
 
 TEST(ResultsFile, PathReplacesTheExtensionAndNeverNamesTheModel)
@@ -111,7 +112,7 @@ TEST(ResultsFile, AStoredSolutionIsTheStartingPoint)
     makeSolved(s);
     ASSERT_TRUE(writeResultsFile(s, model));
     s.documentPath = model;
-    const CalculationResult r = runCalculation(s);
+    const CalculationResult r = test::cappedCalculation(s);
     ASSERT_TRUE(r.succeeded());
     EXPECT_TRUE(r.startedFromStoredSolution);
     EXPECT_LE(r.iterations, 10);
@@ -186,7 +187,7 @@ void makeSolvedAt(ModelStore& s, float warm, float cold)
     test::material(s, 9, 1.0f);
     CalculationOptions o;
     o.useStoredSolution = false;
-    ASSERT_TRUE(runCalculation(s, nullptr, nullptr, o).succeeded());
+    ASSERT_TRUE(test::cappedCalculation(s, o).succeeded());
 }
 
 TEST(ResultsFile, EveryFieldASolvedModelHoldsReadsBack)

@@ -8,6 +8,7 @@
 #include "core/model/model_store.h"
 #include "core/model/node_grid.h"
 #include "core/model/temperature_field.h"
+#include "core/solver/calculation_cap.h"
 #include "core/solver/convergence.h"
 #include "core/solver/discretisation.h"
 #include "core/solver/heat_flows.h"
@@ -30,7 +31,7 @@ CalculationResult solve(ModelStore& s, ProgressReport* progress = nullptr, Inter
 {
     CalculationOptions o;
     o.useStoredSolution = false;
-    return runCalculation(s, progress, poll, o);
+    return test::cappedCalculation(s, o, test::kIterationCap, progress, poll);
 }
 
 /// Interrupts at the n-th poll.
@@ -185,7 +186,7 @@ TEST(SolveDriver, ACalculationBeyondTheAvailableMemoryIsRefused)
     test::makeLayeredWall(s, {{5, 1.0f, 100, 8}}, 8, 25, 10, 10);
     CalculationOptions o;
     o.useStoredSolution = false;
-    const CalculationResult fits = runCalculation(s, nullptr, nullptr, o);
+    const CalculationResult fits = test::cappedCalculation(s, o);
     ASSERT_TRUE(fits.succeeded());
     EXPECT_LE(nodeCountLowerBound(s), fits.variables);
     // The estimate covers what the calculation really held (matrix, factor, vectors, field), and
@@ -196,11 +197,11 @@ TEST(SolveDriver, ACalculationBeyondTheAvailableMemoryIsRefused)
     const uint64_t grids = gridBytes(s.nx(), s.ny(), s.nz());
     const uint64_t need = grids + calculationBytes(fits.variables, false, false);
     o.availableMemory = need;
-    EXPECT_TRUE(runCalculation(s, nullptr, nullptr, o).succeeded());
+    EXPECT_TRUE(test::cappedCalculation(s, o).succeeded());
     for (const uint64_t available : {need - 1, grids - 1}) {
         o.availableMemory = available;
         s.summary.heat = 7;
-        const CalculationResult r = runCalculation(s, nullptr, nullptr, o);
+        const CalculationResult r = test::cappedCalculation(s, o);
         EXPECT_EQ(r.outcome, Outcome::OutOfMemory);
         EXPECT_EQ(r.message,
                   "Onvoldoende geheugen\nDe berekening vraagt ongeveer 1 MB geheugen; er is 1 MB beschikbaar.");
@@ -325,7 +326,7 @@ TEST(SolveDriver, ThreadsDoNotChangeTheNumbers)
         CalculationOptions o;
         o.useStoredSolution = false;
         o.parallel = par;
-        const CalculationResult r = runCalculation(s, nullptr, nullptr, o);
+        const CalculationResult r = test::cappedCalculation(s, o);
         Run out;
         EXPECT_TRUE(r.succeeded());
         if (!s.field) return out;

@@ -1,5 +1,7 @@
 #pragma once
 // Small models for the solver tests, built in a store directly.
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,22 @@
 #include "core/model/test_support.h"
 
 namespace velda::test {
+
+/// FNV-1a over the bytes of values: the bits of a calculation's numbers in one value.
+class BitHash {
+public:
+    template <class T>
+    void add(const T& v)
+    {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &v, sizeof(T));
+        for (unsigned char b : bytes) m_h = (m_h ^ b) * 1099511628211ull;
+    }
+    uint64_t value() const { return m_h; }
+
+private:
+    uint64_t m_h = 14695981039346656037ull;
+};
 
 inline std::vector<float> uniform(int n, float w) { return std::vector<float>(size_t(n), w); }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/model/model_store.h"
+#include "core/solver/calculation_cap.h"
 #include "core/solver/solve_driver.h"
 #include "core/solver/solver_test_support.h"
 
@@ -91,7 +92,7 @@ TEST(ThermalQuantities, AFactorOfASurfaceWithoutNodesIsNoNumber)
     s.report.rptf = 1;
     CalculationOptions o;
     o.useStoredSolution = false;
-    const CalculationResult r = runCalculation(s, nullptr, nullptr, o);
+    const CalculationResult r = test::cappedCalculation(s, o);
     ASSERT_TRUE(r.succeeded()) << r.message;
     EXPECT_EQ(r.variables, 0);
     EXPECT_TRUE(r.converged);
@@ -109,7 +110,7 @@ TEST(ThermalQuantities, AFactorOfASurfaceWithoutNodesIsNoNumber)
     // A solved surface defines it; so does a stored summary without per-colour results.
     ModelStore w;
     test::makeLayeredWall(w, {{5, 1, 100, 2}}, 8, 25);
-    ASSERT_TRUE(runCalculation(w, nullptr, nullptr, o).succeeded());
+    ASSERT_TRUE(test::cappedCalculation(w, o).succeeded());
     EXPECT_TRUE(temperatureFactorDefined(w));
     s.fieldPresent = false;
     EXPECT_TRUE(temperatureFactorDefined(s));

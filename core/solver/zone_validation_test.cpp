@@ -4,6 +4,7 @@
 
 #include "core/model/cell_grid.h"
 #include "core/model/model_store.h"
+#include "core/solver/calculation_cap.h"
 #include "core/solver/solve_driver.h"
 #include "core/solver/solver_test_support.h"
 
@@ -136,7 +137,7 @@ TEST(ZoneValidation, TheCalculationStopsBeforeIteratingAndKeepsNoSummary)
     addBlock(s, 7, 2, 3, 1, 2, 1, 2);
     addBlock(s, 7, 4, 5, 1, 2, 1, 2);
     s.summary.heat = 5;
-    const CalculationResult r = runCalculation(s);
+    const CalculationResult r = test::cappedCalculation(s);
     EXPECT_EQ(r.outcome, Outcome::ZoneInSeveralZones);
     EXPECT_EQ(r.message, "Randvoorwaarde (kleur 7) komt voor in meerdere zones.Zie X=4, Y=1, Z=1.");
     EXPECT_EQ(r.zoneError.colour, 7);

@@ -16,6 +16,7 @@
 #include "core/model/model_store.h"
 #include "core/model/parameter_set.h"
 #include "core/model/temperature_field.h"
+#include "core/solver/calculation_cap.h"
 #include "core/solver/preconditioner_choice.h"
 #include "core/solver/solve_driver.h"
 #include "core/solver/thermal_quantities.h"
@@ -155,7 +156,7 @@ Solved solveWith(const AgreementCase& c, int prec)
     CalculationOptions options;
     options.useStoredSolution = false;
     options.preconditioner = prec;
-    s.result = runCalculation(*s.store, nullptr, nullptr, options);
+    s.result = test::cappedCalculation(*s.store, options);
     s.list = buildResultList(*s.store, true);
     if (c.quantities) s.quantities = c.quantities(*s.store);
     return s;
