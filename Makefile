@@ -7,7 +7,7 @@ CLI         = $(BUILD)/bin/velda-cli
 EXAMPLE     = examples/balcony.vdt
 DEMO_OUT    = $(BUILD)/demo
 
-.PHONY: all deps build build-asan build-tsan demo run check test test-asan test-tsan fuzz fuzz-brief check-layers check-format bench clean
+.PHONY: all deps build build-asan build-tsan demo run check test test-asan test-tsan fuzz fuzz-brief check-layers check-format bench package check-package clean
 
 all: build
 
@@ -70,7 +70,19 @@ check-layers:
 check-format: deps
 	scripts/check-format.sh
 
-check: check-layers check-format test fuzz-brief test-tsan test-asan
+check: check-layers check-format test check-package fuzz-brief test-tsan test-asan
+
+# The Debian package velda_VERSION_ARCH.deb in $(BUILD)/package (CPack).
+package: build
+	rm -f $(BUILD)/package/velda_*.deb
+	cd $(BUILD) && cpack -G DEB
+	@ls -l $(BUILD)/package/velda_*.deb
+
+# Installs the package with apt, uses the installed programs and removes it again (as root only:
+# the script says that it skipped otherwise).
+check-package: build
+	@if [ "$$(id -u)" -eq 0 ]; then $(MAKE) --no-print-directory package; fi
+	scripts/check-package.sh $(BUILD)
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDA_BENCH=ON

@@ -19,6 +19,7 @@ namespace velda {
 class MessageSink;
 
 struct AppContext {
+    /// The folder of the data files (`dataFolder`): the program folder in a build tree.
     std::string programFolder;
     ParameterSet params;
     /// The parameters as read at start-up, to tell at exit whether they changed.

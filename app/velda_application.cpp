@@ -18,7 +18,8 @@ VeldaApplication::VeldaApplication(const QString& programFolder)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("VELDA"));
     QCoreApplication::setApplicationName(QStringLiteral("VELDA"));
-    const std::string folder = programFolder.isEmpty() ? velda::programFolder() : programFolder.toStdString();
+    const std::string folder =
+        programFolder.isEmpty() ? dataFolder(velda::programFolder()) : programFolder.toStdString();
     m_app = createAppContext(folder, *m_sink);
     if (const FileResult loaded = loadMaterialData(*m_app); !loaded.ok()) {
         m_sink->showResult(loaded);

@@ -14,7 +14,8 @@ class MessageBoxSink;
 
 class VeldaApplication {
 public:
-    /// Builds everything up to the main window; `programFolder` empty means the executable's.
+    /// Builds everything up to the main window; `programFolder` is the folder of the data files,
+    /// empty for the executable's (`dataFolder`).
     explicit VeldaApplication(const QString& programFolder = {});
     ~VeldaApplication();
 

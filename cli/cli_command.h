@@ -12,6 +12,7 @@ namespace velda::cli {
 
 /// What every command may use: the parameters read at start-up and the two output streams.
 struct CliEnvironment {
+    /// The folder of the data files (`dataFolder`): the program folder in a build tree.
     std::string programFolder;
     ParameterSet params;
     std::ostream& out;

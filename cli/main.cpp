@@ -114,7 +114,7 @@ int run(const std::vector<std::string>& allArgs)
                       << command->summary << "\n";
             return 0;
         }
-    CliEnvironment env{programFolder(), {}, std::cout, std::cerr};
+    CliEnvironment env{dataFolder(programFolder()), {}, std::cout, std::cerr};
     env.params = loadParameters(env.programFolder);
     try {
         return command->run(env, args);

@@ -11,6 +11,7 @@
 #include "core/model/atomic_file.h"
 #include "core/model/line_reader.h"
 #include "core/model/number_format.h"
+#include "core/model/program_folder.h"
 
 namespace velda {
 
@@ -305,7 +306,8 @@ FileResult saveParameters(const ParameterSet& params, const std::string& program
     const std::string user = userParameterPath();
     std::error_code ec;
     FileResult r;
-    if (user.empty() || !std::filesystem::exists(user, ec)) {
+    // A system installation's data folder belongs to its package: even root never writes there.
+    if ((user.empty() || !std::filesystem::exists(user, ec)) && !isSharedDataFolder(programFolder)) {
         r = writeParameterFile(params, programParameterPath(programFolder));
         if (r.ok() || user.empty()) return notSavedUnlessDone(std::move(r));
     }

@@ -37,7 +37,8 @@ std::string userParameterPath();
 ParameterSet loadParameters(const std::string& programFolder);
 
 /// Writes the parameters at exit: to the user's file when it exists (it is read last), else to
-/// the program folder when that is writable, else to the user's configuration folder. Done with
+/// the program folder when that is writable and no system installation's data folder
+/// (`isSharedDataFolder`), else to the user's configuration folder. Done with
 /// `path` the file written; cannot write (message 1013, the changed defaults are lost, and the
 /// reason of the last attempt) when neither could be written.
 FileResult saveParameters(const ParameterSet& params, const std::string& programFolder);

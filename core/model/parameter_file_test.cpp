@@ -167,6 +167,14 @@ TEST(ParameterFile, UserFileIsReadAfterTheProgramFolderAndWrittenWhenPresent)
     EXPECT_EQ(saveParameters(user, program.string()).path, userParameterPath());
     EXPECT_EQ(loadParameters(program.string()).settings.iter, 444);
 
+    // A system installation's data folder is the package's: the parameters go to the user's
+    // folder even when the data folder could be written (as root).
+    const fs::path shared = root / "share" / "velda";
+    fs::create_directories(shared);
+    fs::remove(userParameterPath());
+    EXPECT_EQ(saveParameters(user, shared.string()).path, userParameterPath());
+    EXPECT_FALSE(fs::exists(shared / "Kerno.prm"));
+
     // Neither folder writable: the one message says that the changed defaults are lost.
     std::ofstream(root / "plain") << "x";
     ::setenv("XDG_CONFIG_HOME", (root / "plain").c_str(), 1);
