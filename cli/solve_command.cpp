@@ -19,6 +19,7 @@
 #include "core/solver/interruption.h"
 #include "core/solver/solve_driver.h"
 #include "core/solver/solve_progress.h"
+#include "core/solver/surface_coefficient_sets.h"
 #include "core/solver/thermal_quantities.h"
 #include "core/solver/thread_choice.h"
 
@@ -110,6 +111,11 @@ nlohmann::json resultJson(const ModelStore& s, const CalculationResult& r, const
     const bool summary = !r.interrupted;
     j["tfac"] = summary && temperatureFactorDefined(s) ? json(shortestDouble(s.summary.tfac)) : json(nullptr);
     j["cltf"] = s.summary.cltf;
+    // Which set of surface coefficients each result comes from.
+    j["tfacSet"] = coefficientSetName(true, s);
+    j["heatSet"] = coefficientSetName(false, s);
+    j["factorSetSolved"] = r.factorSetSolved;
+    j["factorSetIterations"] = r.factorSetIterations;
     j["heat"] = summary ? json(shortestDouble(s.summary.heat)) : json(nullptr);
     j["dtie"] = summary ? json(shortestDouble(s.summary.dtie)) : json(nullptr);
     json q = json::array();
@@ -118,6 +124,7 @@ nlohmann::json resultJson(const ModelStore& s, const CalculationResult& r, const
         q.push_back({{"id", id},
                      {"label", resultName(id, s.report.naue)},
                      {"unit", resultUnit(id)},
+                     {"set", coefficientSetName(id == ResultTemperatureFactor, s)},
                      {"value", list[n].defined ? json(shortestDouble(list[n].value)) : json(nullptr)}});
     }
     j["quantities"] = q;
@@ -133,6 +140,12 @@ nlohmann::json resultJson(const ModelStore& s, const CalculationResult& r, const
             e["tmaxAt"] = {c.tmaxAt[0], c.tmaxAt[1], c.tmaxAt[2]};
         } else {
             e["tmin"] = e["tminAt"] = e["tmax"] = e["tmaxAt"] = nullptr;
+        }
+        if (c.isEnvironment()) e["hfrs"] = c.hfrs > 0 ? json(shortestDouble(c.hfrs)) : json(nullptr);
+        if (hasFactorCoefficientSet(s)) {
+            const bool f = c.tminF < kNoLowestTemperature;
+            e["tminF"] = f ? json(shortestDouble(c.tminF)) : json(nullptr);
+            e["tminFAt"] = f ? json{c.tminFAt[0], c.tminFAt[1], c.tminFAt[2]} : json(nullptr);
         }
         e["heatIn"] = c.isEnvironment() ? json(shortestDouble(c.heatIn)) : json(nullptr);
         e["heatOut"] = c.isEnvironment() ? json(shortestDouble(c.heatOut)) : json(nullptr);
@@ -156,7 +169,11 @@ void printText(std::ostream& out, const ModelStore& s, const CalculationResult& 
         out << "Resultaten:\n";
         for (int n = 0; n < list.count; ++n)
             out << "  " << terminalText(resultLabel(list[n].id, s.report.naue))
-                << (list[n].defined ? formatG(list[n].value) : "-") << "\n";
+                << (list[n].defined ? formatG(list[n].value) : "-")
+                << (hasFactorCoefficientSet(s)
+                        ? std::string("  (") + coefficientSetName(list[n].id == ResultTemperatureFactor, s) + ")"
+                        : std::string())
+                << "\n";
     }
     out << "Kleuren:\n";
     for (int n = 0; n < kColourCount; ++n) {
@@ -169,6 +186,9 @@ void printText(std::ostream& out, const ModelStore& s, const CalculationResult& 
                 << ", " << c.tmaxAt[2] << ")";
         else
             out << "geen knopen";
+        if (c.isEnvironment() && c.tminF < kNoLowestTemperature && hasFactorCoefficientSet(s))
+            out << ", tmin met h voor f " << formatG(c.tminF) << " °C bij (" << c.tminFAt[0] << ", " << c.tminFAt[1]
+                << ", " << c.tminFAt[2] << ")";
         if (c.isEnvironment()) out << ", warmte in " << formatG(c.heatIn) << " W, uit " << formatG(c.heatOut) << " W";
         if (c.type == ColourType::ZoneBoundary && c.zone >= 0) out << ", zone " << formatG(c.zoneTemperature) << " °C";
         out << "\n";

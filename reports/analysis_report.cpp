@@ -6,6 +6,7 @@
 #include "core/model/model_store.h"
 #include "core/model/number_format.h"
 #include "core/model/temperature_field.h"
+#include "core/solver/surface_coefficient_sets.h"
 #include "reports/report_decimals.h"
 #include "reports/report_format.h"
 #include "reports/report_text.h"
@@ -40,7 +41,9 @@ Environments environments(const ModelStore& store)
         const ColourEntry& c = store.colours[size_t(n)];
         if (!takesPart(c)) continue;
         if (c.temp == float(e.ti)) {
-            if (e.inner < 0 || c.tmin < store.colours[size_t(e.inner)].tmin) e.inner = n;
+            if (e.inner < 0 ||
+                factorLowestTemperature(store, c) < factorLowestTemperature(store, store.colours[size_t(e.inner)]))
+                e.inner = n;
             qw += double(c.heatIn) - double(c.heatOut);
         }
         if (c.temp == float(e.te)) qc += double(c.heatIn) - double(c.heatOut);
@@ -62,16 +65,40 @@ void temperatureFactorParagraph(const ModelStore& store, const Environments& e, 
     text.emptyLine();
     // In single precision, as the stored temperature factor, so that both reports agree.
     const float te = float(e.te), ti = float(e.ti);
-    const float factor = (inner.tmin - te) / (ti - te);
+    const float factor = (factorLowestTemperature(store, inner) - te) / (ti - te);
     // A surface without nodes has no lowest temperature, and so no factor.
-    const bool evaluated = inner.tmin <= inner.tmax;
-    text.line(cp1252("Temperatuurfactor (EN ISO 10211)") + " = " + (evaluated ? fixedText(factor, 3) : "-"));
-    const double h = inner.hglo;
+    const bool evaluated = factorLowestEvaluated(store, inner);
+    const bool second = hasFactorCoefficientSet(store);
+    text.line(cp1252("Temperatuurfactor (EN ISO 10211)") + " = " + (evaluated ? fixedText(factor, 3) : "-") +
+              (second ? cp1252("  (h voor f)") : std::string()));
+    const double h = second && inner.hfrs > 0 ? inner.hfrs : inner.hglo;
     if (h >= 0) {
         text.line(cp1252("  hi = " + fixedText(h, 2) + " W/(m².K)"));
         if (h > 0) text.line(cp1252("  Rsi = " + fixedText(1 / h, 2) + " m².K/W"));
     } else {
         text.line("  " + cp1252("(hi berekend met SURFEX-module)"));
+    }
+}
+
+// The lowest surface temperatures of the environments with the coefficients for f, and their places.
+void factorExtremesTable(const ModelStore& store, const ReportDecimals& d, ReportText& text)
+{
+    text.emptyLine();
+    text.line(cp1252("Laagste oppervlaktetemperaturen met h voor f"));
+    text.line(cp1252("Klr. Naam               tsi,min    X    Y    Z   h voor f"));
+    text.underlinedLine(cp1252("                          [°C]                [W/(m².K)]"));
+    for (int n = 0; n < kColourCount; ++n) {
+        const ColourEntry& c = store.colours[size_t(n)];
+        if (!c.used || !c.isEnvironment()) continue;
+        std::string l = intField(n, 3) + "  " + cutAndPad(c.name, 15);
+        if (c.tminF < kNoLowestTemperature) {
+            l += fixedField(c.tminF, 10, d.dect);
+            for (uint16_t p : c.tminFAt) l += intField(p, 5);
+        } else {
+            l += std::string(25, ' ');
+        }
+        l += fixedField(c.hfrs > 0 ? c.hfrs : c.hglo, 11, 2);
+        text.line(l);
     }
 }
 
@@ -163,6 +190,7 @@ void composeAnalysisReport(ModelStore& store, const ReportDecimals& decimals, Re
 {
     text.head("VELDA - Rekenanalyse", store);
     text.convergenceNote(store);
+    text.coefficientSetNote(store);
     const int N = store.field ? store.field->size() : 0;
     text.line(cp1252("Aantal knooppunten") + " = " + std::to_string(N));
     text.emptyLine();
@@ -181,6 +209,7 @@ void composeAnalysisReport(ModelStore& store, const ReportDecimals& decimals, Re
         }
         text.line(l);
     }
+    if (hasFactorCoefficientSet(store)) factorExtremesTable(store, decimals, text);
 
     text.emptyLine();
     text.line(cp1252("Klr. Naam              Str. in  Str. uit"));

@@ -167,3 +167,39 @@ TEST(AnalysisReport, DecimalsThreeDimensionsAndTheSurfexNote)
 
 }  // namespace
 }  // namespace velda
+
+namespace velda {
+namespace {
+
+// With its own coefficient for f the inner colour's factor, hi and Rsi come from that set, and
+// the report says which numbers come from which set.
+TEST(AnalysisReport, SecondCoefficientSetIsNamed)
+{
+    ModelStore s;
+    makeSolvedFloorDetail(s);
+    s.report = {1, 0, 0, 0, "Ufloor"};
+    s.colours[1].hfrs = 4;
+    s.colours[1].tminF = 11.0f;
+    s.colours[1].tminFAt[0] = 3;
+    s.colours[2].tminF = 0.25f;
+    const std::string text = test::reportPlainText(ReportKind::Analysis, s);
+    EXPECT_NE(text.find("vloer.detail.vdt\n\nOppervlaktecoëfficiënten: f en tsi,min met h voor f; Q, L, psi en U met "
+                        "h.\n\nAantal knooppunten"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Laagste oppervlaktetemperaturen met h voor f\n"
+                        "Klr. Naam               tsi,min    X    Y    Z   h voor f\n"
+                        "                          [°C]                [W/(m².K)]\n"
+                        "  1  Binnen              11.00    3    0    0       4.00\n"
+                        "  2  Buiten               0.25    0    0    0      25.00\n"
+                        " 12  Kruipruimte                                    0.00\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nTemperatuurfactor (EN ISO 10211) = 0.550  (h voor f)\n  hi = 4.00 W/(m².K)\n"
+                        "  Rsi = 0.25 m².K/W\n"),
+              std::string::npos)
+        << text;
+}
+
+}  // namespace
+}  // namespace velda

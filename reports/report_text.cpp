@@ -1,4 +1,5 @@
 #include "reports/report_text.h"
+#include "core/solver/surface_coefficient_sets.h"
 
 #include "core/model/model_store.h"
 #include "core/model/temperature_field.h"
@@ -63,6 +64,13 @@ void ReportText::convergenceNote(const ModelStore& store)
     line(cp1252("Let op: de berekening is niet geconvergeerd."));
     for (const std::string& part : convergenceCriteria(store.field->measures, store.settings))
         line(cp1252("  " + part));
+    emptyLine();
+}
+
+void ReportText::coefficientSetNote(const ModelStore& store)
+{
+    if (!hasFactorCoefficientSet(store)) return;
+    line(cp1252("Oppervlaktecoëfficiënten: f en tsi,min met h voor f; Q, L, psi en U met h."));
     emptyLine();
 }
 

@@ -35,6 +35,10 @@ public:
     /// a line that says so with the measures reached, and an empty line.
     void convergenceNote(const ModelStore& store);
 
+    /// For a model with a second set of surface coefficients ("h voor f"): a line that says which
+    /// results come from which set, and an empty line.
+    void coefficientSetNote(const ModelStore& store);
+
     /// Hands the rest of the body to the display, if any.
     void finish();
 

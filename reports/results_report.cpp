@@ -47,6 +47,7 @@ void composeResultsReport(const ModelStore& store, const ResultList& list, Repor
 {
     text.head("VELDA - Rekenresultaten", store);
     text.convergenceNote(store);
+    text.coefficientSetNote(store);
     for (int n = 0; n < list.count; ++n) {
         const ResultItem& item = list[n];
         const std::string value = item.defined ? fixedField(item.value, 10, 3) : padLeft("-", 10);

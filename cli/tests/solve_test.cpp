@@ -214,3 +214,34 @@ TEST(CliSolve, AModelWithoutEnvironmentIsRefusedAsTheProgramRefusesIt)
 
 }  // namespace
 }  // namespace velda::cli::test
+
+namespace velda::cli::test {
+namespace {
+
+// A wall with its own inner coefficient for f: f from that set, Q from the first, and the JSON
+// names the set of each.
+TEST(CliSolve, TwoSetsOfSurfaceCoefficients)
+{
+    TempFolder dir;
+    const std::string model = dir.path("wall.vdt");
+    ASSERT_EQ(runCli({"convert", std::string(VELDA_SOURCE_DIR) + "/cli/tests/data/two_set_wall.json", model}).exitCode,
+              0);
+    const CliRun r = runCli({"solve", model, "--json", "--all-quantities", "--no-save"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json j = nlohmann::json::parse(r.out);
+    const double u1 = 1 / (1 / 7.7 + 0.2 + 1 / 25.0), u2 = 1 / (0.25 + 0.2 + 1 / 25.0);
+    EXPECT_NEAR(j["tfac"].get<double>(), 1 - 0.25 * u2, 1e-5);
+    EXPECT_NEAR(j["heat"].get<double>(), u1 * 20 * 0.01, 1e-5);
+    EXPECT_EQ(j["tfacSet"], "h voor f");
+    EXPECT_EQ(j["heatSet"], "h");
+    EXPECT_EQ(j["factorSetSolved"], true);
+    for (const nlohmann::json& q : j["quantities"]) EXPECT_EQ(q["set"], q["id"] == 0 ? "h voor f" : "h") << q;
+    const nlohmann::json& inside = j["colours"][0];
+    EXPECT_EQ(inside["hfrs"], 4);
+    EXPECT_NEAR(inside["tminF"].get<double>(), 20 - 20 * 0.25 * u2, 1e-4);
+    EXPECT_NEAR(inside["tmin"].get<double>(), 20 - 20 * u1 / 7.7, 1e-4);
+    EXPECT_EQ(j["colours"][1]["hfrs"], nullptr);
+}
+
+}  // namespace
+}  // namespace velda::cli::test

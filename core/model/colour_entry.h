@@ -42,6 +42,9 @@ struct ColourEntry {
     float temp = 0.0f;                                    ///< environment temperature, °C
     float hglo = 20.0f;                                   ///< surface heat transfer coefficient, W/(m²·K)
     float con1 = 0.025f, con2 = 0.73f, con3 = 0.333333f;  ///< cavity rule parameters
+    /// Surface coefficient of an environment kind for the temperature-factor calculation,
+    /// W/(m²·K); 0: the same as hglo (key hfrs, written only when set).
+    float hfrs = 0.0f;
 
     // Run-time fields, never saved.
     int32_t zone = -1;                   ///< zone number of a ZoneBoundary colour, −1 for none
@@ -53,6 +56,10 @@ struct ColourEntry {
     float heatIn = 0.0f;                 ///< heat flow into the object through this environment, W
     float heatOut = 0.0f;                ///< heat flow out of the object through this environment, W
     uint32_t displayList = 0;            ///< the 3D view's drawing-list handle
+    /// Lowest node temperature with the coefficients for f (hfrs), °C, and its plane indices;
+    /// only a model with a second set of coefficients has it (`surface_coefficient_sets.h`).
+    float tminF = kNoLowestTemperature;
+    uint16_t tminFAt[3] = {0, 0, 0};
 
     void setRgb(uint8_t red, uint8_t green, uint8_t blue)
     {

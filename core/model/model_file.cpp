@@ -222,6 +222,7 @@ void writeColourProperties(LineWriter& w, ModelStore& s)
         if (t == 0 || t == 5) w.real("lamb", c.lamb);
         if (t == 1) w.real("temp", c.temp);
         if (t == 1 || t == 6) w.real("hglo", c.hglo);
+        if ((t == 1 || t == 6) && c.hfrs > 0) w.real("hfrs", c.hfrs);
         if (t == 5 && c.rule != 0) {
             w.real("con1", c.con1);
             w.real("con2", c.con2);
@@ -250,6 +251,7 @@ void writeReportOptions(LineWriter& w, const ReportOptions& r)
     w.ints("rptq", {r.rptq});
     w.ints("rpte", {r.rpte});
     w.line("naue", r.naue);
+    if (r.freq != ReportOptions::kDefaultRequiredFactor) w.real("freq", r.freq);
 }
 
 void writeResultSummary(LineWriter& w, const ResultSummary& r)
@@ -362,7 +364,7 @@ struct KeyRule {
     KeyAction action;
 };
 
-constexpr int kKeyCount = 81;
+constexpr int kKeyCount = 83;
 constexpr int kPreviewKeys = 12;  ///< colr .. vwpt: what a picture of the object needs
 constexpr int32_t kMaxInt = 0x7fffffff;
 
@@ -634,6 +636,15 @@ private:
         return true;
     }
 
+    /// The required temperature factor of the assessment: above 0, at most 1.
+    bool requiredFactor(std::string_view v)
+    {
+        float f;
+        if (!realField(v, f, Bound::Positive) || f > 1) return false;
+        s.report.freq = f;
+        return true;
+    }
+
     bool checksumLine(std::string_view v)
     {
         if (scanInts(v, &m_code, 1) != 1) return false;
@@ -831,6 +842,8 @@ constexpr std::array<KeyRule, kKeyCount> ModelReader::kKeyTable = std::to_array<
     {"cltf", Int{&ResultSummary::cltf, 0, 255}},
     {"heat", Real{&ResultSummary::heat, Bound::NotNegative}},
     {"dtie", Real{&ResultSummary::dtie, Bound::NotNegative}},
+    {"hfrs", Real{&ColourEntry::hfrs, Bound::Positive}},  // the surface coefficient for f; above 0
+    {"freq", &ModelReader::requiredFactor},               // the required temperature factor, 0..1
 });
 
 static_assert(ModelReader::kKeyTable[kPreviewKeys - 1].key == "vwpt");

@@ -597,3 +597,75 @@ TEST(ModelFile, WritingKeepsTheOldFileWhenItFails)
 
 }  // namespace
 }  // namespace velda
+
+namespace velda {
+namespace {
+
+// The surface coefficient for the temperature factor (hfrs) and the required factor (freq) are
+// optional keys: a model without them reads and writes exactly as before.
+TEST(ModelFile, ShippedExamplesWriteBackByteForByte)
+{
+    for (const char* name :
+         {"balcony", "floor_junction", "iso10211-case1", "iso10211-case2", "iso10211-case3", "iso10211-case4"}) {
+        std::string file;
+        ASSERT_TRUE(readFileBytes(std::string(VELDA_SOURCE_DIR) + "/examples/" + name + ".vdt", file)) << name;
+        ModelStore s;
+        ASSERT_TRUE(readModelText(s, ParameterSet{}, file, name, false)) << name;
+        EXPECT_EQ(modelFileText(s), file) << name;
+    }
+}
+
+TEST(ModelFile, SecondCoefficientAndRequiredFactorRoundTrip)
+{
+    ModelStore a;
+    test::makeDetailA(a);
+    a.colours[1].hfrs = 4;
+    a.colours[5].hfrs = 3;  // a material has none: not written
+    a.report.freq = 0.5f;
+    const std::string text = modelFileText(a);
+    EXPECT_NE(text.find("hglo=7.7\r\nhfrs=4\r\ncolr=2\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("hfrs=3"), std::string::npos);
+    EXPECT_NE(text.find("naue=Ufloor\r\nfreq=0.5\r\n"), std::string::npos);
+    ModelStore b;
+    bool ok = false;
+    EXPECT_TRUE(readText(text, &ok, false, &b).empty());
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(b.colours[1].hfrs, 4.0f);
+    EXPECT_EQ(b.colours[2].hfrs, 0.0f);
+    EXPECT_EQ(b.report.freq, 0.5f);
+    EXPECT_EQ(modelFileText(b), text);
+    // Neither enters the checksum, as hglo does not: dropping the lines leaves a valid file.
+    std::string plain = text;
+    plain.erase(plain.find("hfrs=4\r\n"), 8);
+    plain.erase(plain.find("freq=0.5\r\n"), 10);
+    ModelStore c;
+    test::makeDetailA(c);
+    EXPECT_EQ(plain, modelFileText(c));
+}
+
+TEST(ModelFile, SecondCoefficientMustBePositiveAndRequiredFactorAFraction)
+{
+    ModelStore a;
+    test::makeDetailA(a);
+    a.colours[1].hfrs = 4;
+    a.report.freq = 0.5f;
+    const std::string text = modelFileText(a);
+    const int hfrsLine = 47, freqLine = 62;
+    ASSERT_EQ(std::count(text.begin(), text.begin() + long(text.find("hfrs=4")), '\n'), hfrsLine - 1);
+    ASSERT_EQ(std::count(text.begin(), text.begin() + long(text.find("freq=0.5")), '\n'), freqLine - 1);
+    const std::pair<std::string, std::string> cases[] = {
+        {"hfrs=4", "hfrs=0"},   {"hfrs=4", "hfrs=-2"},    {"hfrs=4", "hfrs=x"},
+        {"freq=0.5", "freq=0"}, {"freq=0.5", "freq=1.2"},
+    };
+    for (const auto& [from, to] : cases) {
+        ModelStore s;
+        bool ok = true;
+        const int line = from[0] == 'h' ? hfrsLine : freqLine;
+        EXPECT_EQ(readText(withLine(text, from, to), &ok, false, &s), (std::vector<std::string>{line293(line), k302}))
+            << to;
+        EXPECT_FALSE(ok) << to;
+    }
+}
+
+}  // namespace
+}  // namespace velda

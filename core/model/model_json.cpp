@@ -62,6 +62,7 @@ std::string modelToJson(const ModelStore& s)
         e["con1"] = shortestDouble(c.con1);
         e["con2"] = shortestDouble(c.con2);
         e["con3"] = shortestDouble(c.con3);
+        if (c.isEnvironment() && c.hfrs > 0) e["hfrs"] = shortestDouble(c.hfrs);
         colours.push_back(std::move(e));
     }
     j["colours"] = std::move(colours);
@@ -98,6 +99,7 @@ std::string modelToJson(const ModelStore& s)
                        {"rptq", s.report.rptq},
                        {"rpte", s.report.rpte},
                        {"naue", cp1252ToUtf8(s.report.naue)}};
+    if (s.report.freq != ReportOptions::kDefaultRequiredFactor) j["report"]["freq"] = shortestDouble(s.report.freq);
     j["summary"] = Json{{"tfac", shortestDouble(s.summary.tfac)},
                         {"cltf", s.summary.cltf},
                         {"heat", shortestDouble(s.summary.heat)},
@@ -236,7 +238,8 @@ private:
             const std::string p = "/colours/" + std::to_string(i);
             const Json& e = object(list[i], p);
             allowKeys(e, p,
-                      {"colr", "crgb", "type", "rule", "name", "patt", "lamb", "temp", "hglo", "con1", "con2", "con3"});
+                      {"colr", "crgb", "type", "rule", "name", "patt", "lamb", "temp", "hglo", "con1", "con2", "con3",
+                       "hfrs"});
             if (!e.contains("colr")) fail(p + "/colr", "ontbreekt");
             const int64_t n = integer(e["colr"], p + "/colr", 0, 255);
             if (!seen.insert(n).second) fail(p + "/colr", "kleur " + std::to_string(n) + " komt twee keer voor");
@@ -265,6 +268,7 @@ private:
             if (e.contains("con1")) c.con1 = real(e["con1"], p + "/con1", Rule::Any);
             if (e.contains("con2")) c.con2 = real(e["con2"], p + "/con2", Rule::Any);
             if (e.contains("con3")) c.con3 = real(e["con3"], p + "/con3", Rule::Any);
+            if (e.contains("hfrs")) c.hfrs = real(e["hfrs"], p + "/hfrs", Rule::Positive);
         }
     }
 
@@ -353,13 +357,17 @@ private:
 
     void readReport(const Json& j)
     {
-        allowKeys(j, "/report", {"rptf", "rptp", "rptq", "rpte", "naue"});
+        allowKeys(j, "/report", {"rptf", "rptp", "rptq", "rpte", "naue", "freq"});
         ReportOptions& r = s.report;
         if (j.contains("rptf")) r.rptf = int32_t(integer(j["rptf"], "/report/rptf", 0, 1));
         if (j.contains("rptp")) r.rptp = int32_t(integer(j["rptp"], "/report/rptp", 0, 1));
         if (j.contains("rptq")) r.rptq = int32_t(integer(j["rptq"], "/report/rptq", 0, 1));
         if (j.contains("rpte")) r.rpte = int32_t(integer(j["rpte"], "/report/rpte", 0, 1));
         if (j.contains("naue")) r.naue = oneLine(j["naue"], "/report/naue");
+        if (j.contains("freq")) {
+            r.freq = real(j["freq"], "/report/freq", Rule::Positive);
+            if (r.freq > 1) fail("/report/freq", "mag niet groter dan 1 zijn");
+        }
     }
 
     void readSummary(const Json& j)

@@ -224,3 +224,44 @@ TEST(ModelJson, CapacitiesAreEnforced)
 
 }  // namespace
 }  // namespace velda
+
+namespace velda {
+namespace {
+
+TEST(ModelJson, SecondCoefficientIsOptionalAndPositive)
+{
+    // The shipped examples have neither key, and their JSON form gets none.
+    for (const char* name :
+         {"balcony", "floor_junction", "iso10211-case1", "iso10211-case2", "iso10211-case3", "iso10211-case4"}) {
+        std::string json;
+        ASSERT_TRUE(readFileBytes(std::string(VELDA_SOURCE_DIR) + "/examples/" + name + ".json", json)) << name;
+        ModelStore s;
+        ASSERT_TRUE(modelFromJson(s, ParameterSet{}, json)) << name;
+        const std::string written = modelToJson(s);
+        EXPECT_EQ(written.find("hfrs"), std::string::npos) << name;
+        EXPECT_EQ(written.find("freq"), std::string::npos) << name;
+    }
+    ModelStore a;
+    test::makeDetailA(a);
+    a.colours[1].hfrs = 4;
+    a.report.freq = 0.5f;
+    const std::string json = modelToJson(a);
+    EXPECT_NE(json.find("\"hfrs\": 4"), std::string::npos);
+    EXPECT_NE(json.find("\"freq\": 0.5"), std::string::npos);
+    ModelStore b;
+    ASSERT_TRUE(modelFromJson(b, ParameterSet{}, json));
+    EXPECT_EQ(b.colours[1].hfrs, 4.0f);
+    EXPECT_EQ(b.report.freq, 0.5f);
+    EXPECT_EQ(modelFileText(b), modelFileText(a));
+
+    const std::pair<std::string, std::string> cases[] = {
+        {"{" + kAxes + ", \"colours\": [{\"colr\": 1, \"type\": 1, \"hfrs\": 0}]}",
+         "/colours/0/hfrs: moet groter dan 0 zijn"},
+        {"{" + kAxes + ", \"colours\": [{\"colr\": 1, \"hfrs\": -4}]}", "/colours/0/hfrs: moet groter dan 0 zijn"},
+        {"{" + kAxes + ", \"report\": {\"freq\": 1.5}}", "/report/freq: mag niet groter dan 1 zijn"},
+    };
+    for (const auto& [text, message] : cases) EXPECT_EQ(refusal(text), message) << text;
+}
+
+}  // namespace
+}  // namespace velda

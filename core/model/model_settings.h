@@ -31,6 +31,10 @@ struct ReportOptions {
     int32_t rptq = 0;             ///< report the equivalent transmittance Ueq
     int32_t rpte = 0;             ///< report the equivalent transmittance of flanking element 1 as `naue`
     std::string naue = "Ufloor";  ///< label of that value (Windows-1252 bytes)
+    /// The required lowest temperature factor of the assessment (key freq, written only when it
+    /// differs from the default 0.65, the Dutch requirement for dwellings).
+    float freq = kDefaultRequiredFactor;
+    static constexpr float kDefaultRequiredFactor = 0.65f;
     bool operator==(const ReportOptions&) const = default;
 };
 

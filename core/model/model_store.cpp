@@ -19,6 +19,7 @@ void resetColourFields(ColourEntry& c)
     c.lamb = fresh.lamb;
     c.temp = fresh.temp;
     c.hglo = fresh.hglo;
+    c.hfrs = fresh.hfrs;
 }
 
 ModelStore::ModelStore(const Capacities& capacities) : m_capacities(capacities)

@@ -101,7 +101,8 @@ private:
     Capacities m_capacities;
 };
 
-/// Resets the colour fields that a reset model takes back (used, type, name, patt, lamb, temp, hglo).
+/// Resets the colour fields that a reset model takes back (used, type, name, patt, lamb, temp, hglo,
+/// hfrs).
 void resetColourFields(ColourEntry& c);
 
 }  // namespace velda

@@ -19,6 +19,7 @@
 #include "core/model/number_format.h"
 #include "core/model/temperature_field.h"
 #include "core/solver/discretisation.h"
+#include "core/solver/surface_coefficient_sets.h"
 
 namespace velda {
 
@@ -111,6 +112,16 @@ std::string resultsFileText(const ModelStore& store)
         for (int a = 0; a < 3; ++a) out += ' ' + std::to_string(e.tmaxAt[a]);
         out += "\r\n";
     }
+    // The lowest temperatures with the coefficients for f, of a model that has them.
+    for (int c = 0; c < kColourCount; ++c) {
+        const ColourEntry& e = store.colours[size_t(c)];
+        if (!e.used || !(e.tminF < kNoLowestTemperature)) continue;
+        out += "F ";
+        appendInt(out, c);
+        out += ' ' + formatG(e.tminF);
+        for (int a = 0; a < 3; ++a) out += ' ' + std::to_string(e.tminFAt[a]);
+        out += "\r\n";
+    }
     for (int c = 0; c < kColourCount; ++c) {
         const ColourEntry& e = store.colours[size_t(c)];
         if (!e.used || !e.isEnvironment()) continue;
@@ -196,6 +207,7 @@ public:
         case 'n': return temperature(rest);
         case 'c': return zoneTemperature(rest);
         case 't': return extremes(rest);
+        case 'f': return factorExtreme(rest);
         case 'q': return heatFlows(rest);
         default: return true;
         }
@@ -283,6 +295,20 @@ private:
         return true;
     }
 
+    /// Colour, lowest temperature with the coefficients for f and its i, j, k.
+    bool factorExtreme(std::string_view rest)
+    {
+        double v[5];
+        if (scanReals(rest, v, 5) != 5 || !isColour(v[0]) || !m_limits.extreme(v[1], kNoLowestTemperature))
+            return false;
+        for (int a = 0; a < 3; ++a)
+            if (!m_limits.gridPoint(v[2 + a], a)) return false;
+        ColourEntry& e = m_store.colours[size_t(v[0])];
+        e.tminF = float(v[1]);
+        for (int a = 0; a < 3; ++a) e.tminFAt[a] = uint16_t(v[2 + a]);
+        return true;
+    }
+
     bool heatFlows(std::string_view rest)
     {
         double v[3];
@@ -308,6 +334,7 @@ template <class NextChunk>
 FileResult readResults(ModelStore& store, const std::string& path, NextChunk nextChunk)
 {
     store.fieldPresent = false;
+    clearFactorExtremes(store);
     if (store.field) store.field->measures = FieldMeasures{};
     if (!store.field) {
         if (!store.usable()) {
@@ -355,6 +382,7 @@ FileResult readResultsFile(ModelStore& store, const std::string& modelPath)
 {
     const std::string path = resultsFilePath(modelPath);
     store.fieldPresent = false;
+    clearFactorExtremes(store);
     if (store.field) store.field->measures = FieldMeasures{};
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return FileResult::cannotOpen(path, fileErrorReason(errno));

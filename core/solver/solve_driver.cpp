@@ -24,6 +24,7 @@
 #include "core/solver/preconditioner_choice.h"
 #include "core/solver/results_file.h"
 #include "core/solver/solve_progress.h"
+#include "core/solver/surface_coefficient_sets.h"
 #include "core/solver/system_matrix.h"
 #include "core/solver/thermal_quantities.h"
 #include "core/solver/zone_validation.h"
@@ -139,6 +140,7 @@ private:
         m_store.field = std::make_unique<TemperatureField>(m_nc, m_n);
         if (m_options.useStoredSolution && !m_store.documentPath.empty())
             m_result.startedFromStoredSolution = readResultsFile(m_store, m_store.documentPath).ok();
+        clearFactorExtremes(m_store);  // only this calculation's second set counts
         m_result.state = IterationState{};
         if (m_store.fieldPresent) m_result.state.maxDeltaT = m_store.field->measures.maxDeltaT;
         pollInterruption(m_poll);
@@ -253,8 +255,63 @@ private:
         for (ColourEntry& c : m_store.colours)
             if (c.used && c.type == ColourType::ZoneBoundary && c.zone >= 0 && m_nc + c.zone < m_n)
                 c.zoneTemperature = float(x[m_nc + c.zone]);
-        computeStoredResults(m_store);
         m_result.timings.results = since(t);
+        if (hasFactorCoefficientSet(m_store)) solveFactorSet();
+        computeStoredResults(m_store);
+    }
+
+    /// The second set of surface coefficients: assembled and solved from the first's field, its
+    /// lowest temperatures kept as tminF; then the first's field, extremes and measures return.
+    void solveFactorSet()
+    {
+        const auto t = Clock::now();
+        double* x = m_store.field->data();
+        m_firstField.assign(x, x + m_n);
+        m_inFactorSet = true;
+        const IterationState firstState = m_result.state;
+        const bool firstConverged = m_result.converged;
+        const std::array<ColourEntry, kColourCount> firstColours = m_store.colours;
+        {
+            FactorCoefficients coefficients(m_store);
+            checkDefinite(m_store, m_painted);
+            if (m_progress) m_progress->cycleStarted(m_shown);
+            auto ta = Clock::now();
+            assemble(m_store, m_matrix, m_poll, m_par);
+            m_preconditioner->setup(m_poll);
+            m_result.timings.assembly += since(ta);
+            const int32_t before = m_result.iterations;
+            ta = Clock::now();
+            iterate();
+            m_result.timings.iteration += since(ta);
+            m_result.factorSetIterations = m_result.iterations - before;
+        }
+        for (int32_t v = 0; v < m_n; ++v)
+            if (!std::isfinite(x[v]))
+                throw CalculationFailure(Outcome::FieldNotFinite, MsgFieldNotFinite, formatMessage(MsgFieldNotFinite));
+        computeTemperatureExtremes(m_store, m_par);
+        keepFactorExtremes(m_store);
+        restoreFirstSet(firstColours);
+        m_result.state = firstState;
+        m_result.converged = firstConverged && m_result.converged;
+        m_result.factorSetSolved = true;
+        m_result.factorSetSeconds = since(t);
+    }
+
+    /// The first set's field and per-colour results, after the second set was solved or
+    /// interrupted; the second set's lowest temperatures stay.
+    void restoreFirstSet(const std::array<ColourEntry, kColourCount>& first)
+    {
+        std::copy(m_firstField.begin(), m_firstField.end(), m_store.field->data());
+        for (size_t n = 0; n < first.size(); ++n) {
+            ColourEntry& c = m_store.colours[n];
+            const ColourEntry& f = first[n];
+            c.tmin = f.tmin;
+            c.tmax = f.tmax;
+            std::copy(std::begin(f.tminAt), std::end(f.tminAt), c.tminAt);
+            std::copy(std::begin(f.tmaxAt), std::end(f.tmaxAt), c.tmaxAt);
+        }
+        m_inFactorSet = false;
+        m_firstField = {};
     }
 
     /// The measures of the field, and the per-colour extremes and heat flows from it.
@@ -272,7 +329,15 @@ private:
         m_result.interrupted = true;
         m_result.converged = false;
         if (m_iterating) m_result.iterations += m_result.state.completed;
-        if (m_iterating && m_store.field) keepFieldMeasures();
+        if (m_inFactorSet) {
+            // The first set's field is whole; the partial second one is dropped.
+            std::copy(m_firstField.begin(), m_firstField.end(), m_store.field->data());
+            m_inFactorSet = false;
+            clearFactorExtremes(m_store);
+            keepFieldMeasures();
+        } else if (m_iterating && m_store.field) {
+            keepFieldMeasures();
+        }
         m_store.summary = ResultSummary{};
     }
 
@@ -304,6 +369,8 @@ private:
     std::array<bool, 256> m_painted{};
     int32_t m_nc = 0, m_n = 0;
     bool m_iterating = false;
+    bool m_inFactorSet = false;
+    std::vector<double> m_firstField;  ///< the first set's field while the second is solved
 };
 
 }  // namespace

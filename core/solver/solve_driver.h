@@ -62,6 +62,12 @@ struct CalculationResult {
     int preconditioner = 0;  ///< the one used: 1 IC(0), 2 multigrid (0 when none was chosen)
     size_t workBytes = 0;    ///< bytes of the matrix, the preconditioner and the vectors
     int threads = 1;         ///< threads of the last iterations (the count can follow the load)
+    /// The model has a second set of surface coefficients (hfrs) and the calculation solved it
+    /// after the first, starting from the first's field; its iterations are counted in
+    /// `iterations` too. The store's field and heat flows are the first set's.
+    bool factorSetSolved = false;
+    int32_t factorSetIterations = 0;
+    double factorSetSeconds = 0;  ///< wall-clock seconds of the second solve
     CalculationTimings timings;
 
     bool succeeded() const { return outcome == Outcome::Success && !interrupted; }
@@ -74,7 +80,9 @@ int cycleCount(const ModelStore& store);
 /// and field (fieldPresent set), the per-colour results, the zone temperatures and the result
 /// summary. After an interruption the partial field and per-colour results remain and the summary
 /// is 0. After a failure the summary is 0; when the system was refused or the field stopped
-/// being finite, no field is kept.
+/// being finite, no field is kept. A model with a second set of surface coefficients (hfrs) is
+/// solved once more with them; the temperature factor and the colours' tminF come from that
+/// solve, everything else from the first.
 CalculationResult runCalculation(ModelStore& store, ProgressReport* progress = nullptr,
                                  InterruptionPoll* poll = nullptr, const CalculationOptions& options = {});
 

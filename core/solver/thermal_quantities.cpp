@@ -3,6 +3,7 @@
 #include "core/model/flanking.h"
 #include "core/model/model_store.h"
 #include "core/model/text_codec.h"
+#include "core/solver/surface_coefficient_sets.h"
 
 namespace velda {
 
@@ -28,14 +29,16 @@ void computeStoredResults(ModelStore& store)
         }
     s = ResultSummary{};
     if (!any || !(ti > te)) return;
-    // The inner surface: among the colours at ti, the one whose surface got coldest.
+    // The inner surface: among the colours at ti, the one whose surface got coldest (with the
+    // coefficients for f when the model has them).
     int inner = -1;
+    auto lowest = [&](int n) { return factorLowestTemperature(store, store.colours[size_t(n)]); };
     for (int n = 0; n < kColourCount; ++n) {
         const ColourEntry& c = store.colours[size_t(n)];
-        if (takesPart(c) && c.temp == ti && (inner < 0 || c.tmin < store.colours[size_t(inner)].tmin)) inner = n;
+        if (takesPart(c) && c.temp == ti && (inner < 0 || lowest(n) < lowest(inner))) inner = n;
     }
     const ColourEntry& surface = store.colours[size_t(inner)];
-    s.tfac = surface.tmin <= surface.tmax ? (surface.tmin - te) / (ti - te) : 0.0f;
+    s.tfac = factorLowestEvaluated(store, surface) ? (lowest(inner) - te) / (ti - te) : 0.0f;
     s.cltf = uint8_t(inner);
     s.dtie = ti - te;
     double qw = 0, qc = 0;
@@ -51,7 +54,7 @@ bool temperatureFactorDefined(const ModelStore& store)
 {
     if (!store.fieldPresent || !(store.summary.dtie > 0)) return true;
     const ColourEntry& surface = store.colours[store.summary.cltf];
-    return surface.tmin <= surface.tmax;
+    return factorLowestEvaluated(store, surface);
 }
 
 bool isTwoDimensional(const ModelStore& store, double* depth)

@@ -7,6 +7,7 @@
 #include "core/model/model_file.h"
 #include "core/model/model_store.h"
 #include "core/model/text_codec.h"
+#include "core/solver/surface_coefficient_sets.h"
 #include "materials/material_database.h"
 
 namespace velda {
@@ -38,6 +39,27 @@ bool parseNumber(const std::string& text, double& out)
 
 bool lambdaEditable(const ColourEntry& c) { return c.type == ColourType::Material || c.rule == 0; }
 
+/// "h voor f": empty is the same as h (0), r the rule value, else a number above 0.
+bool storeFactorCoefficient(ColourEntry& c, const std::string& text)
+{
+    const size_t b = text.find_first_not_of(" \t");
+    const std::string t = b == std::string::npos ? std::string() : text.substr(b, text.find_last_not_of(" \t") + 1 - b);
+    if (t == "r" || t == "R") {
+        c.hfrs = kFactorRuleCoefficient;
+        return true;
+    }
+    double v = 0;
+    if (!parseNumber(t, v)) return false;
+    const float f = float(v);
+    if (t.empty()) {
+        c.hfrs = 0;
+        return true;
+    }
+    if (!(f > 0) || !std::isfinite(f)) return false;
+    c.hfrs = f;
+    return true;
+}
+
 }  // namespace
 
 std::vector<int> colourRows(const ModelStore& store)
@@ -58,6 +80,7 @@ std::string colourHeader(int column)
     case ColourLambdaColumn: return "λ\n[W/(m.K)]";
     case ColourTemperatureColumn: return "θ\n[°C]";
     case ColourCoefficientColumn: return "h\n[W/(m².K)]";
+    case ColourFactorColumn: return "h voor f\n[W/(m².K)]";
     default: return {};
     }
 }
@@ -116,6 +139,13 @@ ColourCell colourCell(const ModelStore& store, int colour, int column)
             if (c.rule == 0) editable(ColourCell::Input::NonNegativeReal);
         }
         break;
+    case ColourFactorColumn:
+        if (c.isEnvironment()) {
+            cell.text = c.hfrs > 0 ? format("%.2f", c.hfrs) : std::string();
+            cell.value = c.hfrs;
+            editable(ColourCell::Input::Text);  // a number, empty, or r for the rule value
+        }
+        break;
     default: break;
     }
     return cell;
@@ -135,6 +165,7 @@ bool storeColourEdit(ModelStore& store, int colour, int column, const std::strin
         c.name = name;
         return true;
     }
+    if (column == ColourFactorColumn) return storeFactorCoefficient(c, utf8Text);
     double v = 0;
     if (!parseNumber(utf8Text, v)) return false;
     const float f = float(v);
@@ -166,6 +197,7 @@ void copyColourProperties(ModelStore& store, int from, int to)
     d.lamb = s.lamb;
     d.temp = s.temp;
     d.hglo = s.hglo;
+    d.hfrs = s.hfrs;
     d.con1 = s.con1, d.con2 = s.con2, d.con3 = s.con3;
 }
 
@@ -191,6 +223,9 @@ std::string colourStatusText(const ModelStore& store, int colour, int column)
     if (column == ColourLambdaColumn && c.isMaterial()) return "Warmtegeleidingscoëfficiënt [W/(m.K)]";
     if (column == ColourTemperatureColumn && c.type == ColourType::Boundary) return "Omgevingstemperatuur [°C]";
     if (column == ColourCoefficientColumn && c.isEnvironment()) return "Warmteovergangscoëfficiënt [W/(m².K)]";
+    if (column == ColourFactorColumn && c.isEnvironment())
+        return "Warmteovergangscoëfficiënt voor de temperatuurfactor [W/(m².K)]; leeg: gelijk aan h, r: 4 (Rsi 0,25 "
+               "m².K/W)";
     return {};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the colours table shows and how its edits change the colours, without Qt: one row per
-// used colour, seven columns, the read-only rules by type and rule, and the checks that keep out
+// used colour, eight columns, the read-only rules by type and rule, and the checks that keep out
 // of the store what the model file could not save.
 #include <cstdint>
 #include <string>
@@ -20,6 +20,7 @@ enum ColourColumn : int {
     ColourLambdaColumn,       ///< λ of a material kind
     ColourTemperatureColumn,  ///< θ of a Boundary colour
     ColourCoefficientColumn,  ///< h of an environment kind
+    ColourFactorColumn,       ///< "h voor f" of an environment kind; empty: the same as h
     kColourColumnCount
 };
 
@@ -50,7 +51,8 @@ ColourCell colourCell(const ModelStore& store, int colour, int column);
 /// Stores the text of an edited cell into colour `colour`. A name must be one line of at most
 /// 249 Windows-1252 bytes; a number must be the whole text (an empty text is 0), finite as a
 /// 32-bit float, λ above 0, h not negative; a cell that is read-only for the colour's type and
-/// rule takes nothing. False when refused: the store is then unchanged.
+/// rule takes nothing. "h voor f" takes an empty text (the same as h), "r" (the rule value for
+/// Rsi 0.25 m²·K/W) or a number above 0. False when refused: the store is then unchanged.
 bool storeColourEdit(ModelStore& store, int colour, int column, const std::string& utf8Text);
 
 /// Copies every saved property of colour `from` onto colour `to`; `to` keeps its number and its

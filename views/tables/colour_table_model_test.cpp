@@ -146,6 +146,33 @@ TEST_F(ColourTableModel, CopyKeepsNumberAndUsedFlag)
     EXPECT_EQ(d.rule, 2);
     EXPECT_FLOAT_EQ(d.temp, 20);
     EXPECT_FLOAT_EQ(d.con1, 0.5f);
+    s.colours[3].hfrs = 4;
+    copyColourProperties(s, 3, 5);
+    EXPECT_FLOAT_EQ(d.hfrs, 4);
+}
+
+// "h voor f" of an environment: empty is the same as h, r the rule value for Rsi 0.25, any
+// number above 0 as typed; 0, a negative value or other text is refused and changes nothing.
+TEST_F(ColourTableModel, FactorCoefficientColumn)
+{
+    EXPECT_EQ(colourHeader(ColourFactorColumn), "h voor f\n[W/(m².K)]");
+    EXPECT_TRUE(colourCell(s, 1, ColourFactorColumn).readOnly);  // a material has none
+    EXPECT_EQ(colourCell(s, 3, ColourFactorColumn).text, "");
+    EXPECT_FALSE(colourCell(s, 3, ColourFactorColumn).readOnly);
+    const std::pair<const char*, float> stored[] = {{"r", 4}, {" R ", 4}, {"3.5", 3.5f}, {"", 0}, {"1e-3", 1e-3f}};
+    for (const auto& [text, value] : stored) {
+        s.colours[3].hfrs = 9;
+        EXPECT_TRUE(storeColourEdit(s, 3, ColourFactorColumn, text)) << text;
+        EXPECT_FLOAT_EQ(s.colours[3].hfrs, value) << text;
+    }
+    EXPECT_EQ(colourCell(s, 3, ColourFactorColumn).text, "0.00");  // 1e-3 kept, shown rounded
+    for (const char* text : {"0", "-4", "x", "1e999", "rr"}) {
+        s.colours[3].hfrs = 9;
+        EXPECT_FALSE(storeColourEdit(s, 3, ColourFactorColumn, text)) << text;
+        EXPECT_FLOAT_EQ(s.colours[3].hfrs, 9) << text;
+    }
+    EXPECT_EQ(colourCell(s, 3, ColourFactorColumn).text, "9.00");
+    EXPECT_FALSE(storeColourEdit(s, 1, ColourFactorColumn, "4"));
 }
 
 TEST_F(ColourTableModel, LoadingAMaterial)

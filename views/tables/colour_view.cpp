@@ -145,8 +145,8 @@ void ColourView::onBeginEdit(int row, int column, int)
     }
     if (confirmed) afterColourEdit(colour, column, false);
     if (grid().cell(row, column).readOnly()) return;
-    if (column >= ColourLambdaColumn) {
-        // The full value to edit rather than the rounded one.
+    if (column >= ColourLambdaColumn && !(column == ColourFactorColumn && grid().value(row, column) == 0)) {
+        // The full value to edit rather than the rounded one (an empty "h voor f" stays empty).
         grid().setText(row, column, QString::asprintf("%g", grid().value(row, column)));
     }
 }
@@ -168,7 +168,7 @@ void ColourView::onEndEdit(int row, int column, const QString& text, int key)
     writeCell(row, column);
     const ColourEntry& after = s.colours[size_t(colour)];
     if (after.name == before.name && after.lamb == before.lamb && after.temp == before.temp &&
-        after.hglo == before.hglo)
+        after.hglo == before.hglo && after.hfrs == before.hfrs)
         return;  // nothing changed: no undo state, the results stay
     applyColourRules();
     afterColourEdit(colour, column, column >= ColourLambdaColumn);

@@ -1,6 +1,7 @@
 #include "views/tables/results_table_model.h"
 
 #include "core/model/model_store.h"
+#include "core/solver/surface_coefficient_sets.h"
 #include "reports/report_format.h"
 
 namespace velda {
@@ -15,7 +16,13 @@ SheetCell ResultsTableModel::cell(const ModelStore& store, const ResultList& lis
 {
     if (row < 0 || row >= list.count || column < 0 || column >= kColumns) return {};
     const ResultItem& item = list[row];
-    if (column == 0) return headerCell(caption(item.id, store.report.naue));
+    if (column == 0) {
+        // With two sets of surface coefficients every caption says which set its value comes from.
+        std::string text = caption(item.id, store.report.naue);
+        if (hasFactorCoefficientSet(store))
+            text += std::string(coefficientSetName(item.id == ResultTemperatureFactor, store)) + "  ";
+        return headerCell(text);
+    }
     return infoCell(item.value == 0 ? std::string("-     ") : fixedText(item.value, 3), item.value);
 }
 

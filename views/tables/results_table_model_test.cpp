@@ -58,6 +58,13 @@ TEST_F(ResultsTableTest, RowsShowCaptionsAndValues)
     EXPECT_EQ(value.background, SheetBackground::Info);
     EXPECT_EQ(T::cell(s, l, 4, 1).text, "");  // beyond the list
     EXPECT_EQ(T::caption(18, "x"), "");
+
+    // An environment with its own coefficient for f: each caption names the set of its value.
+    s.colours[7].used = true;
+    s.colours[7].type = ColourType::Boundary;
+    s.colours[7].hfrs = 4;
+    EXPECT_EQ(T::cell(s, l, 0, 0).text, "Q  [W]  h  ");
+    EXPECT_EQ(T::cell(s, l, 3, 0).text, "f  [-]  h voor f  ");
 }
 
 TEST_F(ResultsTableTest, StatusTextsOfTheFixedKinds)
