@@ -564,7 +564,7 @@ QMdiSubWindow* MainWindow::showView(ViewKind kind)
     frame->setAttribute(Qt::WA_DeleteOnClose);
     QWidget* view = t->create(*m_services, frame);
     frame->setWidget(view);
-    frame->setWindowTitle(t->title);
+    frame->setWindowTitle(t->titleOf ? t->titleOf(*m_services) : t->title);
     frame->allowClose = t->closable;
     if (!t->closable) {
         frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -891,11 +891,16 @@ std::optional<QString> MainWindow::askSavePath(const QString& current)
     return d.selectedFiles().first();
 }
 
-DocumentUi::SaveChoice MainWindow::askSaveChanges(const QString& documentName)
+DocumentUi::SaveChoice MainWindow::askSaveChanges(const QString& documentName, UnsavedWork what)
 {
+    const QString name = documentName.isEmpty() ? QStringLiteral("Naamloos") : documentName;
+    m_lastSaveQuestion =
+        what == UnsavedWork::Changes
+            ? QStringLiteral("Wijzigingen in %1 opslaan?").arg(name)
+            : QStringLiteral("De berekende temperaturen van %1 zijn nog niet opgeslagen.\nResultaten opslaan?")
+                  .arg(name);
     if (saveChangesAnswer) return saveChangesAnswer(documentName);
-    QMessageBox box(QMessageBox::Question, QStringLiteral("VELDA"),
-                    QStringLiteral("Wijzigingen in %1 opslaan?").arg(documentName), QMessageBox::NoButton, this);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("VELDA"), m_lastSaveQuestion, QMessageBox::NoButton, this);
     QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
     box.addButton(QStringLiteral("&Nee"), QMessageBox::NoRole);
     QPushButton* cancel = box.addButton(QStringLiteral("Annuleren"), QMessageBox::RejectRole);

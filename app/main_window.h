@@ -121,6 +121,8 @@ public:
     /// Tests replace the questions and the file dialogs.
     std::function<std::optional<QString>(const QString&)> savePathAnswer;
     std::function<DocumentUi::SaveChoice(const QString&)> saveChangesAnswer;
+    /// The text of the last save question, asked or answered by a test.
+    QString lastSaveQuestion() const { return m_lastSaveQuestion; }
     std::function<std::optional<QString>(const QString&)> openPathAnswer;
     /// Called with the progress window before it runs (tests press Escape through it).
     std::function<void(SolveProgressDialog&)> onCalculationWindow;
@@ -147,7 +149,7 @@ protected:
 private:
     // DocumentUi
     std::optional<QString> askSavePath(const QString& current) override;
-    SaveChoice askSaveChanges(const QString& documentName) override;
+    SaveChoice askSaveChanges(const QString& documentName, UnsavedWork what) override;
     CalculationResult runCalculation() override;
 
     void createActions();
@@ -191,6 +193,7 @@ private:
     std::vector<QAction*> m_recentActions;
     QToolBar* m_toolBar = nullptr;
     StatusPanes* m_panes = nullptr;
+    QString m_lastSaveQuestion;
     RecentFiles m_recent;
     OutputWindows* m_output = nullptr;
     bool m_closing = false;

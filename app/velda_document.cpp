@@ -44,8 +44,10 @@ void VeldaDocument::setModified(bool modified)
 
 bool VeldaDocument::confirmDiscard()
 {
-    if (!isModified()) return true;
-    switch (m_ui.askSaveChanges(documentTitle())) {
+    using Work = DocumentUi::UnsavedWork;
+    // A calculation changes no input, yet its field may have taken minutes: unsaved work too.
+    if (!isModified() && !m_model.hasUnsavedField()) return true;
+    switch (m_ui.askSaveChanges(documentTitle(), isModified() ? Work::Changes : Work::Results)) {
     case DocumentUi::SaveChoice::Save: return save();
     case DocumentUi::SaveChoice::Discard: return true;
     case DocumentUi::SaveChoice::Cancel: break;

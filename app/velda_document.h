@@ -20,11 +20,13 @@ struct AppContext;
 class DocumentUi {
 public:
     enum class SaveChoice { Save, Discard, Cancel };
+    /// What would be lost: edits of the model, or only the temperature field of a calculation.
+    enum class UnsavedWork { Changes, Results };
     virtual ~DocumentUi() = default;
     /// The file name to save under, starting from `current`; nothing when cancelled.
     virtual std::optional<QString> askSavePath(const QString& current) = 0;
-    /// "Wijzigingen opslaan?" with Ja, Nee and Annuleren.
-    virtual SaveChoice askSaveChanges(const QString& documentName) = 0;
+    /// "Wijzigingen opslaan?" (or the question for unsaved results) with Ja, Nee and Annuleren.
+    virtual SaveChoice askSaveChanges(const QString& documentName, UnsavedWork what) = 0;
     /// Runs the calculation in the modal progress window and returns its result.
     virtual CalculationResult runCalculation() = 0;
 };
@@ -46,8 +48,8 @@ public:
     /// Stores the flag and refreshes the titles; going from clear to set clears the field.
     void setModified(bool modified);
 
-    /// Asks whether to save a modified model: true to go on (saved or discarded), false when the
-    /// user cancelled or saving failed.
+    /// Asks whether to save a modified model, or a calculated field not saved yet: true to go on
+    /// (saved or discarded), false when the user cancelled or saving failed.
     bool confirmDiscard();
     /// Reads a model file as the open document (the open model must be closed first).
     bool openFile(const QString& path);

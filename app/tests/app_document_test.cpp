@@ -139,6 +139,49 @@ private slots:
         QCOMPARE(reread.title, std::string("Gewijzigd"));
     }
 
+    void aCalculatedFieldIsNotDiscardedUnasked()
+    {
+        const QString p = writeWall(m_dir.filePath(QStringLiteral("field.vdt")), 6, 3, 2);
+        const QString sol = QString::fromStdString(resultsFilePath(p.toStdString()));
+        QVERIFY(m_window->openPath(p));
+        m_window->action(CmdSolve)->trigger();
+        QVERIFY(m_app->context().store->fieldPresent);
+        QVERIFY(!m_window->document().isModified());
+        QStringList asked;
+        DocumentUi::SaveChoice answer = DocumentUi::SaveChoice::Cancel;
+        m_window->saveChangesAnswer = [&](const QString&) {
+            asked << m_window->lastSaveQuestion();
+            return answer;
+        };
+        const QString question =
+            QStringLiteral("De berekende temperaturen van field.vdt zijn nog niet opgeslagen.\nResultaten opslaan?");
+        // Exit, Close and opening another file all ask; Annuleren keeps the field.
+        QVERIFY(!m_window->close());
+        m_window->fileClose();
+        QVERIFY(!m_window->openPath(guitest::copyInto(m_dir, QStringLiteral("examples/balcony.vdt"))));
+        QCOMPARE(asked, QStringList({question, question, question}));
+        QVERIFY(m_window->document().isOpen());
+        QVERIFY(m_app->context().store->fieldPresent);
+        QVERIFY(!QFileInfo::exists(sol));
+        // Ja saves the model with its results, as Save does; after that nothing is asked.
+        answer = DocumentUi::SaveChoice::Save;
+        m_window->fileClose();
+        QVERIFY(!m_window->document().isOpen());
+        QVERIFY(QFileInfo::exists(sol));
+        QVERIFY(m_window->openPath(p));
+        QVERIFY(m_app->context().store->fieldPresent);
+        asked.clear();
+        m_window->fileClose();
+        QVERIFY(asked.isEmpty());
+        // An edit after the calculation gets the question of edits.
+        QVERIFY(m_window->openPath(p));
+        m_window->action(CmdSolve)->trigger();
+        m_window->document().setTitle("Gewijzigd");
+        answer = DocumentUi::SaveChoice::Discard;
+        m_window->fileClose();
+        QCOMPARE(asked, QStringList{QStringLiteral("Wijzigingen in field.vdt opslaan?")});
+    }
+
     void openNextAndPreviousGoRoundTheFolder()
     {
         QTemporaryDir folder;

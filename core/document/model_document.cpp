@@ -63,6 +63,7 @@ void ModelDocument::close()
     m_store.modified = false;
     if (m_quantities) *m_quantities = ResultList{};
     m_open = false;
+    m_fieldUnsaved = false;
 }
 
 void ModelDocument::keepPath(const std::string& path)
@@ -71,6 +72,8 @@ void ModelDocument::keepPath(const std::string& path)
 }
 
 bool ModelDocument::isModified() const { return m_open && m_store.modified; }
+
+bool ModelDocument::hasUnsavedField() const { return m_open && m_fieldUnsaved && m_store.fieldPresent; }
 
 bool ModelDocument::setModified(bool modified)
 {
@@ -90,6 +93,7 @@ SaveOutcome ModelDocument::save()
         m_store.modified = false;
         startHistory();
     }
+    if (saved.resultsWritten) m_fieldUnsaved = false;
     return saved;
 }
 
@@ -125,6 +129,7 @@ std::optional<CalculationResult> ModelDocument::calculate(const std::function<Ca
         recomputeQuantities();
     } else if (r.outcome == Outcome::Success) {
         recomputeQuantities();
+        m_fieldUnsaved = m_store.fieldPresent;
     } else {
         if (r.message.empty())
             m_sink.showMessage(MsgOutOfMemory);

@@ -59,6 +59,9 @@ public:
     void keepPath(const std::string& path);
 
     bool isModified() const;
+    /// A calculation left a temperature field that no save has written yet: unsaved work as much
+    /// as an edit is, though the model itself is not modified.
+    bool hasUnsavedField() const;
     /// Stores the modified flag; going from clear to set drops the field, which no longer
     /// belongs to the model. Returns whether the flag changed.
     bool setModified(bool modified);
@@ -113,6 +116,7 @@ private:
     UndoHistory* m_history;
     ResultList* m_quantities;
     bool m_open = false;
+    bool m_fieldUnsaved = false;  ///< set by a finished calculation, cleared once its results are written
 };
 
 }  // namespace velda

@@ -301,6 +301,49 @@ TEST(ModelDocument, CalculationKeepsAResultAndDropsAnInterruptedOne)
     EXPECT_FALSE(readResultsFile(p.store, p.doc.path()));
 }
 
+TEST(ModelDocument, AFieldIsUnsavedWorkUntilItsResultsAreWritten)
+{
+    Folder dir;
+    ProgramDocument p;
+    const std::string path = writeWall(dir, "wall.vdt", false);
+    ASSERT_TRUE(p.doc.open(path).ok());
+    EXPECT_FALSE(p.doc.hasUnsavedField());
+    ASSERT_TRUE(p.doc.calculate([&] { return runCalculation(p.store); }));
+    // The calculation changes no input, yet minutes of work would go unasked.
+    EXPECT_FALSE(p.doc.isModified());
+    EXPECT_TRUE(p.doc.hasUnsavedField());
+
+    // A save whose results file cannot be written leaves the field unsaved.
+    fs::create_directory(dir.at("wall.sol"));
+    EXPECT_TRUE(p.doc.save().modelWritten);
+    EXPECT_TRUE(p.doc.hasUnsavedField());
+    fs::remove(dir.at("wall.sol"));
+    p.sink.messages.clear();
+    p.sink.ids.clear();
+    const SaveOutcome saved = p.doc.save();
+    EXPECT_TRUE(saved.succeeded()) << saved.message();
+    EXPECT_FALSE(p.doc.hasUnsavedField());
+    EXPECT_TRUE(readResultsFile(p.store, path));
+
+    // Reopened with its results, nothing is unsaved; an edit drops the field (and modifies).
+    ASSERT_TRUE(p.doc.open(path).ok());
+    ASSERT_TRUE(p.store.fieldPresent);
+    EXPECT_FALSE(p.doc.hasUnsavedField());
+    ASSERT_TRUE(p.doc.calculate([&] { return runCalculation(p.store); }));
+    EXPECT_TRUE(p.doc.hasUnsavedField());
+    p.doc.afterEdit(HistoryGrid, 0, 1);
+    EXPECT_FALSE(p.doc.hasUnsavedField());
+    EXPECT_TRUE(p.doc.isModified());
+    // An interrupted calculation leaves nothing to save; closing forgets it all.
+    StopAtOnce stop;
+    ASSERT_TRUE(p.doc.calculate([&] { return runCalculation(p.store, nullptr, &stop); }));
+    EXPECT_FALSE(p.doc.hasUnsavedField());
+    ASSERT_TRUE(p.doc.calculate([&] { return runCalculation(p.store); }));
+    EXPECT_TRUE(p.doc.hasUnsavedField());
+    p.doc.close();
+    EXPECT_FALSE(p.doc.hasUnsavedField());
+}
+
 TEST(ModelDocument, AFailedCalculationShowsItsMessage)
 {
     Folder dir;
