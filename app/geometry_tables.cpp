@@ -5,6 +5,7 @@
 #include "app/app_context.h"
 #include "app/main_window.h"
 #include "app/velda_document.h"
+#include "core/model/grid_unit.h"
 #include "core/model/model_store.h"
 #include "core/model/number_format.h"
 #include "views/scene/graph_view.h"
@@ -44,9 +45,13 @@ std::vector<ViewTemplate> geometryTableTemplates()
              return new PlaneTableView(*s.tables, PlaneTableView::Kind::Coordinates, parent);
          },
          unitText},
-        {ViewKind::Dimensions, QStringLiteral("Afmetingen (cm)"),
+        {ViewKind::Dimensions, QStringLiteral("Afmetingen"),
          [](ViewServices& s, QWidget* parent) -> QWidget* { return new DimensionsTableView(*s.tables, parent); },
-         unitText},
+         unitText, true,
+         [](ViewServices& s) {
+             // The widths are shown in model units: the title names that unit.
+             return QStringLiteral("Afmetingen (%1)").arg(QString::fromStdString(gridUnitName(s.app.store->grun)));
+         }},
         {ViewKind::Clip, QStringLiteral("Snij Object"),
          [](ViewServices& s, QWidget* parent) -> QWidget* { return new CutObjectTableView(*s.tables, parent); },
          [](QWidget*, ViewServices&) { return QString(); }},

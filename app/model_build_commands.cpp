@@ -16,7 +16,7 @@ namespace velda {
 ModelBuildCommands::ModelBuildCommands(MainWindow& window, AppContext& app)
     : QObject(&window), m_window(window), m_app(app)
 {
-    askNewModel = [this] { return NewModelDialog::ask(m_app.params.grun, &m_window); };
+    askNewModel = [this] { return NewModelDialog::ask(m_app.params.grun, *m_app.sink, &m_window); };
     askPlaneEdit = [this] { return GridPlanesDialog::ask(*m_app.store, &m_window); };
     connect(window.action(CmdNew), &QAction::triggered, this, [this] { newModel(); });
     connect(window.action(CmdGridPlanes), &QAction::triggered, this, [this] { editPlanes(); });

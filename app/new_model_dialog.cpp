@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/model/messages.h"
+
 namespace velda {
 
 namespace {
@@ -13,13 +15,15 @@ QDoubleSpinBox* lengthBox(QWidget* parent, double value)
 {
     auto* b = new QDoubleSpinBox(parent);
     b->setDecimals(6);
-    b->setRange(1e-6, 1e9);
+    // 0 is let in, so that OK can refuse it with a word rather than the box putting back the
+    // previous value unasked.
+    b->setRange(0, 1e9);
     b->setValue(value);
     return b;
 }
 }  // namespace
 
-NewModelDialog::NewModelDialog(float grun, QWidget* parent) : QDialog(parent)
+NewModelDialog::NewModelDialog(float grun, MessageSink& sink, QWidget* parent) : QDialog(parent), m_sink(sink)
 {
     setWindowTitle(QStringLiteral("Nieuw model"));
     auto* form = new QFormLayout;
@@ -51,9 +55,20 @@ NewModelSize NewModelDialog::size() const
     return s;
 }
 
-std::optional<NewModelSize> NewModelDialog::ask(float grun, QWidget* parent)
+void NewModelDialog::accept()
 {
-    NewModelDialog d(grun, parent);
+    if (const auto refused = newModelRefusal(size())) {
+        m_sink.show(refused->message.id, refused->message.text);
+        field(refused->field)->setFocus();
+        field(refused->field)->selectAll();
+        return;
+    }
+    QDialog::accept();
+}
+
+std::optional<NewModelSize> NewModelDialog::ask(float grun, MessageSink& sink, QWidget* parent)
+{
+    NewModelDialog d(grun, sink, parent);
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return d.size();
 }

@@ -158,7 +158,7 @@ void TextOutputDialog::createActions()
     add(
         Results, QStringLiteral("&Rekenresultaten"), {}, nullptr, [this] { setKind(ReportKind::Results); }, true);
     add(
-        Analysis, QStringLiteral("&Rekenanalyse"), {}, nullptr, [this] { setKind(ReportKind::Analysis); }, true);
+        Analysis, QStringLiteral("Reken&analyse"), {}, nullptr, [this] { setKind(ReportKind::Analysis); }, true);
     add(
         Nodes, QStringLiteral("&Hoekknooppunten"), {}, nullptr, [this] { setKind(ReportKind::Nodes); }, true);
     add(Decimals, QStringLiteral("&Decimalen..."), {}, nullptr, [this] { decimals(); });

@@ -33,6 +33,8 @@ struct ViewTemplate {
     std::function<QString(QWidget* view, ViewServices&)> statusText;
     /// The user may close the frame (the 3D view lives as long as the document).
     bool closable = true;
+    /// A title that depends on the model (the unit a table shows); `title` when not set.
+    std::function<QString(ViewServices&)> titleOf = nullptr;
 };
 
 /// The templates in the order of the view kinds that exist; the first is the view a file opens with.

@@ -225,7 +225,7 @@ void heatFlowLegend(Surface& s, const PixelRect& rect, const LegendInput& in, co
     const int d = labelDecimals(0, step, n);
     for (int i = 0; i < n; ++i) paint.swatch(i, bandColour(i * step, step, r.tin2));
     for (int k = 0; k <= n; ++k) paint.singleLine(grid.rect(13, k + 1, 30, k - 1), formatDecimals(d, k * step));
-    paint.singleLine(grid.rect(13, n + 2, 30, n), "[W]");
+    paint.singleLine(grid.rect(13, n + 2, 30, n), "[W/m]");
     paint.sectionLabel(in.store, in.projection, n + 2);
 }
 

@@ -162,7 +162,7 @@ TEST(Legend, HeatFlowsShowOnePeriod)
     const auto labels = r.labels();
     EXPECT_EQ(labels.front(), "0");
     EXPECT_EQ(labels[10], "10");
-    EXPECT_EQ(labels[11], "[W]");
+    EXPECT_EQ(labels[11], "[W/m]");
     EXPECT_EQ(labels[12], "Z = 1");
 }
 

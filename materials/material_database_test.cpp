@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <set>
 
@@ -164,6 +165,24 @@ TEST(ShippedMaterials, DatabasesHoldUsableMaterials)
     for (const MaterialRecord& m : metals->materials)
         if (m.names[LanguageEnglish] == "Aluminium alloy") aluminium = m.la == 160;
     EXPECT_TRUE(aluminium);
+}
+
+TEST(ShippedMaterials, DutchNamesCarryTheirDiaeresis)
+{
+    // The files are Windows-1252: "ë" is the byte 0xEB. "geexpandeerd" is no Dutch word.
+    const MaterialDatabaseList list = loadMaterialDatabases(std::string(VELDA_SOURCE_DIR) + "/data/Materials");
+    std::set<std::string> names;
+    for (const MaterialDatabase& db : list.databases)
+        for (const MaterialGroup& g : db.groups)
+            for (const MaterialRecord& m : g.materials) {
+                std::string lower = m.names[LanguageDutch];
+                for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+                EXPECT_EQ(lower.find("geexpand"), std::string::npos) << m.names[LanguageDutch];
+                names.insert(m.names[LanguageDutch]);
+            }
+    const char e = '\xEB';
+    EXPECT_TRUE(names.count(std::string("Ge") + e + "xpandeerd polystyreen (EPS)"));
+    EXPECT_TRUE(names.count(std::string("Kurk, ge") + e + "xpandeerd"));
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ private slots:
     {
         QMdiSubWindow* dims = m_window->frame(ViewKind::Dimensions);
         QVERIFY(dims);
-        QCOMPARE(dims->windowTitle(), QStringLiteral("Afmetingen (cm)"));
+        QCOMPARE(dims->windowTitle(), QStringLiteral("Afmetingen (mm)"));  // the examples are in millimetres
         QCOMPARE(m_window->frame(ViewKind::Results)->windowTitle(), QStringLiteral("Rekenresultaten"));
         auto* d = viewOf<DimensionsTableView>(*m_window, ViewKind::Dimensions);
         // X has six intervals (outside air, outer leaf, cavity, insulation, inner leaf, inside).

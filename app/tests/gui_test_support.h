@@ -1,8 +1,11 @@
 #pragma once
 // Shared by the GUI tests: a program folder with the shipped data, a temporary folder with copies
 // of the example models, and settings that do not touch the user's.
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -72,6 +75,41 @@ inline QString writeWall(const QString& path, int nx, int ny = 1, int nz = 1)
     s.recomputeDerived();
     if (!writeModelFile(s, path.toStdString())) qFatal("cannot write %s", qPrintable(path));
     return path;
+}
+
+/// The access key of a menu text ("Reken&analyse\tCtrl+A" gives 'A'); a null character when it
+/// has none.
+inline QChar accessKey(const QString& text)
+{
+    const QString label = text.section(u'\t', 0, 0);
+    for (qsizetype i = 0; i + 1 < label.size(); ++i) {
+        if (label[i] != u'&') continue;
+        if (label[i + 1] != u'&') return label[i + 1].toUpper();
+        ++i;  // "&&" is a literal ampersand
+    }
+    return {};
+}
+
+/// The texts of a menu bar that share their access key with another entry of the same menu (or
+/// with another menu's title): empty when every key is its own.
+inline QStringList accessKeyClashes(const QMenuBar& bar)
+{
+    QStringList clashes;
+    auto check = [&clashes](const QList<QAction*>& actions) {
+        QHash<QChar, QString> seen;
+        for (QAction* a : actions) {
+            const QChar key = accessKey(a->text());
+            if (a->isSeparator() || key.isNull()) continue;
+            if (seen.contains(key))
+                clashes << seen[key] + QStringLiteral(" / ") + a->text();
+            else
+                seen[key] = a->text();
+        }
+    };
+    check(bar.actions());
+    for (QAction* a : bar.actions())
+        if (a->menu()) check(a->menu()->actions());
+    return clashes;
 }
 
 }  // namespace velda::guitest

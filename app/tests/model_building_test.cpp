@@ -1,6 +1,7 @@
 // Building a model in the program: "Nieuw", grid-plane edits with their refusals, undo and redo,
 // and saving the untitled model under a name.
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTableView>
@@ -12,9 +13,11 @@
 #include "app/main_window.h"
 #include "app/message_box_sink.h"
 #include "app/model_build_commands.h"
+#include "app/new_model_dialog.h"
 #include "app/velda_application.h"
 #include "core/model/block_edits.h"
 #include "core/model/cell_grid.h"
+#include "core/model/test_support.h"
 #include "grid_typing.h"
 #include "gui_test_support.h"
 #include "materials/material_database.h"
@@ -54,6 +57,33 @@ private slots:
     {
         m_window = nullptr;
         m_app.reset();
+    }
+
+    void newModelDialogRefusesASizeOfZeroWithAWord()
+    {
+        // Typed as a user types: the whole field replaced by "0", then OK with Enter.
+        test::RecordingSink sink;
+        NewModelDialog d(0.001f, sink);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QDoubleSpinBox* y = d.field(2);
+        y->setFocus();
+        y->selectAll();
+        QTest::keyClicks(y, QStringLiteral("0"));
+        QTest::keyClick(y, Qt::Key_Return);
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QCOMPARE(sink.ids, std::vector<int>{MsgNewModelBadSize});
+        QCOMPARE(sink.messages.front(), std::string("De afmeting in Y moet een getal groter dan 0 zijn."));
+        QVERIFY(d.focusWidget() == y || y->isAncestorOf(d.focusWidget()));
+        QCOMPARE(d.size().length[1], 0.0f);  // kept for correction, not put back
+        // Corrected, it is taken.
+        y->selectAll();
+        QTest::keyClicks(y, QStringLiteral("250"));
+        QTest::keyClick(y, Qt::Key_Return);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.size().length[1], 250.0f);
+        QCOMPARE(sink.ids.size(), size_t(1));
     }
 
     void newModelIsUntitledWithOneCellPerAxis()

@@ -87,6 +87,17 @@ private slots:
         d.waitForReport();
     }
 
+    void menusHaveDistinctAccessKeys()
+    {
+        QVERIFY(m_window->openPath(m_model));
+        withWindow([](T& d) {
+            const QMenuBar* bar = d.findChild<QMenuBar*>();
+            QVERIFY(bar);
+            QCOMPARE(guitest::accessKeyClashes(*bar), QStringList());
+            QCOMPARE(d.action(T::Analysis)->text(), QStringLiteral("Reken&analyse"));
+        });
+    }
+
     void kindsFollowTheFieldAndAreKept()
     {
         QVERIFY(m_window->openPath(m_unsolved));

@@ -7,18 +7,23 @@
 
 namespace velda {
 
-bool makeNewModel(ModelStore& store, const ParameterSet& params, const NewModelSize& size, MessageSink& sink)
+std::optional<NewModelRefusal> newModelRefusal(const NewModelSize& size)
 {
-    if (!(std::isfinite(size.grun) && size.grun > 0)) {
-        sink.showMessage(MsgNewModelBadUnit);
-        return false;
-    }
+    if (!(std::isfinite(size.grun) && size.grun > 0))
+        return NewModelRefusal{0, {MsgNewModelBadUnit, formatMessage(MsgNewModelBadUnit)}};
     static const char* const kAxis[3] = {"X", "Y", "Z"};
     for (int a = 0; a < 3; ++a)
-        if (!(std::isfinite(size.length[a]) && size.length[a] > 0)) {
-            sink.showMessage(MsgNewModelBadSize, {kAxis[a]});
-            return false;
-        }
+        if (!(std::isfinite(size.length[a]) && size.length[a] > 0))
+            return NewModelRefusal{1 + a, {MsgNewModelBadSize, formatMessage(MsgNewModelBadSize, {kAxis[a]})}};
+    return std::nullopt;
+}
+
+bool makeNewModel(ModelStore& store, const ParameterSet& params, const NewModelSize& size, MessageSink& sink)
+{
+    if (const auto refused = newModelRefusal(size)) {
+        sink.show(refused->message.id, refused->message.text);
+        return false;
+    }
     store.resetModel(params);
     store.grun = size.grun;
     for (int a = 0; a < 3; ++a) {

@@ -1,5 +1,5 @@
 #pragma once
-// The contents of the dimensions table ("Afmetingen (cm)"): one column per axis with the width
+// The contents of the dimensions table ("Afmetingen (mm)": the model unit): one column per axis with the width
 // of every dimension interval, editable, and the axis's total length below; a new width scales
 // the cells of its interval. No Qt: the view copies the cells into its grid.
 #include <optional>

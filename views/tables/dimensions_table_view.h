@@ -1,5 +1,5 @@
 #pragma once
-// The dimensions table ("Afmetingen (cm)"): the widths of the dimension intervals of each axis,
+// The dimensions table ("Afmetingen (mm)": the model unit): the widths of the dimension intervals of each axis,
 // which the user edits; a new width scales the cells of its interval.
 #include "views/scene/scene_overlay.h"
 #include "views/tables/dimensions_table_model.h"
