@@ -585,7 +585,7 @@ void GraphicOutputDialog::fluxRange()
         d.addField(QStringLiteral("&Minimum flux [W/m²]"), r.qmin, 0, 1e9);
         d.addField(QStringLiteral("Ma&ximum flux [W/m²]"), r.qmax, 0, 1e9);
     }
-    const QString unit = flat ? QStringLiteral(" [W]") : QStringLiteral(" [W/m²]");
+    const QString unit = flat ? QStringLiteral(" [W/m]") : QStringLiteral(" [W/m²]");
     const int first = d.addField(QStringLiteral("&Eerste increment") + unit, r.qin1, 1e-9, 1e9);
     d.addField(QStringLiteral("&Tweede increment\n(veelvoud van 1ste increment)") + unit, r.qin2, 1e-9, 1e9);
     if (m_services.execDialog(d) != QDialog::Accepted) return redraw();

@@ -1,5 +1,7 @@
 #include "app/grid_planes_dialog.h"
 
+#include "app/dialog_focus.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -53,15 +55,21 @@ GridPlanesDialog::GridPlanesDialog(const ModelStore& store, QWidget* parent) : Q
     form->addRow(QStringLiteral("&Coördinaat:"), m_coordinate);
     form->addRow(QStringLiteral("&Vlak (cel na vlak):"), m_plane);
     form->addRow(QStringLiteral("Aa&ntal / factor:"), m_count);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(buttons);
+    layout->addWidget(m_buttons);
     connect(m_operation, &QComboBox::currentIndexChanged, this, &GridPlanesDialog::follow);
     connect(m_axis, &QComboBox::currentIndexChanged, this, &GridPlanesDialog::follow);
     follow();
+}
+
+void GridPlanesDialog::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    focusFormFields({m_operation, m_axis, m_coordinate, m_plane, m_count}, m_buttons);
 }
 
 void GridPlanesDialog::follow()

@@ -4,6 +4,7 @@
 #include <optional>
 
 class QComboBox;
+class QDialogButtonBox;
 class QDoubleSpinBox;
 class QSpinBox;
 
@@ -31,6 +32,10 @@ public:
     PlaneEdit edit() const;
     static std::optional<PlaneEdit> ask(const ModelStore& store, QWidget* parent);
 
+protected:
+    /// Opens with the focus on the first field, whatever had the focus before (a table's editor).
+    void showEvent(QShowEvent* e) override;
+
 private:
     void follow();
 
@@ -40,6 +45,7 @@ private:
     QDoubleSpinBox* m_coordinate;
     QSpinBox* m_plane;
     QSpinBox* m_count;
+    QDialogButtonBox* m_buttons;
 };
 
 }  // namespace velda

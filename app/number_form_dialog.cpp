@@ -1,5 +1,7 @@
 #include "app/number_form_dialog.h"
 
+#include "app/dialog_focus.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -17,11 +19,11 @@ NumberFormDialog::NumberFormDialog(const QString& title, QWidget* parent) : QDia
     auto* layout = new QVBoxLayout(this);
     m_form = new QFormLayout;
     layout->addLayout(m_form);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuleren"));
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuleren"));
+    layout->addWidget(m_buttons);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 int NumberFormDialog::addField(const QString& label, double value, double min, double max)
@@ -33,6 +35,15 @@ int NumberFormDialog::addField(const QString& label, double value, double min, d
     m_fields.push_back({edit, min, max});
     m_values.push_back(value);
     return int(m_fields.size()) - 1;
+}
+
+void NumberFormDialog::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // The buttons were made before the fields: without this, the focus starts on OK.
+    QList<QWidget*> fields;
+    for (const Field& f : m_fields) fields << f.edit;
+    focusFormFields(fields, m_buttons);
 }
 
 void NumberFormDialog::accept()

@@ -1,9 +1,11 @@
 #pragma once
 // A dialog of labelled number fields, each with its range: OK refuses a value that is not a
-// number within its range with a message and puts the focus on its field.
+// number within its range with a message and puts the focus on its field. It opens with the
+// first field's text selected; Tab goes through the fields in order, then the buttons.
 #include <QDialog>
 #include <vector>
 
+class QDialogButtonBox;
 class QFormLayout;
 class QLineEdit;
 
@@ -20,12 +22,16 @@ public:
 
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     struct Field {
         QLineEdit* edit;
         double min, max;
     };
     QFormLayout* m_form;
+    QDialogButtonBox* m_buttons;
     std::vector<Field> m_fields;
     std::vector<double> m_values;
 };

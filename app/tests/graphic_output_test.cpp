@@ -314,6 +314,62 @@ private slots:
         QCOMPARE(g->navigation(), NavigationMode::ZoomWindow);
     }
 
+    void numberDialogsStartAtTheirFirstFieldAndTabThroughTheFields()
+    {
+        QVERIFY(m_window->openPath(m_model));
+        withWindow([&](G& d) {
+            OutputWindowServices& services = m_window->outputWindows().services();
+            QStringList order;
+            services.dialogAnswer = [&](QDialog& dlg) {
+                auto& f = static_cast<NumberFormDialog&>(dlg);
+                dlg.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+                // The first field has the focus with its whole text selected: typing replaces it.
+                QCOMPARE(dlg.focusWidget(), static_cast<QWidget*>(f.field(0)));
+                QCOMPARE(f.field(0)->selectedText(), f.field(0)->text());
+                QTest::keyClicks(f.field(0), QStringLiteral("-3"));
+                QCOMPARE(f.field(0)->text(), QStringLiteral("-3"));
+                // Tab: the fields in order, then the buttons, then round to the first field.
+                order.clear();
+                const int fields = int(dlg.findChildren<QLineEdit*>().size());
+                const int buttons = int(dlg.findChildren<QPushButton*>().size());
+                for (int i = 0; i < fields + buttons; ++i) {
+                    QTest::keyClick(dlg.focusWidget(), Qt::Key_Tab);
+                    QWidget* w = dlg.focusWidget();
+                    if (auto* b = qobject_cast<QPushButton*>(w))
+                        order << b->text();
+                    else
+                        order << QString::number(dlg.findChildren<QLineEdit*>().indexOf(w));
+                }
+                dlg.reject();
+            };
+            trigger(d, G::TemperatureRange);
+            // The buttons as they stand from left to right; the style decides their places.
+            QCOMPARE(order.mid(0, 3), QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+            QCOMPARE(order.mid(3, 3).size(), 3);
+            for (const QString& b : order.mid(3, 3)) {
+                bool field = false;
+                b.toInt(&field);
+                QVERIFY2(!field, qPrintable(order.join(u' ')));  // a button, no field
+            }
+            QCOMPARE(order.last(), QStringLiteral("0"));
+            trigger(d, G::Numbers);
+            QCOMPARE(order.mid(0, 3), QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+            QCOMPARE(order.last(), QStringLiteral("0"));
+            services.dialogAnswer = nullptr;
+        });
+        // The main window's own form too.
+        NumberFormDialog f(QStringLiteral("Temperatuurbereik"));
+        f.addField(QStringLiteral("&Minimum temperatuur"), -10, -1e9, 1e9);
+        f.addField(QStringLiteral("Ma&ximum temperatuur"), 20, -1e9, 1e9);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCOMPARE(f.focusWidget(), static_cast<QWidget*>(f.field(0)));
+        QCOMPARE(f.field(0)->selectedText(), QStringLiteral("-10"));
+        QTest::keyClick(f.field(0), Qt::Key_Tab);
+        QCOMPARE(f.focusWidget(), static_cast<QWidget*>(f.field(1)));
+    }
+
     void choicesAreKeptAndRangeReachesThreeDView()
     {
         QVERIFY(m_window->openPath(m_model));

@@ -4,12 +4,14 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTableView>
 #include <QtTest>
 #include <map>
 
 #include "app/app_context.h"
 #include "app/colour_commands.h"
+#include "app/grid_planes_dialog.h"
 #include "app/main_window.h"
 #include "app/message_box_sink.h"
 #include "app/model_build_commands.h"
@@ -84,6 +86,28 @@ private slots:
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(d.size().length[1], 250.0f);
         QCOMPARE(sink.ids.size(), size_t(1));
+    }
+
+    void gridPlanesDialogStartsAtItsFirstField()
+    {
+        // Opened while a table's cell editor had the focus, it still starts at "Bewerking".
+        m_window->modelBuildCommands().newModel();
+        QLineEdit elsewhere;
+        elsewhere.show();
+        elsewhere.setFocus();
+        GridPlanesDialog d(*m_app->context().store);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto* operation = d.findChild<QComboBox*>(QStringLiteral("operation"));
+        QCOMPARE(d.focusWidget(), static_cast<QWidget*>(operation));
+        QTest::keyClick(operation, Qt::Key_Tab);
+        QCOMPARE(d.focusWidget(), static_cast<QWidget*>(d.findChild<QComboBox*>(QStringLiteral("axis"))));
+        QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
+        auto* coordinate = d.findChild<QDoubleSpinBox*>(QStringLiteral("coordinate"));
+        QVERIFY(d.focusWidget() == coordinate || coordinate->isAncestorOf(d.focusWidget()));
+        // Past the fields (the disabled ones are skipped) come the buttons.
+        QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
+        QVERIFY(qobject_cast<QPushButton*>(d.focusWidget()));
     }
 
     void newModelIsUntitledWithOneCellPerAxis()
