@@ -160,6 +160,14 @@ void ModelDocument::afterEdit(int kind, int row, int column)
     recomputeQuantities();
 }
 
+void ModelDocument::afterDefinitionEdit(int kind, int row, int column)
+{
+    if (!m_open) return;
+    recordState(kind, row, column);
+    m_store.modified = true;
+    recomputeQuantities();
+}
+
 bool ModelDocument::setTitle(const std::string& title)
 {
     if (!m_open || title == m_store.title) return false;
@@ -190,7 +198,8 @@ std::optional<HistoryEdit> ModelDocument::afterRestore(const std::optional<Histo
 {
     if (!edit) return edit;
     // The restored state sets the flag itself; the field goes as when an edit sets it.
-    if (!wasModified && m_store.modified) m_store.fieldPresent = false;
+    // Flanking elements and report options leave the field as it was calculated.
+    if (!wasModified && m_store.modified && !keepsField(edit->kind)) m_store.fieldPresent = false;
     recomputeQuantities();
     return edit;
 }

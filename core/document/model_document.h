@@ -94,6 +94,10 @@ public:
     /// After an edit that building a model made in the store: records one undo state of `kind`,
     /// marks the model modified, drops the field and recomputes the quantities.
     void afterEdit(int kind, int row, int column);
+    /// After an edit of what is derived from a calculation (flanking elements, report options):
+    /// records one undo state of `kind`, marks the model modified and recomputes the quantities;
+    /// the calculated field stays.
+    void afterDefinitionEdit(int kind, int row, int column);
     /// The title dialog's change (Windows-1252 bytes): an undo state of kind title, and the model
     /// is modified. False when no model is open or the title stays the same.
     bool setTitle(const std::string& title);

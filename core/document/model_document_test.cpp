@@ -197,6 +197,40 @@ TEST(ModelDocument, EditsUndoAndRedoKeepTheFieldOnlyWithTheModelItBelongsTo)
     EXPECT_EQ(p.history.current()->kind, int(HistoryGrid));
 }
 
+// Flanking elements and report options change what is derived from the field, not the field:
+// their edits, undone and redone, keep it, and the quantities follow each step.
+TEST(ModelDocument, DefinitionEditsKeepTheFieldThroughUndoAndRedo)
+{
+    Folder dir;
+    ProgramDocument p;
+    ASSERT_TRUE(p.doc.open(writeWall(dir, "wall.vdt", true)).ok());
+    ASSERT_TRUE(p.store.fieldPresent);
+    const int before = p.quantities.count;
+
+    p.store.report.rptq = 1;
+    p.doc.afterDefinitionEdit(HistoryReport, 0, 0);
+    EXPECT_TRUE(p.doc.isModified());
+    EXPECT_TRUE(p.store.fieldPresent);
+    EXPECT_GT(p.quantities.count, before);  // Ueq joins the list
+    p.store.flanking[0].area = {0, 0, 0, 2, 0, 2};
+    p.doc.afterDefinitionEdit(HistoryFlanking, 1, 2);
+    EXPECT_GT(p.store.flanking[0].A, 0);
+
+    EXPECT_EQ(p.doc.undo(), (HistoryEdit{HistoryFlanking, 1, 2}));
+    EXPECT_FALSE(p.store.flanking[0].areaDefined());
+    EXPECT_EQ(p.doc.undo(), (HistoryEdit{HistoryReport, 0, 0}));
+    EXPECT_EQ(p.store.report.rptq, 0);
+    EXPECT_FALSE(p.doc.isModified());
+    EXPECT_EQ(p.quantities.count, before);
+    EXPECT_TRUE(p.store.fieldPresent);
+    p.doc.redo();
+    p.doc.redo();
+    EXPECT_EQ(p.store.report.rptq, 1);
+    EXPECT_TRUE(p.store.flanking[0].areaDefined());
+    EXPECT_TRUE(p.doc.isModified());
+    EXPECT_TRUE(p.store.fieldPresent);
+}
+
 TEST(ModelDocument, SavingClearsModifiedOnlyWhenTheModelFileIsWritten)
 {
     Folder dir;

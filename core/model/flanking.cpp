@@ -39,9 +39,8 @@ struct CellLookup {
 };
 
 /// The axis of a U line of the right form, or −1.
-int lineAxis(const FlankingElement& f)
+int lineAxis(const std::array<uint16_t, 6>& l)
 {
-    const auto& l = f.uline;
     if (l[0] < l[1] && l[2] == l[3] && l[4] == l[5]) return AxisX;
     if (l[0] == l[1] && l[2] < l[3] && l[4] == l[5]) return AxisY;
     if (l[0] == l[1] && l[2] == l[3] && l[4] < l[5]) return AxisZ;
@@ -92,16 +91,15 @@ bool uniformAlongLine(const LineEdgeCells& cells, int from, int to)
     return true;
 }
 
-/// The transmittance along one U line, or 0 when the line does not qualify: a walk from an
-/// environment through layers of material into an environment.
-double lineTransmittance(const ModelStore& store, const CellLookup& grid, const FlankingElement& f)
+/// The walk along one U line of the right form: a valid line runs from an environment through
+/// layers of material into an environment.
+ULineCheck walkLine(const ModelStore& store, const CellLookup& grid, const std::array<uint16_t, 6>& l, int axis,
+                    double& U)
 {
-    const auto& l = f.uline;
-    const int axis = lineAxis(f);
-    if (axis < 0) return 0;
+    U = 0;
     const LineEdgeCells cells{grid, axis, l[0], l[2], l[4]};
-    const int from = l[2 * axis] - 1, to = l[2 * axis + 1];
-    if (!uniformAlongLine(cells, from, to)) return 0;
+    const int from = l[size_t(2 * axis)] - 1, to = l[size_t(2 * axis + 1)];
+    if (!uniformAlongLine(cells, from, to)) return ULineCheck::NotUniform;
 
     double R = 0;
     float firstH = 0, lastH = 0;
@@ -120,14 +118,14 @@ double lineTransmittance(const ModelStore& store, const CellLookup& grid, const 
         const ColourEntry& e = store.colours[size_t(colour)];
         const bool material = e.isMaterial();
         double d = 0;
-        if (material) {
+        if (material && state != WalkState::Start) {
             const float w = ax.w[size_t(p)];
-            if (!(w > 0) || !(e.lamb > 0)) return 0;
+            if (!(w > 0) || !(e.lamb > 0)) return ULineCheck::ZeroLayer;
             d = double(store.grun) * w;
         }
         switch (state) {
         case WalkState::Start:
-            if (!e.isEnvironment() || !(e.hglo > 0)) return 0;
+            if (!e.isEnvironment() || !(e.hglo > 0)) return ULineCheck::NoStartEnvironment;
             R = 1.0 / e.hglo;
             firstH = e.hglo;
             state = WalkState::First;
@@ -137,7 +135,7 @@ double lineTransmittance(const ModelStore& store, const CellLookup& grid, const 
                 R += d / e.lamb;
                 state = WalkState::Layers;
             } else if (!(e.type == ColourType::Boundary && e.hglo == firstH)) {
-                return 0;
+                return ULineCheck::Interrupted;
             }
             break;
         case WalkState::Layers:
@@ -148,47 +146,67 @@ double lineTransmittance(const ModelStore& store, const CellLookup& grid, const 
                 lastH = e.hglo;
                 state = WalkState::Last;
             } else {
-                return 0;
+                return ULineCheck::Interrupted;
             }
             break;
         case WalkState::Last:
-            if (!(e.isEnvironment() && e.hglo == lastH)) return 0;
+            if (!(e.isEnvironment() && e.hglo == lastH)) return ULineCheck::Interrupted;
             break;
         }
     }
-    return state == WalkState::Last ? 1.0 / R : 0.0;
+    if (state != WalkState::Last)
+        return state == WalkState::Start ? ULineCheck::NoStartEnvironment : ULineCheck::NoEndEnvironment;
+    U = 1.0 / R;
+    return ULineCheck::Valid;
 }
 
 }  // namespace
 
-void computeFlankingTransmittances(ModelStore& store)
+AreaCheck checkArea(const ModelStore& store, const std::array<uint16_t, 6>& a)
 {
-    for (FlankingElement& f : store.flanking) {
-        f.U = 0;
-        const int axis = lineAxis(f);
-        if (axis < 0) continue;
-        if (store.cellGrid) {
-            f.U = lineTransmittance(store, CellLookup{*store.cellGrid, {0, 0, 0}}, f);
-            continue;
-        }
+    if (a == std::array<uint16_t, 6>{}) return AreaCheck::Undefined;
+    if (a[0] > a[1] || a[2] > a[3] || a[4] > a[5]) return AreaCheck::Reversed;
+    int zero = 0;
+    for (int k = 0; k < 3; ++k)
+        zero += store.planeCoordinate(k, a[size_t(2 * k)]) == store.planeCoordinate(k, a[size_t(2 * k + 1)]);
+    return zero == 0 ? AreaCheck::NotInOnePlane : zero == 1 ? AreaCheck::Valid : AreaCheck::NoRectangle;
+}
+
+ULineCheck checkULine(const ModelStore& store, const std::array<uint16_t, 6>& l, double* U)
+{
+    double u = 0;
+    if (U) *U = 0;
+    if (l == std::array<uint16_t, 6>{}) return ULineCheck::Undefined;
+    const int axis = lineAxis(l);
+    if (axis < 0) return ULineCheck::NotStraight;
+    ULineCheck check;
+    if (store.cellGrid) {
+        check = walkLine(store, CellLookup{*store.cellGrid, {0, 0, 0}}, l, axis, u);
+    } else {
         // Without a painted grid, paint only the cells around the line: reading a large model
         // must not cost the memory of all its cells.
-        const auto& l = f.uline;
         const int n[3] = {store.nx(), store.ny(), store.nz()};
         int lo[3], hi[3];
         for (int a = 0; a < 3; ++a) {
             // Along the line the walk's positions, across it the cells on both sides of its edge.
-            const int first = l[2 * a] - 1, last = a == axis ? l[2 * a + 1] : l[2 * a];
+            const int first = l[size_t(2 * a)] - 1, last = a == axis ? l[size_t(2 * a + 1)] : l[size_t(2 * a)];
             lo[a] = std::clamp(first, 0, n[a]);
             hi[a] = std::clamp(last + 1, lo[a], n[a]);
         }
         try {
             const CellGrid window = paintCellWindow(store, lo, hi);
-            f.U = lineTransmittance(store, CellLookup{window, {lo[0], lo[1], lo[2]}}, f);
+            check = walkLine(store, CellLookup{window, {lo[0], lo[1], lo[2]}}, l, axis, u);
         } catch (const std::bad_alloc&) {
-            f.U = 0;
+            return ULineCheck::NoStartEnvironment;
         }
     }
+    if (U) *U = u;
+    return check;
+}
+
+void computeFlankingTransmittances(ModelStore& store)
+{
+    for (FlankingElement& f : store.flanking) checkULine(store, f.uline, &f.U);
 }
 
 }  // namespace velda

@@ -115,6 +115,43 @@ TEST_F(FlankingLine, ALineEndingAtTheLastPlaneSkipsThePositionBeyond)
     EXPECT_EQ(u(), 0.0);
 }
 
+// Why a line gives no U, as the flanking-elements table says it; the same cases as above.
+TEST_F(FlankingLine, TheCheckSaysWhyALineGivesNoU)
+{
+    auto check = [&](std::array<uint16_t, 6> l) {
+        s.releaseSolverArrays();
+        return checkULine(s, l);
+    };
+    double U = 0;
+    EXPECT_EQ(checkULine(s, s.flanking[0].uline, &U), ULineCheck::Valid);
+    EXPECT_NEAR(U, 0.18622, 5e-6);
+    EXPECT_EQ(check({0, 0, 0, 0, 0, 0}), ULineCheck::Undefined);
+    EXPECT_EQ(check({1, 4, 1, 2, 1, 1}), ULineCheck::NotStraight);  // two extents
+    EXPECT_EQ(check({4, 1, 1, 1, 1, 1}), ULineCheck::NotStraight);  // reversed
+    EXPECT_EQ(check({2, 4, 1, 1, 1, 1}), ULineCheck::NoStartEnvironment);
+    EXPECT_EQ(check({1, 3, 1, 1, 1, 1}), ULineCheck::NoEndEnvironment);
+    s.axis(AxisX).w[2] = 0;
+    EXPECT_EQ(check({1, 4, 1, 1, 1, 1}), ULineCheck::ZeroLayer);
+    s.axis(AxisX).w[2] = 10;
+    s.blocks[s.blockCount++] = Block{5, 2, 3, 0, 1, 0, 1};
+    EXPECT_EQ(check({1, 4, 1, 1, 1, 1}), ULineCheck::NotUniform);
+    s.blocks[s.blockCount - 1] = Block{1, 2, 3, 0, 2, 0, 2};  // the inside air between the layers
+    EXPECT_EQ(check({1, 4, 1, 1, 1, 1}), ULineCheck::Interrupted);
+}
+
+TEST(FlankingArea, TheCheckSaysWhyABoxGivesNoArea)
+{
+    ModelStore s;
+    s.resetModel(ParameterSet{});
+    test::setWidths(s, std::vector<float>(8, 10), std::vector<float>(4, 10), std::vector<float>(6, 10));
+    s.recomputeCoordinatesAndExtents();
+    EXPECT_EQ(checkArea(s, {0, 0, 0, 0, 0, 0}), AreaCheck::Undefined);
+    EXPECT_EQ(checkArea(s, {2, 6, 0, 3, 4, 4}), AreaCheck::Valid);
+    EXPECT_EQ(checkArea(s, {2, 6, 0, 3, 4, 5}), AreaCheck::NotInOnePlane);
+    EXPECT_EQ(checkArea(s, {2, 2, 1, 1, 0, 6}), AreaCheck::NoRectangle);
+    EXPECT_EQ(checkArea(s, {6, 2, 0, 3, 4, 4}), AreaCheck::Reversed);
+}
+
 // Reading a model computes U from the cells around each line only: a model of 1000³ cells, as
 // the default capacities allow, reads without painting its 2 GB cell grid.
 TEST(FlankingCells, ALargeModelIsReadWithoutPaintingItsCellGrid)

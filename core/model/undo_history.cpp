@@ -25,6 +25,7 @@ HistoryState UndoHistory::captureState(const ModelStore& store, int32_t kind, in
     const size_t nb = std::min<size_t>(store.blockCount, store.blocks.size());
     s.blocks.assign(store.blocks.begin(), store.blocks.begin() + std::ptrdiff_t(nb));
     s.flanking = store.flanking;
+    s.report = store.report;
     s.cutBox = store.cutBox;
     s.title = store.title;
     s.summary = store.summary;
@@ -93,6 +94,7 @@ void UndoHistory::restoreCurrent(ModelStore& store) const
     std::copy(s.blocks.begin(), s.blocks.end(), store.blocks.begin());
     store.blockCount = uint16_t(s.blocks.size());
     store.flanking = s.flanking;
+    store.report = s.report;
     store.cutBox = s.cutBox;
     store.title = s.title;
     store.summary = s.summary;

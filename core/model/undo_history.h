@@ -29,7 +29,12 @@ enum HistoryKind : int32_t {
     HistoryBlocks = 5,      ///< blocks table: row and column of the edited cell
     HistoryGrid = 6,        ///< grid-plane edits: row holds the axis, column the plane
     HistoryDrawing = 7,     ///< section editor: row holds the block, column normal + 3 · depth
+    HistoryFlanking = 8,    ///< flanking elements: row and column of the edited cell (0 0: several)
+    HistoryReport = 9,      ///< report options and the name of the user-named U-value
 };
+
+/// Kinds of edit that change what is derived from a calculation, not the calculated field.
+constexpr bool keepsField(int32_t kind) { return kind == HistoryFlanking || kind == HistoryReport; }
 
 /// The editable part of the store after one edit.
 struct HistoryState {
@@ -41,6 +46,7 @@ struct HistoryState {
     std::array<ColourEntry, kColourCount> colours;         ///< including their run-time fields
     std::vector<Block> blocks;                             ///< the model's blocks in list order
     std::array<FlankingElement, kFlankingCount> flanking;  ///< their plane indices follow the grid
+    ReportOptions report;
     CutBox cutBox;
     std::string title;
     ResultSummary summary;
