@@ -4,7 +4,9 @@ namespace velda {
 
 QRect childRectangle(ViewKind kind, const OpenViews& open, QSize client)
 {
-    const bool graph = isOpen(open, ViewKind::Graph), colours = isOpen(open, ViewKind::Colours);
+    const bool graph = isOpen(open, ViewKind::Graph);
+    // The flanking-elements table is as wide as the colours table and takes its place.
+    const bool colours = isOpen(open, ViewKind::Colours) || isOpen(open, ViewKind::Flanking);
     const bool table = isOpen(open, ViewKind::Raster) || isOpen(open, ViewKind::Coordinates) ||
                        isOpen(open, ViewKind::Dimensions) || isOpen(open, ViewKind::Blocks);
     const bool lower = isOpen(open, ViewKind::Results) || isOpen(open, ViewKind::Clip);
@@ -30,6 +32,7 @@ QRect childRectangle(ViewKind kind, const OpenViews& open, QSize client)
         bottom = lower ? 0.5 : 1;
         break;
     case ViewKind::Colours:
+    case ViewKind::Flanking:
         right = table || lower ? 0.7 : 1;
         top = graph ? 0.75 : 0;
         break;

@@ -23,6 +23,11 @@ void DocumentTableHost::setModified()
     m_document.setModified(true);
 }
 
+void DocumentTableHost::afterDefinitionEdit(int kind, int row, int column)
+{
+    m_document.afterDefinitionEdit(kind, row, column);
+}
+
 void DocumentTableHost::recomputeQuantities() { m_document.recomputeQuantities(); }
 
 void DocumentTableHost::updateAllViews() { emit m_document.modelChanged(); }

@@ -111,6 +111,7 @@ void geometryTableClosed(GraphView& graph, ViewKind kind)
     case ViewKind::Dimensions: graph.clearTableFocus(TableFocus::Dimensions); break;
     case ViewKind::Results: graph.clearTableFocus(TableFocus::Results); break;
     case ViewKind::Blocks: graph.clearTableFocus(TableFocus::Blocks); break;
+    case ViewKind::Flanking: graph.clearTableFocus(TableFocus::Flanking); break;
     default: break;
     }
     if (kind != ViewKind::Clip) graph.update();

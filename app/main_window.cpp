@@ -25,6 +25,7 @@
 #include "app/colour_commands.h"
 #include "app/document_table_host.h"
 #include "app/drag_mode_dialog.h"
+#include "app/flanking_commands.h"
 #include "app/geometry_tables.h"
 #include "app/menu_style.h"
 #include "app/model_build_commands.h"
@@ -121,6 +122,7 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
     m_colourCommands = new ColourCommands(*this, app);
     m_modelBuild = new ModelBuildCommands(*this, app);
     m_sectionCommands = new SectionCommands(*this, app);
+    m_flanking = new FlankingCommands(*this, app);
     m_services->colourDialogs = &m_colourCommands->dialogs();
     createMenus();
     createToolBar();
@@ -240,6 +242,7 @@ void MainWindow::createEditActions()
     connect(addCommand(CmdRedo, QStringLiteral("Op&nieuw\tCtrl+Y"), K(Qt::CTRL | Qt::Key_Y), nullptr, nullptr, nullptr),
             &QAction::triggered, this, [this] { m_doc->redo(); });
     addCommand(CmdSolve, QStringLiteral("Oplossen &Stelsel"), {}, "solve", nullptr, &MainWindow::solve);
+    addCommand(CmdReportOptions, QStringLiteral("Rapporta&ge..."), {}, nullptr, nullptr, nullptr);
 }
 
 /// The 3D view and the tables.
@@ -269,6 +272,8 @@ void MainWindow::createViewActions()
         {CmdShowRaster, "&Raster\tCtrl+Alt+G", K(Qt::CTRL | Qt::ALT | Qt::Key_G), nullptr, ViewKind::Raster},
         {CmdShowClip, "&Snij Object\tCtrl+Alt+L", K(Qt::CTRL | Qt::ALT | Qt::Key_L), "view-cut", ViewKind::Clip},
         {CmdShowBlocks, "&Blokken\tCtrl+Alt+B", K(Qt::CTRL | Qt::ALT | Qt::Key_B), nullptr, ViewKind::Blocks},
+        {CmdShowFlanking, "&Flankerende elementen\tCtrl+Alt+F", K(Qt::CTRL | Qt::ALT | Qt::Key_F), nullptr,
+         ViewKind::Flanking},
     };
     for (const TableCommand& t : tables) {
         const ViewKind kind = t.kind;
@@ -436,12 +441,12 @@ void MainWindow::createMenus()
          CmdCopyRow, CmdPasteRow, 0, CmdDragMode});
     add(menuBar()->addMenu(QStringLiteral("Beel&d")),
         {CmdToolbar, CmdStatusBar, 0, CmdShowGraph, CmdShowSection, CmdShowDimensions, CmdShowColours, CmdShowResults,
-         CmdShowCoordinates, CmdShowRaster, CmdShowClip, CmdShowBlocks});
+         CmdShowCoordinates, CmdShowRaster, CmdShowClip, CmdShowBlocks, CmdShowFlanking});
     add(menuBar()->addMenu(QStringLiteral("&Afbeelding")),
         {CmdRotate, CmdMove, CmdZoomWindow, CmdZoomIn, 0, CmdZoomOut, CmdZoomTotal, CmdPreviousView, 0,
          CmdShowMaterials, CmdShowBoundaries, CmdShowTemperatures, CmdTemperatureRange, 0, CmdHideOutline, CmdNoCut, 0,
          CmdZoomNumbers});
-    add(menuBar()->addMenu(QStringLiteral("Be&rekening")), {CmdSolve});
+    add(menuBar()->addMenu(QStringLiteral("Be&rekening")), {CmdSolve, 0, CmdReportOptions});
     add(menuBar()->addMenu(QStringLiteral("&Uitvoer")), {CmdGraphicalOutput, CmdTextOutput});
     add(menuBar()->addMenu(QStringLiteral("&Venster")), {CmdCascade, CmdTile});
 }
@@ -705,7 +710,8 @@ void MainWindow::updateCommands()
                         {CmdShowCoordinates, ViewKind::Coordinates},
                         {CmdShowRaster, ViewKind::Raster},
                         {CmdShowClip, ViewKind::Clip},
-                        {CmdShowBlocks, ViewKind::Blocks}})
+                        {CmdShowBlocks, ViewKind::Blocks},
+                        {CmdShowFlanking, ViewKind::Flanking}})
         set(c, open && findTemplate(k) != nullptr);
     const bool view = open && g;
     const ViewState* st = view ? &g->camera().state : nullptr;
@@ -731,6 +737,7 @@ void MainWindow::updateCommands()
     m_colourCommands->update();
     m_modelBuild->update();
     m_sectionCommands->update();
+    m_flanking->update();
     set(CmdGraphicalOutput, view);
     set(CmdTextOutput, open);
 }
@@ -808,6 +815,7 @@ void MainWindow::bringIntoView(const HistoryEdit& edit)
     bringGeometryEditIntoView(*this, edit);
     m_modelBuild->bringIntoView(edit);
     m_sectionCommands->bringIntoView(edit);
+    m_flanking->bringIntoView(edit);
 }
 
 void MainWindow::editDragMode()
@@ -852,7 +860,8 @@ void MainWindow::temperatureRange()
 
 void MainWindow::solve()
 {
-    m_doc->solve();
+    // A first calculation of a model without flanking elements ends with the proposal of some.
+    if (m_doc->solve()) m_flanking->offerProposal();
     updateCommands();
 }
 

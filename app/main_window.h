@@ -25,6 +25,7 @@ namespace velda {
 
 struct AppContext;
 class ColourCommands;
+class FlankingCommands;
 class ModelBuildCommands;
 class SectionCommands;
 class DocumentTableHost;
@@ -83,6 +84,8 @@ enum Command : int {
     CmdShowSection = 33550,
     CmdGradeGrid = 33551,
     CmdRemoveUnusedPlanes = 33552,
+    CmdShowFlanking = 33020,
+    CmdReportOptions = 33021,
 };
 
 class MainWindow : public QMainWindow, private DocumentUi {
@@ -94,6 +97,7 @@ public:
     VeldaDocument& document() { return *m_doc; }
     ModelBuildCommands& modelBuildCommands() { return *m_modelBuild; }
     SectionCommands& sectionCommands() { return *m_sectionCommands; }
+    FlankingCommands& flankingCommands() { return *m_flanking; }
     QAction* action(Command c) const { return m_actions.at(c); }
     GraphView* graphView() const;
     QMdiSubWindow* frame(ViewKind kind) const { return m_frames[size_t(kind)]; }
@@ -183,6 +187,7 @@ private:
     ColourCommands* m_colourCommands = nullptr;
     ModelBuildCommands* m_modelBuild = nullptr;
     SectionCommands* m_sectionCommands = nullptr;
+    FlankingCommands* m_flanking = nullptr;
     std::unique_ptr<ViewServices> m_services;
     QMdiArea* m_mdi = nullptr;
     std::array<QPointer<QMdiSubWindow>, kViewKindCount> m_frames{};

@@ -91,6 +91,15 @@ void VeldaDocument::afterModelEdit(int kind, int row, int column)
     emit modelChanged();
 }
 
+void VeldaDocument::afterDefinitionEdit(int kind, int row, int column)
+{
+    if (!isOpen()) return;
+    m_model.afterDefinitionEdit(kind, row, column);
+    emit titlesChanged();
+    emit resultsChanged();
+    emit modelChanged();
+}
+
 void VeldaDocument::closeModel()
 {
     if (!isOpen()) {

@@ -59,6 +59,9 @@ public:
     /// After an edit that building a model made in the store: records one undo state, marks the
     /// document modified, recomputes the quantities and lets every view refresh.
     void afterModelEdit(int kind, int row, int column);
+    /// After an edit of the flanking elements or the report options: one undo state, the model
+    /// modified with its field kept, the quantities recomputed and every view refreshed.
+    void afterDefinitionEdit(int kind, int row, int column);
     /// Closes the model: history, results and solver arrays go; the document path is emptied.
     void closeModel();
     /// With no model open, keeps `path` as the document path (the file Open Next and Open

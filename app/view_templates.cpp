@@ -8,6 +8,7 @@
 #include "views/section/section_view.h"
 #include "views/tables/blocks_table_view.h"
 #include "views/tables/colour_view.h"
+#include "views/tables/flanking_table_view.h"
 
 namespace velda {
 
@@ -38,6 +39,9 @@ const std::vector<ViewTemplate>& documentTemplates()
                  return new SectionView(*s.tables, s.app.patterns, parent);
              },
              [](QWidget* view, ViewServices&) { return static_cast<SectionView*>(view)->statusText(); }},
+            {ViewKind::Flanking, QStringLiteral("Flankerende elementen"),
+             [](ViewServices& s, QWidget* parent) -> QWidget* { return new FlankingTableView(*s.tables, parent); },
+             [](QWidget* view, ViewServices&) { return static_cast<FlankingTableView*>(view)->statusText(); }},
         };
         for (ViewTemplate& g : geometryTableTemplates()) t.push_back(std::move(g));
         std::stable_sort(t.begin(), t.end(),

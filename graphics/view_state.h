@@ -9,7 +9,7 @@ struct Extents;
 
 enum class NavigationMode { Rotate, ZoomWindow, Move, ZoomIn };
 enum class DisplayMode { Materials, BoundaryConditions, Temperatures };
-enum class TableFocus { None, Raster, Dimensions, Colours, Coordinates, Results, Blocks };
+enum class TableFocus { None, Raster, Dimensions, Colours, Coordinates, Results, Blocks, Flanking };
 
 struct ViewState {
     bool aimAtCentre = true;

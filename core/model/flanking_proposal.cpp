@@ -114,4 +114,12 @@ std::vector<FlankingElement> proposeFlankingElements(const ModelStore& store)
     return out;
 }
 
+void applyFlankingProposal(ModelStore& store, const std::vector<FlankingElement>& elements)
+{
+    for (size_t e = 0; e < size_t(kFlankingCount); ++e)
+        store.flanking[e] = e < elements.size() ? elements[e] : FlankingElement{};
+    ReportOptions& r = store.report;
+    if (!r.rptf && !r.rptp && !r.rptq && !r.rpte) r.rptf = r.rptp = 1;
+}
+
 }  // namespace velda

@@ -23,4 +23,9 @@ bool wantsFlankingProposal(const ModelStore& store);
 /// axis, the higher end of the section first.
 std::vector<FlankingElement> proposeFlankingElements(const ModelStore& store);
 
+/// Takes a proposal over: its elements become elements 1.., the others are undefined; when no
+/// report option is set, the temperature factor and psi (or dL) are reported, so that the
+/// results table shows what the elements are for. Recording the undo state is the caller's.
+void applyFlankingProposal(ModelStore& store, const std::vector<FlankingElement>& elements);
+
 }  // namespace velda

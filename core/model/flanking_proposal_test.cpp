@@ -91,6 +91,25 @@ TEST(FlankingProposal, NotOfferedWithElementsOrWithoutTwoTemperatures)
     EXPECT_TRUE(proposeFlankingElements(s).empty());
 }
 
+TEST(FlankingProposal, TakenOverItReplacesTheElementsAndReportsPsi)
+{
+    ModelStore s;
+    readExample(s, "floor_junction.vdt");
+    const std::vector<FlankingElement> p = {s.flanking[1]};
+    s.report = ReportOptions{};
+    applyFlankingProposal(s, p);
+    EXPECT_EQ(s.flanking[0].area, p[0].area);
+    EXPECT_FALSE(s.flanking[1].areaDefined() || s.flanking[1].ulineDefined());
+    EXPECT_EQ(s.report.rptf, 1);
+    EXPECT_EQ(s.report.rptp, 1);
+    // Options the user chose stay as they are.
+    s.report = ReportOptions{};
+    s.report.rptq = 1;
+    applyFlankingProposal(s, p);
+    EXPECT_EQ(s.report.rptf, 0);
+    EXPECT_EQ(s.report.rptp, 0);
+}
+
 TEST(FlankingProposal, NothingForAThreeDimensionalModel)
 {
     ModelStore s;

@@ -197,6 +197,7 @@ void GraphView::rebuild()
         return;
     }
     WaitCursor wait;
+    cancelGridPoints();
     buildFaces();
     if (m_selectedColour >= 0) {
         m_outline = SelectionOutline{};
@@ -353,9 +354,60 @@ void GraphView::readoutAt(const QPoint& p)
     setStatusText(QString::asprintf("%.*f", int(m_ctx.params.dect), *t) + QStringLiteral("°C"));
 }
 
+void GraphView::pickGridPoints(int count, const QString& prompt,
+                               std::function<void(const std::vector<GridPoint>&)> done)
+{
+    cancelGridPoints();
+    m_pointsWanted = std::max(count, 0);
+    m_pointPrompt = prompt;
+    m_points.clear();
+    m_pointsDone = std::move(done);
+    setCursor(Qt::CrossCursor);
+    setStatusText(prompt);
+    setFocus();
+}
+
+void GraphView::cancelGridPoints()
+{
+    if (m_pointsWanted == 0) return;
+    m_pointsWanted = 0;
+    m_points.clear();
+    m_pointsDone = nullptr;
+    unsetCursor();
+    setStatusText({});
+}
+
+bool GraphView::pickGridPointAt(const QPoint& p)
+{
+    if (m_pointsWanted == 0) return false;
+    const auto g = pickGridPoint(m_ctx.store, m_ctx.faces, m_camera, p.x(), p.y());
+    if (!g) return false;
+    m_points.push_back(*g);
+    if (int(m_points.size()) < m_pointsWanted) {
+        setStatusText(
+            m_pointPrompt +
+            QStringLiteral(" Punt %1: (%2, %3, %4).").arg(m_points.size()).arg((*g)[0]).arg((*g)[1]).arg((*g)[2]));
+        return true;
+    }
+    // The callback may start another pick or change the model: take everything first.
+    const std::vector<GridPoint> points = std::move(m_points);
+    auto done = std::move(m_pointsDone);
+    m_pointsWanted = 0;
+    m_points.clear();
+    m_pointsDone = nullptr;
+    unsetCursor();
+    setStatusText({});
+    if (done) done(points);
+    return true;
+}
+
 void GraphView::mousePressEvent(QMouseEvent* e)
 {
     const QPoint p = e->position().toPoint();
+    if (m_pointsWanted > 0 && e->button() == Qt::LeftButton) {
+        pickGridPointAt(p);
+        return;
+    }
     if (e->button() == Qt::RightButton) {
         pickAt(p);
         return;
@@ -382,7 +434,9 @@ void GraphView::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint p = e->position().toPoint();
     if (!m_dragging) {
-        if (m_display == DisplayMode::Temperatures && (isActiveView ? isActiveView() : isActiveWindow())) readoutAt(p);
+        if (m_pointsWanted == 0 && m_display == DisplayMode::Temperatures &&
+            (isActiveView ? isActiveView() : isActiveWindow()))
+            readoutAt(p);
         return;
     }
     switch (m_camera.navigation) {
@@ -441,6 +495,10 @@ void GraphView::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Up: direction = 2; break;
     case Qt::Key_Down: direction = 3; break;
     case Qt::Key_Escape:
+        if (m_pointsWanted > 0) {
+            cancelGridPoints();
+            return;
+        }
         if (m_dragging && m_camera.navigation == NavigationMode::ZoomWindow) {
             if (m_band) m_band->hide();
             m_dragging = false;

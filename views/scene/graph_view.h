@@ -13,6 +13,7 @@
 #include "views/scene/scene_context.h"
 #include "views/scene/scene_mesh.h"
 #include "views/scene/scene_overlay.h"
+#include "views/scene/scene_picking.h"
 
 class QRubberBand;
 
@@ -85,6 +86,15 @@ public:
     void pickAt(const QPoint& p);
     void readoutAt(const QPoint& p);
 
+    /// The next `count` left clicks on the object pick grid points (the corner of the surface
+    /// cell nearest the click) instead of navigating; `done` gets them in order. `prompt` is the
+    /// status text meanwhile. Escape, another request or a model change cancels.
+    void pickGridPoints(int count, const QString& prompt, std::function<void(const std::vector<GridPoint>&)> done);
+    void cancelGridPoints();
+    bool pickingGridPoints() const { return m_pointsWanted > 0; }
+    /// A left click while grid points are picked, as the mouse does it; false off the object.
+    bool pickGridPointAt(const QPoint& p);
+
 signals:
     /// The camera, the modes or the display changed: commands may change their state.
     void viewChanged();
@@ -127,6 +137,11 @@ private:
     QString m_contextError;
     QString m_statusText;
     long m_frames = 0;
+
+    int m_pointsWanted = 0;
+    QString m_pointPrompt;
+    std::vector<GridPoint> m_points;
+    std::function<void(const std::vector<GridPoint>&)> m_pointsDone;
 
     bool m_dragging = false;
     QPoint m_start, m_last;

@@ -175,6 +175,31 @@ public:
         touchingOutline({{f.uline[0], f.uline[2], f.uline[4]}, {f.uline[1], f.uline[3], f.uline[5]}}, true);
     }
 
+    /// The flanking-elements table's current element as it is defined, also when it gives no
+    /// A or U, so that a box or a line being built can be seen: its box, then its U line.
+    void flankingElement(int e)
+    {
+        if (e < 0 || e >= kFlankingCount) return;
+        const FlankingElement& f = m_store.flanking[size_t(e)];
+        auto box = [](const std::array<uint16_t, 6>& a) {
+            Box b{};
+            for (int k = 0; k < 3; ++k) {
+                b.lo[k] = std::min(a[size_t(2 * k)], a[size_t(2 * k + 1)]);
+                b.hi[k] = std::max(a[size_t(2 * k)], a[size_t(2 * k + 1)]);
+            }
+            return b;
+        };
+        if (f.areaDefined()) touchingOutline(box(f.area), true);
+        if (f.ulineDefined()) {
+            const Box l = box(f.uline);
+            if (!touchesCutBox(blockOf(l), m_store.cutBox)) return;
+            const Box c = boxOf(clipToCutBox(blockOf(l), m_store.cutBox));
+            std::vector<OverlaySegment> edge = {segment(c.lo, c.hi)};
+            stroke(5, kWhite).segments = edge;
+            stroke(3, kULineColour).segments = std::move(edge);
+        }
+    }
+
     void results(int kind)
     {
         switch (kind) {
@@ -246,6 +271,10 @@ std::vector<OverlayStroke> buildOverlay(const ModelStore& store, const TableHigh
             const Block& b = store.blocks[size_t(h.block)];
             o.touchingOutline(Box{{b.x1, b.y1, b.z1}, {b.x2, b.y2, b.z2}}, true);
         }
+        o.tripod();
+        break;
+    case TableFocus::Flanking:
+        o.flankingElement(h.element);
         o.tripod();
         break;
     default: break;

@@ -26,6 +26,8 @@ struct TableHighlight {
     int resultKind = -1;
     /// Blocks: the current block's list position, −1 none.
     int block = -1;
+    /// Flanking: the current element 0..2, −1 none.
+    int element = -1;
 
     /// The range the faces are faded outside of: only the geometry tables give one.
     PlaneRange fadeRange() const
@@ -48,6 +50,8 @@ struct OverlayStroke {
 
 constexpr uint32_t kGridLineColour = 223u | 223u << 8 | 223u << 16;
 constexpr uint32_t kCoordinatePlaneColour = 192u | 192u << 8 | 192u << 16;
+/// The U line of the flanking-elements table's current element, beside its black box.
+constexpr uint32_t kULineColour = 0xFF00FFu;  // magenta, apart from the red X of the tripod
 
 /// The strokes of the overlay, in drawing order; none for the focus None and Colours (the
 /// colours outline is the selection outline of the face list).

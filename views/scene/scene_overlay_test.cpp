@@ -182,6 +182,27 @@ TEST_F(SceneOverlayTest, BlocksOutlineTheCurrentBlockThickly)
     EXPECT_EQ(buildOverlay(s, h).size(), 4u);  // only the tripod
 }
 
+TEST_F(SceneOverlayTest, FlankingTableShowsTheCurrentElementAlsoWhenItGivesNothing)
+{
+    s.flanking[2].area = {1, 3, 0, 2, 0, 2};  // three extents: A stays 0, the box is drawn all the same
+    s.flanking[2].uline = {0, 4, 1, 1, 2, 2};
+    TableHighlight h;
+    h.focus = TableFocus::Flanking;
+    h.element = 2;
+    const auto st = buildOverlay(s, h);
+    // The box (white, black), the line (white, red), then the tripod.
+    ASSERT_EQ(st.size(), 8u);
+    EXPECT_EQ(st[1].segments.size(), 12u);
+    ASSERT_EQ(st[3].segments.size(), 1u);
+    EXPECT_EQ(st[3].rgb, kULineColour);
+    const Span l = spanOf(st[3]);
+    EXPECT_FLOAT_EQ(l.lo[0], 0);
+    EXPECT_FLOAT_EQ(l.hi[0], 4);
+    EXPECT_FLOAT_EQ(l.lo[1], l.hi[1]);
+    h.element = 0;  // not defined: only the tripod
+    EXPECT_EQ(buildOverlay(s, h).size(), 4u);
+}
+
 TEST(TableHighlight, OnlyGeometryTablesFade)
 {
     TableHighlight h;

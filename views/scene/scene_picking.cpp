@@ -206,4 +206,32 @@ std::optional<double> readTemperature(const ModelStore& store, const FaceList& f
     return interpolateCell(x, y, t, px, py);
 }
 
+std::optional<GridPoint> pickGridPoint(const ModelStore& store, const FaceList& faces, const ViewCamera& camera,
+                                       double px, double py)
+{
+    const auto hit = pickSurface(store, faces, camera, px, py);
+    if (!hit) return std::nullopt;
+    const Face& f = faces[size_t(hit->face)];
+    const int a = f.normalAxis();
+    const int p = a == 0 ? 1 : 0, q = a == 2 ? 1 : 2;
+    const int plane = a == 0 ? f.x1 : a == 1 ? f.y1 : f.z1;
+    const Matrix4 m = camera.windowMatrix(store.extents);
+    std::optional<GridPoint> best;
+    double bestDistance = 0;
+    for (int c = 0; c < 4; ++c) {
+        GridPoint g;
+        g[size_t(a)] = plane;
+        g[size_t(p)] = hit->cell[0] + (c & 1);
+        g[size_t(q)] = hit->cell[1] + (c >> 1);
+        const auto w =
+            m.apply(store.planeCoordinate(0, g[0]), store.planeCoordinate(1, g[1]), store.planeCoordinate(2, g[2]));
+        const double d = std::hypot(w[0] / w[3] - px, w[1] / w[3] - py);
+        if (!best || d < bestDistance) {
+            best = g;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
 }  // namespace velda

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/model/flanking_edits.h"
 #include "graphics/view_state.h"
 
 namespace velda {
@@ -36,6 +37,12 @@ std::optional<SurfaceHit> pickSurface(const ModelStore& store, const FaceList& f
 /// corners of the cell under it; nothing off the object or without a temperature field.
 std::optional<double> readTemperature(const ModelStore& store, const FaceList& faces, const ViewCamera& camera,
                                       double px, double py);
+
+/// The grid point nearest to (px, py), in window pixels, of the cell of the material surface
+/// under it: how the flanking-elements table picks the ends of a U line and the corners of an
+/// area box. Nothing off the object.
+std::optional<GridPoint> pickGridPoint(const ModelStore& store, const FaceList& faces, const ViewCamera& camera,
+                                       double px, double py);
 
 /// The temperature at point (px, py) from the four corners of a cell in window pixels, in cyclic
 /// order: the mean of the linear interpolations of the corner triangles that hold the point, else

@@ -72,6 +72,23 @@ TEST_F(PickingTest, SurfaceHitGivesFaceAndCell)
     EXPECT_EQ(hit->cell[1], 0);  // z cell
 }
 
+TEST_F(PickingTest, AGridPointIsTheCellCornerNearestTheClick)
+{
+    lookFrom(180);
+    camera.state.altitude = 20;
+    camera.state.azimuth = 200;
+    // Just off the corner (y 1, z 1) of the face x = 0, towards the cell (y 1, z 0).
+    {
+        const auto [px, py] = pixelOf(0, 1.2, 0.85);
+        EXPECT_EQ(pickGridPoint(store, faces, camera, px, py), (GridPoint{0, 1, 1}));
+    }
+    {
+        const auto [px, py] = pixelOf(0, 1.9, 0.1);
+        EXPECT_EQ(pickGridPoint(store, faces, camera, px, py), (GridPoint{0, 2, 0}));
+    }
+    EXPECT_EQ(pickGridPoint(store, faces, camera, 1, 1), std::nullopt);  // the background
+}
+
 TEST_F(PickingTest, ReadoutAtAGridPointIsItsTemperature)
 {
     store.nodeGrid = std::make_unique<NodeGrid>(3, 2, 2);

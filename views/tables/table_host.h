@@ -23,6 +23,17 @@ public:
     /// Sets the document's modified flag and refreshes its titles (also when the flag was set
     /// already, e.g. by the colour rules).
     virtual void setModified() = 0;
+    /// After an edit of the flanking elements or the report options: records an undo state of
+    /// `kind`, marks the model modified without dropping its calculated field, recomputes the
+    /// quantities and has every view refresh. The default goes through the steps above (and so
+    /// drops the field); the application's host keeps it.
+    virtual void afterDefinitionEdit(int kind, int row, int column)
+    {
+        recordState(kind, row, column);
+        setModified();
+        recomputeQuantities();
+        updateAllViews();
+    }
     /// Recomputes the thermal quantities; an open results table refills from them.
     virtual void recomputeQuantities() = 0;
     /// Every view of the document refreshes from the store.
