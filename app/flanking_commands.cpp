@@ -27,7 +27,7 @@ FlankingCommands::FlankingCommands(MainWindow& window, AppContext& app) : QObjec
     confirmProposal = [this](const std::vector<FlankingElement>& p) {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Voorstel flankerende elementen"),
                         QStringLiteral("Het model heeft nog geen flankerende elementen. Voorgesteld, door de "
-                                       "ongestoorde constructie aan de einden van het detail:\n\n") +
+                                       "ongestoorde constructie aan de einden van het detail (vlaknummers):\n\n") +
                             proposalText(p) +
                             QStringLiteral("\nOvernemen? Daarna zijn ze te wijzigen in \"Flankerende elementen\"."),
                         QMessageBox::Yes | QMessageBox::No, &m_window);

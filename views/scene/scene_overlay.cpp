@@ -274,6 +274,8 @@ std::vector<OverlayStroke> buildOverlay(const ModelStore& store, const TableHigh
         o.tripod();
         break;
     case TableFocus::Flanking:
+        // The grid lines on the cut box's lowest faces show the grid points a pick snaps to.
+        for (int normal = 2; normal >= 0; --normal) o.gridLines(normal, nullptr);
         o.flankingElement(h.element);
         o.tripod();
         break;

@@ -190,17 +190,18 @@ TEST_F(SceneOverlayTest, FlankingTableShowsTheCurrentElementAlsoWhenItGivesNothi
     h.focus = TableFocus::Flanking;
     h.element = 2;
     const auto st = buildOverlay(s, h);
-    // The box (white, black), the line (white, red), then the tripod.
-    ASSERT_EQ(st.size(), 8u);
-    EXPECT_EQ(st[1].segments.size(), 12u);
-    ASSERT_EQ(st[3].segments.size(), 1u);
-    EXPECT_EQ(st[3].rgb, kULineColour);
-    const Span l = spanOf(st[3]);
+    // The grid lines of three faces, the box (white, black), the line (white, magenta), then the tripod.
+    ASSERT_EQ(st.size(), 11u);
+    EXPECT_EQ(st[0].rgb, kGridLineColour);
+    EXPECT_EQ(st[4].segments.size(), 12u);
+    ASSERT_EQ(st[6].segments.size(), 1u);
+    EXPECT_EQ(st[6].rgb, kULineColour);
+    const Span l = spanOf(st[6]);
     EXPECT_FLOAT_EQ(l.lo[0], 0);
     EXPECT_FLOAT_EQ(l.hi[0], 4);
     EXPECT_FLOAT_EQ(l.lo[1], l.hi[1]);
-    h.element = 0;  // not defined: only the tripod
-    EXPECT_EQ(buildOverlay(s, h).size(), 4u);
+    h.element = 0;  // not defined: the grid lines and the tripod
+    EXPECT_EQ(buildOverlay(s, h).size(), 7u);
 }
 
 TEST(TableHighlight, OnlyGeometryTablesFade)

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <algorithm>
@@ -48,7 +50,7 @@ FlankingTableView::FlankingTableView(TableHost& host, QWidget* parent)
 {
     confirmProposal = [this](const std::vector<FlankingElement>& p) {
         return QMessageBox::question(this, QStringLiteral("Voorstel flankerende elementen"),
-                                     QStringLiteral("De flankerende elementen vervangen door:\n\n") +
+                                     QStringLiteral("De flankerende elementen vervangen door (vlaknummers):\n\n") +
                                          proposalText(p)) == QMessageBox::Yes;
     };
     auto add = [this](const QString& text, const QKeySequence& key, std::function<void()> run) {
@@ -66,6 +68,8 @@ FlankingTableView::FlankingTableView(TableHost& host, QWidget* parent)
     m_pickArea = add(QStringLiteral("&Vlak aanwijzen in de afbeelding"), QKeySequence(Qt::CTRL | Qt::Key_K),
                      [this] { pickInGraphView(FlankingPart::Area); });
     m_propose = add(QStringLiteral("V&oorstel..."), {}, [this] { propose(); });
+    // Indices and coordinates get longer as elements are defined: the columns widen with them.
+    for (int c = 1; c < Model::kColumns; ++c) grid().setColumnFollowsContents(c);
 }
 
 void FlankingTableView::setUpGrid()
@@ -124,13 +128,20 @@ bool FlankingTableView::setPart(FlankingPart part, const std::array<uint16_t, 6>
     return true;
 }
 
-bool FlankingTableView::setPartFromPoints(FlankingPart part, const GridPoint& p, const GridPoint& q)
+bool FlankingTableView::setPartFromPoints(FlankingPart part, GridPoint p, GridPoint q)
 {
+    // In a model one cell thick either face of the section will do: the points go to its front.
+    const ModelStore& s = host().store();
+    const int thin = s.nz() == 1 ? 2 : s.ny() == 1 ? 1 : s.nx() == 1 ? 0 : -1;
+    if (thin >= 0) p[size_t(thin)] = q[size_t(thin)] = 0;
     const auto box = part == FlankingPart::Area ? areaBetween(host().store(), p, q) : ulineBetween(p, q);
     if (!box) {
+        const QString points =
+            QStringLiteral("(%1, %2, %3) en (%4, %5, %6)").arg(p[0]).arg(p[1]).arg(p[2]).arg(q[0]).arg(q[1]).arg(q[2]);
         m_note = part == FlankingPart::Area
-                     ? QStringLiteral("De twee punten geven geen rechthoek in één rastervlak: geen vlak ingesteld.")
-                     : QStringLiteral("De twee punten liggen niet op één rasterlijn: geen U-lijn ingesteld.");
+                     ? QStringLiteral("De punten %1 geven geen rechthoek in één rastervlak: geen vlak ingesteld.")
+                           .arg(points)
+                     : QStringLiteral("De punten %1 liggen niet op één rasterlijn: geen U-lijn ingesteld.").arg(points);
         emit stateChanged();
         return false;
     }
@@ -144,12 +155,20 @@ bool FlankingTableView::pickInGraphView(FlankingPart part)
     if (!g || e < 0) return false;
     const QString prompt =
         part == FlankingPart::ULine
-            ? QStringLiteral("Element %1: klik twee punten op één rasterlijn voor de U-lijn (Esc breekt af).")
+            ? QStringLiteral("Element %1: klik bij twee rasterpunten op één rasterlijn voor de U-lijn (Esc breekt af).")
                   .arg(e + 1)
-            : QStringLiteral("Element %1: klik twee hoeken van het vlak (Esc breekt af).").arg(e + 1);
+            : QStringLiteral("Element %1: klik bij twee rasterpunten, de hoeken van het vlak (Esc breekt af).")
+                  .arg(e + 1);
     g->pickGridPoints(2, prompt, [this, part, e](const std::vector<GridPoint>& points) {
         if (points.size() != 2) return;
+        // Back to the table, which shows the element and, in the status bar, what came of it.
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (auto* frame = qobject_cast<QMdiSubWindow*>(w)) {
+                if (frame->mdiArea()) frame->mdiArea()->setActiveSubWindow(frame);
+                break;
+            }
         selectCell(e + Model::kFixedRows, std::max(grid().focusColumn(), 1));
+        grid().setFocus();
         setPartFromPoints(part, points[0], points[1]);
     });
     return true;

@@ -29,8 +29,9 @@ public:
     /// Sets the current element's box or line whole, as picking does; one undo state.
     bool setPart(FlankingPart part, const std::array<uint16_t, 6>& indices);
     /// Sets the box or line from two picked grid points; false (with the reason in the status
-    /// text) when they give none.
-    bool setPartFromPoints(FlankingPart part, const GridPoint& p, const GridPoint& q);
+    /// text) when they give none. In a model one cell thick the points are taken on the front
+    /// of the section, whichever face they were picked on.
+    bool setPartFromPoints(FlankingPart part, GridPoint p, GridPoint q);
     /// Has the 3D view pick two grid points for the current element's U line or area box.
     bool pickInGraphView(FlankingPart part);
     /// "Voorstel...": the program's proposal, shown to the user by `confirmProposal`; taken over

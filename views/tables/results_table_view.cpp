@@ -16,6 +16,9 @@ ResultsTableView::ResultsTableView(TableHost& host, const ResultList& results, Q
     : TableView(host, Model::kGridId, TableFocus::Results, parent), m_store(host.store()), m_results(results)
 {
     grid().setTabDirection(GridCtrl::TabDirection::DownRows);
+    // A table opened on an empty list (no report option yet) widens when quantities arrive.
+    grid().setColumnFollowsContents(0);
+    grid().setColumnFollowsContents(1);
 }
 
 void ResultsTableView::setUpGrid()
