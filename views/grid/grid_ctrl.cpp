@@ -199,7 +199,9 @@ void GridCtrl::setColumnFollowsContents(int column)
 void GridCtrl::textWritten(int row, int column, const QString& before)
 {
     if (!isValidCell(row, column) || text(row, column) == before) return;
-    if (std::find(m_followingColumns.begin(), m_followingColumns.end(), column) == m_followingColumns.end()) return;
+    if (!m_allFollow &&
+        std::find(m_followingColumns.begin(), m_followingColumns.end(), column) == m_followingColumns.end())
+        return;
     const int needed = contentSize(row, column).width();
     if (needed > columnWidth(column)) setColumnWidth(column, needed);
 }

@@ -111,6 +111,8 @@ public:
     /// new row, a longer name). It never narrows by itself: a width chosen by dragging stays
     /// until a new text needs more.
     void setColumnFollowsContents(int column);
+    /// Every column, also those made later, follows its contents as above.
+    void setColumnsFollowContents() { m_allFollow = true; }
 
     /// Set the first time an edit changes a cell's text; never cleared.
     bool isModified() const { return m_modified; }
@@ -169,6 +171,7 @@ private:
     std::vector<GridCell> m_cells;  ///< row by row
     std::vector<int> m_widths, m_heights;
     std::vector<int> m_followingColumns;
+    bool m_allFollow = false;
     bool m_modified = false;
     TabDirection m_tab = TabDirection::AcrossColumns;
     bool m_quietFocus = false;

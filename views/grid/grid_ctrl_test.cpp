@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "views/grid/grid_ctrl.h"
+#include "views/grid/grid_delegate.h"
 
 using namespace velda;
 
@@ -363,6 +364,62 @@ private slots:
         QCOMPARE(g.columnWidth(1), 20);
         g.setText(1, 1, name + QStringLiteral(" C30/37"));
         QVERIFY(g.columnWidth(1) > needed);
+    }
+
+    void everyColumnFollowsWhenAsked()
+    {
+        GridCtrl& g = *m_grid;
+        g.fitToContents();
+        g.setColumnsFollowContents();
+        const QString number = QStringLiteral("-12345.678");
+        g.setText(2, 2, number);
+        g.setText(3, 3, number);
+        QVERIFY(g.columnWidth(2) >= QFontMetrics(g.font()).horizontalAdvance(number));
+        QVERIFY(g.columnWidth(3) >= QFontMetrics(g.font()).horizontalAdvance(number));
+        // Columns added later follow too.
+        g.setColumnCount(5);
+        g.setText(1, 4, number);
+        QVERIFY(g.columnWidth(4) >= QFontMetrics(g.font()).horizontalAdvance(number));
+    }
+
+    void aTextTooWideForItsCellIsMarkedNotCut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("shown");  // "#" all hashes, "…" elided, else the text itself
+        QTest::newRow("number in a number cell")
+            << QStringLiteral("-12.5") << int(GridInputKind::SignedReal) << QStringLiteral("#");
+        QTest::newRow("result in a text cell")
+            << QStringLiteral("18.179") << int(GridInputKind::Text) << QStringLiteral("#");
+        QTest::newRow("value with its unit")
+            << QStringLiteral("52.384 W") << int(GridInputKind::Text) << QStringLiteral("#");
+        QTest::newRow("a name") << QStringLiteral("Kalkzandsteen metselwerk") << int(GridInputKind::Text)
+                                << QStringLiteral("…");
+        QTest::newRow("a name with a number")
+            << QStringLiteral("Beton 2400 kg/m3") << int(GridInputKind::Text) << QStringLiteral("…");
+        QTest::newRow("a header of two lines")
+            << QStringLiteral("λ\n[W/(m.K)]") << int(GridInputKind::Text) << QStringLiteral("λ\n[W/(m.K)]");
+    }
+
+    void aTextTooWideForItsCellIsMarkedNotCut()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        QFETCH(QString, shown);
+        const QFontMetrics fm(m_grid->font());
+        const int width = fm.horizontalAdvance(text.left(3));
+        const QString out = fittedCellText(text, GridInputKind(kind), fm, width);
+        if (shown == QStringLiteral("#")) {
+            QVERIFY(!out.isEmpty());
+            QCOMPARE(out, QString(out.size(), u'#'));
+        } else if (shown == QStringLiteral("…")) {
+            QVERIFY2(out.endsWith(u'…'), qPrintable(out));
+            QVERIFY(text.startsWith(out.chopped(1)));
+        } else {
+            QCOMPARE(out, shown);
+        }
+        // With room enough every text shows as it is.
+        QCOMPARE(fittedCellText(text, GridInputKind(kind), fm, fm.horizontalAdvance(text)), text);
     }
 
     void patternCellsShowTheirPattern()

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTableView>
+#include <algorithm>
 
 #include "views/grid/grid_cell_editor.h"
 #include "views/grid/grid_ctrl.h"
@@ -24,7 +26,26 @@ QImage patternTile(const std::array<uint16_t, 8>& rows, const QColor& fore, cons
     return tile;
 }
 
+/// A text that reads as a number, with a unit or a sign around it: "-12.5", "18.179 W/m".
+bool looksNumeric(const QString& text)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    t.section(u' ', 0, 0).toDouble(&ok);
+    return ok;
+}
+
 }  // namespace
+
+QString fittedCellText(const QString& text, GridInputKind kind, const QFontMetrics& metrics, int width)
+{
+    if (text.contains(u'\n') || metrics.horizontalAdvance(text) <= width) return text;
+    if (kind != GridInputKind::Text || looksNumeric(text)) {
+        const int hash = std::max(1, metrics.horizontalAdvance(u'#'));
+        return QString(std::max(1, width / hash), u'#');
+    }
+    return metrics.elidedText(text, Qt::ElideRight, width);
+}
 
 GridDelegate::GridDelegate(GridCtrl& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
 
@@ -51,11 +72,15 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
         QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, p, option.widget);
     }
     if (!(c->flags & GridPatternCell) && !c->text.isEmpty()) {
-        p->setFont(c->font ? *c->font : m_grid.font());
+        const QFont font = c->font ? *c->font : m_grid.font();
+        p->setFont(font);
         p->setPen(fore);
         int align = (c->format & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
-        if (c->format & Qt::TextWordWrap) align |= Qt::TextWordWrap;
-        p->drawText(r.adjusted(4, 1, -4, -1), align, c->text);
+        const QRect box = r.adjusted(4, 1, -4, -1);
+        if (c->format & Qt::TextWordWrap)
+            p->drawText(box, align | Qt::TextWordWrap, c->text);
+        else
+            p->drawText(box, align, fittedCellText(c->text, c->kind, QFontMetrics(font), box.width()));
     }
     if (m_grid.focusRow() == row && m_grid.focusColumn() == column) {
         // The focus mark: a frame that leaves the cell's own colour or pattern visible.

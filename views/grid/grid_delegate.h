@@ -3,9 +3,18 @@
 // and makes their editors; the keys that end an edit go to the grid.
 #include <QStyledItemDelegate>
 
+#include "views/grid/grid_cell.h"
+
+class QFontMetrics;
+
 namespace velda {
 
 class GridCtrl;
+
+/// The text a cell shows in `width` pixels: its own when it fits (or wraps over several lines);
+/// otherwise a number (a numeric input kind, or a text that reads as a number) as "###", since a
+/// cut number reads as another number, and any other text cut with "…".
+QString fittedCellText(const QString& text, GridInputKind kind, const QFontMetrics& metrics, int width);
 
 class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT

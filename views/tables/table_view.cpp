@@ -17,6 +17,9 @@ TableView::TableView(TableHost& host, int gridId, TableFocus focus, QWidget* par
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_grid);
     setFocusPolicy(Qt::StrongFocus);
+    // A refill or an edit may write a longer number than the first fitting saw (a result after a
+    // calculation, a temperature below zero): the column widens rather than cut it.
+    m_grid->setColumnsFollowContents();
     // The keyboard focus coming into the table from elsewhere (its frame activated, a click into
     // it) tells the 3D view which table is active; moves within the table do not.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {

@@ -31,6 +31,7 @@ public:
     CountingTable(FakeHost& host) : TableView(host, 10099, TableFocus::Raster) {}
     int rows = 3;
     int fills = 0;
+    double scale = 10;
 
 protected:
     void setUpGrid() override
@@ -44,7 +45,7 @@ protected:
     {
         ++fills;
         grid().setText(0, 1, QStringLiteral("Waarde"));
-        for (int r = 1; r <= rows; ++r) grid().setText(r, 1, QString::number(r * 10));
+        for (int r = 1; r <= rows; ++r) grid().setText(r, 1, QString::number(r * scale));
     }
     QPoint initialFocus() const override { return {2, 1}; }
 };
@@ -76,6 +77,20 @@ private slots:
         QCOMPARE(t.grid().focusRow(), 2);
         t.selectCell(5, 1);
         QCOMPARE(t.grid().focusRow(), 5);
+    }
+
+    void aRefillWithLongerNumbersWidensTheirColumn()
+    {
+        // Fitted to "Waarde" and "30" at the first showing; a refill brings results of more digits.
+        FakeHost host;
+        CountingTable t(host);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        t.scale = -123456.789;
+        emit host.modelChanged();
+        const QString longest = t.grid().text(3, 1);
+        QCOMPARE(longest, QStringLiteral("-370370"));
+        QVERIFY(t.grid().columnWidth(1) >= QFontMetrics(t.grid().font()).horizontalAdvance(longest));
     }
 
     void afterChangeClearsTheResults()
