@@ -12,15 +12,31 @@
 #include "app/velda_document.h"
 #include "core/model/flanking_proposal.h"
 #include "core/model/model_store.h"
+#include "core/model/text_codec.h"
 #include "core/solver/thermal_quantities.h"
 #include "views/tables/flanking_table_view.h"
 
 namespace velda {
 
+namespace {
+
+/// Where the temperature factor is taken: the surface at the warmest environment, named after
+/// the calculation chose it among several.
+QString factorSurfaceText(const ModelStore& s)
+{
+    if (s.summary.tfac != 0 && s.colours[s.summary.cltf].used)
+        return QStringLiteral("aan het koudste oppervlak bij %1 (kleur %2), de warmste randvoorwaarde")
+            .arg(QString::fromStdString(cp1252ToUtf8(s.colours[s.summary.cltf].name)))
+            .arg(s.summary.cltf);
+    return QStringLiteral("aan het koudste oppervlak bij de warmste randvoorwaarde (na de berekening)");
+}
+
+}  // namespace
+
 FlankingCommands::FlankingCommands(MainWindow& window, AppContext& app) : QObject(&window), m_window(window), m_app(app)
 {
     askReportOptions = [this](const ReportOptions& o) -> std::optional<ReportOptions> {
-        ReportOptionsDialog d(o, isTwoDimensional(*m_app.store), &m_window);
+        ReportOptionsDialog d(o, isTwoDimensional(*m_app.store), factorSurfaceText(*m_app.store), &m_window);
         if (d.exec() != QDialog::Accepted) return std::nullopt;
         return d.options();
     };

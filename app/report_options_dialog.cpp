@@ -14,7 +14,8 @@
 
 namespace velda {
 
-ReportOptionsDialog::ReportOptionsDialog(const ReportOptions& options, bool twoDimensional, QWidget* parent)
+ReportOptionsDialog::ReportOptionsDialog(const ReportOptions& options, bool twoDimensional,
+                                         const QString& factorSurface, QWidget* parent)
     : QDialog(parent), m_options(options)
 {
     setWindowTitle(QStringLiteral("Rapportage"));
@@ -32,6 +33,12 @@ ReportOptionsDialog::ReportOptionsDialog(const ReportOptions& options, bool twoD
         m_boxes[i] = new QCheckBox(texts[i], this);
         m_boxes[i]->setChecked(values[i] != 0);
         layout->addWidget(m_boxes[i]);
+        if (i == 0 && !factorSurface.isEmpty()) {
+            auto* where = new QLabel(factorSurface, this);
+            where->setContentsMargins(24, 0, 0, 4);
+            where->setEnabled(false);  // an explanation, in the grey of a hint
+            layout->addWidget(where);
+        }
     }
     m_name = new QLineEdit(QString::fromStdString(cp1252ToUtf8(options.naue)), this);
     m_name->setMaxLength(int(kMaxTextValueLength));

@@ -14,8 +14,10 @@ namespace velda {
 class ReportOptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    /// `twoDimensional` names psi or dL as the model reports it.
-    ReportOptionsDialog(const ReportOptions& options, bool twoDimensional, QWidget* parent = nullptr);
+    /// `twoDimensional` names psi or dL as the model reports it; `factorSurface` says at which
+    /// surface the temperature factor is taken.
+    ReportOptionsDialog(const ReportOptions& options, bool twoDimensional, const QString& factorSurface,
+                        QWidget* parent = nullptr);
     /// The options as accepted; the name in Windows-1252 bytes, as the store holds it.
     ReportOptions options() const { return m_options; }
 

@@ -206,6 +206,15 @@ private slots:
         QTest::keyClick(g, Qt::Key_Escape);
         QVERIFY(!g->pickingGridPoints());
 
+        // A table closed during a pick takes the pick with it.
+        QVERIFY(t->pickInGraphView(FlankingPart::ULine));
+        QVERIFY(g->pickGridPointAt(pixelOf(205, 0, 3165)));
+        m_window->frame(ViewKind::Flanking)->close();
+        QTest::qWait(0);
+        QVERIFY(!m_window->frame(ViewKind::Flanking));
+        QVERIFY(g->pickGridPointAt(pixelOf(535, 0, 1775)));
+        QCOMPARE(store().flanking[0].uline, (std::array<uint16_t, 6>{2, 6, 0, 0, 32, 32}));
+
         // Each pick one undo state.
         m_window->action(CmdUndo)->trigger();
         QVERIFY(!store().flanking[0].areaDefined());
@@ -228,6 +237,26 @@ private slots:
         };
         QVERIFY(!m_window->flankingCommands().editReportOptions());
         QVERIFY(!m_window->action(CmdUndo)->isEnabled());
+
+        // The table's "Voorstel..." at any time: declined, nothing changes; taken, one undo state.
+        FlankingTableView* t = table();
+        QVERIFY(t);
+        std::vector<FlankingElement> shown;
+        t->confirmProposal = [&shown](const std::vector<FlankingElement>& p) {
+            shown = p;
+            return false;
+        };
+        QVERIFY(!t->propose());
+        QCOMPARE(shown.size(), size_t(2));
+        QVERIFY(!store().flanking[0].areaDefined());
+        QVERIFY(proposalText(shown).startsWith(QStringLiteral("Element 1: vlak x 6-6, y 0-1, z 18-32 (A = 1.400 m²)")));
+        t->confirmProposal = [](const std::vector<FlankingElement>&) { return true; };
+        QVERIFY(t->propose());
+        QCOMPARE(store().flanking[1].area, shown[1].area);
+        QCOMPARE(store().report.rptp, 1);  // no option was set: f and psi are reported
+        m_window->action(CmdUndo)->trigger();
+        QVERIFY(!store().flanking[0].areaDefined());
+        QCOMPARE(store().report.rptp, 0);
     }
 
 private:

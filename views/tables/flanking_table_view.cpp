@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <algorithm>
 
 #include "core/model/flanking_proposal.h"
@@ -159,8 +160,10 @@ bool FlankingTableView::pickInGraphView(FlankingPart part)
                   .arg(e + 1)
             : QStringLiteral("Element %1: klik bij twee rasterpunten, de hoeken van het vlak (Esc breekt af).")
                   .arg(e + 1);
-    g->pickGridPoints(2, prompt, [this, part, e](const std::vector<GridPoint>& points) {
-        if (points.size() != 2) return;
+    // The table may be closed before the second click: the pick then sets nothing.
+    QPointer<FlankingTableView> self(this);
+    g->pickGridPoints(2, prompt, [self, this, part, e](const std::vector<GridPoint>& points) {
+        if (!self || points.size() != 2) return;
         // Back to the table, which shows the element and, in the status bar, what came of it.
         for (QWidget* w = parentWidget(); w; w = w->parentWidget())
             if (auto* frame = qobject_cast<QMdiSubWindow*>(w)) {
