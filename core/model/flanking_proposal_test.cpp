@@ -79,6 +79,39 @@ TEST(FlankingProposal, FloorJunctionGivesTheWallAboveAndBelowTheFloor)
     }
 }
 
+// A corner of a wall in plan, one cell high, as a new user builds it: the outside air around,
+// the wall along the left and the bottom, the room inside. Each leg of the wall ends at an end
+// of the section, where its line crosses it and its length runs along the warm face to the corner.
+TEST(FlankingProposal, ACornerInPlanGivesBothLegsOfTheWall)
+{
+    ModelStore s;
+    s.resetModel(ParameterSet{});
+    test::setWidths(s, std::vector<float>(10, 100), std::vector<float>(10, 100), {1000});
+    s.grun = 0.001f;
+    test::useColour(s, 1, 255, 0, 0, ColourType::Boundary, "binnen").hglo = 7.7f;
+    s.colours[1].temp = 20;
+    test::useColour(s, 2, 0, 0, 255, ColourType::Boundary, "buiten").hglo = 25;
+    test::useColour(s, 3, 128, 128, 128, ColourType::Material, "kalkzandsteen").lamb = 1;
+    s.blocks[0] = Block{2, 0, 10, 0, 10, 0, 1};
+    s.blocks[1] = Block{3, 2, 10, 2, 10, 0, 1};
+    s.blocks[2] = Block{1, 4, 10, 4, 10, 0, 1};
+    s.blockCount = 3;
+    s.recomputeDerived();
+    ASSERT_TRUE(wantsFlankingProposal(s));
+    const std::vector<FlankingElement> p = proposeFlankingElements(s);
+    ASSERT_EQ(p.size(), 2u);
+    // The leg along Y, crossed at the top end y = 10 by a line along X; then the leg along X.
+    EXPECT_EQ(p[0].uline, (std::array<uint16_t, 6>{2, 4, 10, 10, 0, 0}));
+    EXPECT_EQ(p[0].area, (std::array<uint16_t, 6>{4, 4, 4, 10, 0, 1}));
+    EXPECT_EQ(p[1].uline, (std::array<uint16_t, 6>{10, 10, 2, 4, 0, 0}));
+    EXPECT_EQ(p[1].area, (std::array<uint16_t, 6>{4, 10, 4, 4, 0, 1}));
+    const double U = 1 / (1 / 7.7 + 0.2 / 1 + 1 / 25.0);
+    for (const FlankingElement& f : p) {
+        EXPECT_NEAR(f.U, U, 1e-6);    // h and grun are floats
+        EXPECT_NEAR(f.A, 0.6, 1e-6);  // 0.6 m of warm face, 1 m high
+    }
+}
+
 TEST(FlankingProposal, NotOfferedWithElementsOrWithoutTwoTemperatures)
 {
     ModelStore s;
