@@ -162,14 +162,22 @@ void SectionCanvas::paintEvent(QPaintEvent*)
         p.fillRect(q, QColor(c.r, c.g, c.b));
         if (c.type == ColourType::Material) p.fillRect(q, patternBrush(c.patt));
     }
-    // The grid planes, light, where they are far enough apart to tell.
-    p.setPen(QPen(QColor(0, 0, 0, 40), 0));
-    for (int plane = 0; plane <= s.axis(ua).n; ++plane)
-        p.drawLine(QPointF(t.x(s.planeCoordinate(ua, plane)), box.top()),
-                   QPointF(t.x(s.planeCoordinate(ua, plane)), box.bottom()));
-    for (int plane = 0; plane <= s.axis(va).n; ++plane)
-        p.drawLine(QPointF(box.left(), t.y(s.planeCoordinate(va, plane))),
-                   QPointF(box.right(), t.y(s.planeCoordinate(va, plane))));
+    // The grid planes, dotted, in one batch: opaque dots show on white and on colours alike, and
+    // cost far less than blended lines.
+    {
+        QVector<QLineF> lines;
+        lines.reserve(s.axis(ua).n + s.axis(va).n + 2);
+        for (int plane = 0; plane <= s.axis(ua).n; ++plane) {
+            const double x = t.x(s.planeCoordinate(ua, plane));
+            lines.append(QLineF(x, box.top(), x, box.bottom()));
+        }
+        for (int plane = 0; plane <= s.axis(va).n; ++plane) {
+            const double y = t.y(s.planeCoordinate(va, plane));
+            lines.append(QLineF(box.left(), y, box.right(), y));
+        }
+        p.setPen(QPen(QColor(110, 110, 110), 0, Qt::DotLine));
+        p.drawLines(lines);
+    }
     // The block outlines.
     p.setPen(QPen(QColor(60, 60, 60), 0));
     p.setBrush(Qt::NoBrush);
