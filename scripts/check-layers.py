@@ -10,9 +10,10 @@ import sys
 
 # What each folder may include besides itself, from the bottom layer up. A folder not listed here
 # (tests, benchmarks) is not checked.
-CORE = ["core/model", "materials", "core/solver", "core/validation", "core/document"]
+CORE = ["core/model", "core/drawing", "materials", "core/solver", "core/validation", "core/document"]
 ALLOWED = {
     "core/model": [],
+    "core/drawing": ["core/model"],
     "materials": ["core/model"],
     "core/solver": ["core/model", "materials"],
     "core/validation": ["core/model", "materials", "core/solver"],
@@ -35,11 +36,12 @@ ALLOWED = {
     "fuzz": CORE,
 }
 # Folders that never include Qt: the core library and the pictures and reports without text.
-QT_FREE = ["core/model", "materials", "core/solver", "core/validation", "core/document", "reports", "graphics", "fuzz"]
+QT_FREE = ["core/model", "core/drawing", "materials", "core/solver", "core/validation", "core/document", "reports", "graphics", "fuzz"]
 
 # The folder of each library the folders' CMake files define.
 LIBRARIES = {
     "velda_model": "core/model",
+    "velda_drawing": "core/drawing",
     "velda_materials": "materials",
     "velda_solver": "core/solver",
     "velda_validation": "core/validation",

@@ -5,9 +5,10 @@ set -euo pipefail
 
 core_packages=(
   cmake ninja-build g++ make pkg-config
-  libgtest-dev libgmock-dev nlohmann-json3-dev libpng-dev
+  libgtest-dev libgmock-dev nlohmann-json3-dev libpng-dev libdxflib-dev
   clang libclang-rt-14-dev libomp-14-dev
   pandoc python3 clang-format
+  python3-ezdxf
 )
 gui_packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev libgl-dev libglu1-mesa-dev

@@ -81,6 +81,17 @@ constexpr std::pair<int, std::string_view> kMessages[] = {
     {MsgGradeBadRatio, "De groeifactor moet een getal groter dan 1 zijn."},
     {MsgGradeBadBoundaryCell,
      "De celafmeting aan een materiaalgrens moet 0 (geen) of een getal groter dan 0 zijn (in modeleenheden)."},
+    {MsgDxfBinary, "Het bestand %s is een binaire DXF; sla de tekening op als DXF in tekstvorm (ASCII)."},
+    {MsgDxfNotDxf, "Het bestand %s is geen DXF-tekening: er staat geen DXF-sectie in."},
+    {MsgDxfBadGroupCode, "Fout in DXF-bestand %s, lijn %d: '%s' is geen groepcode."},
+    {MsgDxfLineTooLong, "Fout in DXF-bestand %s, lijn %d: de regel is langer dan %d tekens."},
+    {MsgDxfTruncated, "Het DXF-bestand %s is onvolledig: het houdt op bij lijn %d, zonder EOF."},
+    {MsgDxfNothingToDraw, "De DXF-tekening %s bevat geen lijnen, bogen, cirkels of polylijnen in de modelruimte."},
+    {MsgDxfTooManySegments,
+     "De DXF-tekening %s heeft meer dan %d lijnstukken (ingevoegde blokken meegeteld); zoveel kan een onderlegger "
+     "niet tonen. Bewaar alleen de doorsnede als DXF."},
+    {MsgDxfBlocksTooDeep, "De DXF-tekening %s nest blokken dieper dan %d niveaus, of een blok bevat zichzelf."},
+    {MsgDxfFileTooLarge, "Het DXF-bestand %s is groter dan %d MB; zo groot kan een onderlegger niet zijn."},
     // The section editor's drawn blocks.
     {MsgDrawnBlockNoSize, "Het blok heeft geen afmeting in %s: het loopt van %g tot %g."},
     {MsgDrawnBlockOutside,
