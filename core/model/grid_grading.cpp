@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <new>
 
 #include "core/model/cell_grid.h"
@@ -150,10 +151,14 @@ std::vector<double> gradePlanes(const std::vector<double>& planes, const std::ve
 
 std::vector<bool> materialBoundaryPlanes(const ModelStore& store, int axis)
 {
-    const int n = store.axis(axis).n;
+    if (store.axis(axis).n < 2 || !store.usable()) return std::vector<bool>(size_t(store.axis(axis).n) + 1, false);
+    return materialBoundaryPlanes(paintCellGrid(store), axis);
+}
+
+std::vector<bool> materialBoundaryPlanes(const CellGrid& grid, int axis)
+{
+    const int n = axis == 0 ? grid.nx() : axis == 1 ? grid.ny() : grid.nz();
     std::vector<bool> boundary(size_t(n) + 1, false);
-    if (n < 2 || !store.usable()) return boundary;
-    const CellGrid grid = paintCellGrid(store);
     const int size[3] = {grid.nx(), grid.ny(), grid.nz()};
     const int u = (axis + 1) % 3, v = (axis + 2) % 3;
     int at[3] = {0, 0, 0};
@@ -194,21 +199,22 @@ bool gradeGrid(ModelStore& store, const GridGrading& grading, const std::array<b
     std::array<std::vector<float>, 3> widths;
     std::array<std::vector<uint16_t>, 3> newIndex;
     int planesAdded = 0;
+    std::unique_ptr<CellGrid> painted;
+    if (grading.boundaryCell > 0) {
+        try {
+            painted = std::make_unique<CellGrid>(paintCellGrid(store));
+        } catch (const std::bad_alloc&) {
+            sink.showMessage(MsgOutOfMemory);
+            return false;
+        }
+    }
     for (int ax = 0; ax < 3; ++ax) {
         if (!axes[size_t(ax)]) continue;
         const Axis& a = store.axis(ax);
         // The planes as sums of the stored widths, so that each cell is its width to the bit.
         std::vector<double> planes(size_t(a.n) + 1, 0.0);
         for (int i = 0; i < a.n; ++i) planes[size_t(i) + 1] = planes[size_t(i)] + double(a.w[size_t(i)]);
-        std::vector<bool> boundary;
-        if (grading.boundaryCell > 0) {
-            try {
-                boundary = materialBoundaryPlanes(store, ax);
-            } catch (const std::bad_alloc&) {
-                sink.showMessage(MsgOutOfMemory);
-                return false;
-            }
-        }
+        const std::vector<bool> boundary = painted ? materialBoundaryPlanes(*painted, ax) : std::vector<bool>{};
         const size_t limit = std::min<size_t>(store.capacities().mcrd, a.w.size());
         const std::vector<double> graded = gradePlanes(planes, boundary, grading, limit);
         if (graded.empty()) {

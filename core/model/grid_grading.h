@@ -11,6 +11,7 @@
 
 namespace velda {
 
+class CellGrid;
 class ModelStore;
 
 /// The parameters of a grading.
@@ -32,6 +33,8 @@ std::vector<double> gradePlanes(const std::vector<double>& planes, const std::ve
 /// One flag per plane of `axis` (0..n): true where the colour changes between the cells on the
 /// two sides of the plane somewhere in the object. The outer planes are never boundaries.
 std::vector<bool> materialBoundaryPlanes(const ModelStore& store, int axis);
+/// The same from the painted grid of the store (`paintCellGrid`).
+std::vector<bool> materialBoundaryPlanes(const CellGrid& grid, int axis);
 
 /// Grades the grid along the chosen axes by `gradePlanes` (material boundaries as
 /// `materialBoundaryPlanes` finds them). Blocks, the cut box and the flanking elements keep
