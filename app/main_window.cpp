@@ -669,6 +669,11 @@ void MainWindow::refreshStatus()
     }
     for (int k = 0; k < kViewKindCount; ++k)
         if (m_frames[size_t(k)] == active) {
+            // A refused input says why until the next edit or move; then the view's own text.
+            if (auto* table = qobject_cast<TableView*>(active->widget()); table && !table->refusal().isEmpty()) {
+                m_panes->setText(table->refusal());
+                return;
+            }
             const ViewTemplate* t = findTemplate(ViewKind(k));
             m_panes->setText(t && t->statusText ? t->statusText(active->widget(), *m_services) : QString());
             return;

@@ -13,6 +13,7 @@
 #include "app/colour_commands.h"
 #include "app/main_window.h"
 #include "app/message_box_sink.h"
+#include "app/status_panes.h"
 #include "app/velda_application.h"
 #include "app_fixture.h"
 #include "core/model/model_store.h"
@@ -98,36 +99,78 @@ private slots:
         QCOMPARE(s.colours[12].lamb, 1.23456f);
     }
 
-    void refusedInputShowsTheStoredValue_data()
+    void refusedInputSaysWhyAndKeepsTheTypedText_data()
     {
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("keys");
-        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed");  // what the editor shows again
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a negative conductivity")
+            << 5 << int(ColourLambdaColumn) << "-5"
+            << "-5" << QStringLiteral("λ mag niet negatief zijn: -5 is niet opgeslagen.");
         QTest::newRow("zero conductivity") << 5 << int(ColourLambdaColumn) << "0"
-                                           << "0.035";
+                                           << "0" << QStringLiteral("λ moet groter dan 0 zijn: 0 is niet opgeslagen.");
         QTest::newRow("only a point") << 5 << int(ColourLambdaColumn) << "."
-                                      << "0.035";
+                                      << "." << QStringLiteral("\".\" is geen getal: niet opgeslagen.");
         QTest::newRow("an unfinished exponent") << 5 << int(ColourLambdaColumn) << "1e"
-                                                << "0.035";
+                                                << "1e" << QStringLiteral("\"1e\" is geen getal: niet opgeslagen.");
         QTest::newRow("beyond a float") << 5 << int(ColourLambdaColumn) << "1e99"
-                                        << "0.035";
+                                        << "1e99"
+                                        << QStringLiteral("1e99 is te groot voor het modelbestand: niet opgeslagen.");
+        QTest::newRow("a negative coefficient")
+            << 2 << int(ColourCoefficientColumn) << "-1"
+            << "-1" << QStringLiteral("h mag niet negatief zijn: -1 is niet opgeslagen.");
         QTest::newRow("a lone minus") << 1 << int(ColourTemperatureColumn) << "-"
-                                      << "20.0";
-        QTest::newRow("a letter is dropped by the filter") << 1 << int(ColourTemperatureColumn) << "x"
-                                                           << "0.0";
+                                      << "-" << QStringLiteral("\"-\" is geen getal: niet opgeslagen.");
+        QTest::newRow("a letter, dropped with a word")
+            << 1 << int(ColourTemperatureColumn) << "1x"
+            << "" << QStringLiteral("'x' past niet in een getal: alleen cijfers, een punt, een minteken en e.");
     }
-    void refusedInputShowsTheStoredValue()
+    void refusedInputSaysWhyAndKeepsTheTypedText()
     {
         QFETCH(int, row);
         QFETCH(int, column);
         QFETCH(QString, keys);
-        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        if (column == ColourCoefficientColumn) {
+            store().colours[size_t(view()->colourOfRow(row))].rule = 0;  // a coefficient of its own
+            view()->refill();
+        }
+        activateTable();
+        const auto colours = store().colours;
         const size_t states = m_app->context().history.size();
-        type(row, column, keys);
+        const QString shown = grid().text(row, column);
+        QVERIFY(grid().setFocusCell(row, column));
+        QTest::keyClick(grid().tableView(), keys[0].toLatin1());
+        QVERIFY(editor());
+        QTest::keyClicks(editor(), keys.mid(1));
+        if (typed.isEmpty()) {
+            // The filter dropped the letter and said so at once; the edit goes on with "1".
+            QCOMPARE(m_window->statusPanes().pane0()->text(), message);
+            QCOMPARE(editor()->text(), QStringLiteral("1"));
+            QTest::keyClick(editor(), Qt::Key_Escape);
+            QCOMPARE(grid().text(row, column), shown);
+            return;
+        }
+        QTest::keyClick(editor(), Qt::Key_Return);
+        // Nothing stored, no undo state; the editor is open again with the text as typed, and
+        // the status bar says why.
+        const int colour = view()->colourOfRow(row);
+        QCOMPARE(store().colours[size_t(colour)].lamb, colours[size_t(colour)].lamb);
+        QCOMPARE(store().colours[size_t(colour)].temp, colours[size_t(colour)].temp);
+        QCOMPARE(store().colours[size_t(colour)].hglo, colours[size_t(colour)].hglo);
+        QCOMPARE(m_app->context().history.size(), states);
+        QVERIFY(grid().isEditing());
+        QCOMPARE(editor()->text(), typed);
+        QCOMPARE(m_window->statusPanes().pane0()->text(), message);
+        QCOMPARE(grid().focusRow(), row);
+        // Escape gives the stored value back, and the status bar its own text.
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        QVERIFY(!grid().isEditing());
         QCOMPARE(grid().text(row, column), shown);
-        // The refused edits leave no undo state; the filtered-out letter left an empty text, 0 °C.
-        QCOMPARE(m_app->context().history.size(), states + (shown == QStringLiteral("0.0") ? 1 : 0));
+        QVERIFY(m_window->statusPanes().pane0()->text() != message);
     }
 
     void deleteAndZeroCoefficientAreStored()

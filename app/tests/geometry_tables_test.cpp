@@ -12,6 +12,7 @@
 #include "app/app_context.h"
 #include "app/main_window.h"
 #include "app/message_box_sink.h"
+#include "app/status_panes.h"
 #include "app/velda_application.h"
 #include "app_fixture.h"
 #include "core/model/model_store.h"
@@ -26,6 +27,7 @@
 
 using namespace velda;
 using guitest::typeInto;
+using guitest::typeIntoRefused;
 
 namespace {
 
@@ -133,15 +135,26 @@ private slots:
     void refusedWidthsShowTheStoredValueAgain()
     {
         auto* d = viewOf<DimensionsTableView>(*m_window, ViewKind::Dimensions);
-        typeInto(d->grid(), 4, 0, QStringLiteral("0"));
-        QCOMPARE(d->grid().text(4, 0), QStringLiteral("100.000"));
-        typeInto(d->grid(), 4, 0, QStringLiteral("."));
-        QCOMPARE(d->grid().text(4, 0), QStringLiteral("100.000"));
-        // A minus is not even typed.
-        typeInto(d->grid(), 4, 0, QStringLiteral("-5"));
+        // Refused: the editor opens again with the typed text and the status bar says why;
+        // Escape then gives back the stored width.
+        m_window->mdiArea()->setActiveSubWindow(m_window->frame(ViewKind::Dimensions));
+        auto refused = [&](const QString& typed, const QString& why) {
+            typeIntoRefused(d->grid(), 4, 0, typed);
+            QCOMPARE(qobject_cast<QLineEdit*>(d->grid().editor())->text(), typed);
+            QCOMPARE(m_window->statusPanes().pane0()->text(), why);
+            QTest::keyClick(d->grid().editor(), Qt::Key_Escape);
+            QCOMPARE(d->grid().text(4, 0), QStringLiteral("100.000"));
+            QCOMPARE(m_store->axis(0).length(), 1640.0f);
+        };
+        refused(QStringLiteral("0"), QStringLiteral("De breedte moet groter dan 0 zijn: 0 is niet opgeslagen."));
+        refused(QStringLiteral("."), QStringLiteral("\".\" is geen getal: niet opgeslagen."));
+        refused(QStringLiteral("1e"), QStringLiteral("\"1e\" is geen getal: niet opgeslagen."));  // not 1
+        refused(QStringLiteral("-5"), QStringLiteral("De breedte mag niet negatief zijn: -5 is niet opgeslagen."));
+        typeInto(d->grid(), 4, 0, QStringLiteral("5"));
         QCOMPARE(d->grid().text(4, 0), QStringLiteral("5.000"));
         QCOMPARE(m_store->axis(0).length(), 1545.0f);
         // The same width again, or an edit ended with Escape, records nothing.
+        typeInto(d->grid(), 4, 0, QStringLiteral("5"));
         typeInto(d->grid(), 4, 0, QStringLiteral("5"));
         d->grid().setFocusCell(4, 0);
         QTest::keyClick(d->grid().tableView(), Qt::Key_Return);

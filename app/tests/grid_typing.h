@@ -22,6 +22,20 @@ inline void typeInto(GridCtrl& grid, int row, int column, const QString& text)
     QVERIFY(!grid.isEditing());
 }
 
+/// As typeInto, for a text the table refuses: the editor is open again afterwards.
+inline void typeIntoRefused(GridCtrl& grid, int row, int column, const QString& text)
+{
+    QVERIFY(grid.setFocusCell(row, column));
+    grid.tableView()->setFocus();
+    QTest::keyClick(grid.tableView(), Qt::Key_Return);
+    auto* editor = qobject_cast<QLineEdit*>(grid.editor());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY(grid.isEditing());
+}
+
 /// Opens a drop-list cell and picks `text` as a user would.
 inline void chooseIn(GridCtrl& grid, int row, int column, const QString& text)
 {

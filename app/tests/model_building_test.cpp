@@ -2,7 +2,9 @@
 // and saving the untitled model under a name.
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
@@ -16,6 +18,7 @@
 #include "app/message_box_sink.h"
 #include "app/model_build_commands.h"
 #include "app/new_model_dialog.h"
+#include "app/status_panes.h"
 #include "app/velda_application.h"
 #include "core/model/block_edits.h"
 #include "core/model/cell_grid.h"
@@ -225,6 +228,15 @@ private slots:
                  std::vector<std::string>{"Het blok is omgekeerd: x1 = 3 ligt voorbij x2 = 2."});
         QCOMPARE(int(s.blocks[0].x1), 0);
         QCOMPARE(v->grid().text(1, 3), QStringLiteral("0"));
+        // A plane index that is no whole number: the status bar says why, the typed text stays.
+        m_window->mdiArea()->setActiveSubWindow(frame);
+        guitest::typeIntoRefused(v->grid(), 1, 5, QStringLiteral("-1"));
+        QCOMPARE(m_window->statusPanes().pane0()->text(),
+                 QStringLiteral("x2 moet een geheel getal van 0 tot 65535 zijn: -1 is niet opgeslagen."));
+        QCOMPARE(qobject_cast<QLineEdit*>(v->grid().editor())->text(), QStringLiteral("-1"));
+        QTest::keyClick(v->grid().editor(), Qt::Key_Escape);
+        QCOMPARE(int(s.blocks[0].x2), 2);
+        QCOMPARE(v->grid().text(1, 5), QStringLiteral("2"));
         chooseIn(v->grid(), 1, 1, QStringLiteral("0"));  // the colour list survives a refusal
         QCOMPARE(int(s.blocks[0].colour), 0);
         chooseIn(v->grid(), 1, 1, QStringLiteral("1"));

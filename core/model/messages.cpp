@@ -77,6 +77,13 @@ constexpr std::pair<int, std::string_view> kMessages[] = {
     {MsgAllColoursUsed, "Alle 256 kleuren zijn al in gebruik."},
     {MsgBadColourNumber, "Kleurnummer %d bestaat niet: kies 0 tot 255."},
     {MsgColourNotUsed, "Kleur %d is niet in gebruik: kies een kleur uit de kleurentabel of Nieuwe kleur..."},
+    // A number typed into a table cell: nothing is stored, the text stays for correction.
+    {MsgCellNotANumber, "\"%s\" is geen getal: niet opgeslagen."},
+    {MsgCellNotPositive, "%s moet groter dan 0 zijn: %s is niet opgeslagen."},
+    {MsgCellNegative, "%s mag niet negatief zijn: %s is niet opgeslagen."},
+    {MsgCellNotWhole, "%s moet een geheel getal van %d tot %d zijn: %s is niet opgeslagen."},
+    {MsgCellOutOfRange, "%s is te groot voor het modelbestand: niet opgeslagen."},
+    {MsgCellCharacterRefused, "'%s' past niet in een getal: alleen cijfers, een punt, een minteken en e."},
     {MsgGradeBadMaxCell, "De grootste celafmeting moet een getal groter dan 0 zijn (in modeleenheden)."},
     {MsgGradeBadRatio, "De groeifactor moet een getal groter dan 1 zijn."},
     {MsgGradeBadBoundaryCell,

@@ -69,6 +69,13 @@ enum MessageId : int {
     MsgAllColoursUsed = 1213,
     MsgBadColourNumber = 1214,
     MsgColourNotUsed = 1215,
+    // Refusals of a number typed into a table cell, shown in the status bar.
+    MsgCellNotANumber = 1301,
+    MsgCellNotPositive = 1302,
+    MsgCellNegative = 1303,
+    MsgCellNotWhole = 1304,
+    MsgCellOutOfRange = 1305,
+    MsgCellCharacterRefused = 1306,
     // Refusals of the drawing aids: grading the grid, the DXF underlay.
     MsgGradeBadMaxCell = 1500,
     MsgGradeBadRatio = 1501,

@@ -23,8 +23,13 @@ bool GridCellEditor::accepts(QChar c) const
 
 void GridCellEditor::typeFiltered(const QString& s)
 {
-    for (QChar c : s)
-        if (c.isPrint() && accepts(c)) insert(QString(c));
+    for (QChar c : s) {
+        if (!c.isPrint()) continue;
+        if (accepts(c))
+            insert(QString(c));
+        else
+            emit refused(c);
+    }
 }
 
 void GridCellEditor::keyPressEvent(QKeyEvent* e)
@@ -37,7 +42,8 @@ void GridCellEditor::keyPressEvent(QKeyEvent* e)
         }
         const QString t = e->text();
         if (t.size() == 1 && t[0].isPrint() && !(e->modifiers() & Qt::ControlModifier) && !accepts(t[0])) {
-            e->accept();  // dropped without a sound
+            e->accept();  // dropped, and the owner says why
+            emit refused(t[0]);
             return;
         }
     }

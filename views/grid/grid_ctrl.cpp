@@ -470,8 +470,20 @@ void GridCtrl::finishEdit(int key, bool ctrl)
     cellChanged(row, column);
     textWritten(row, column, before);
     QPointer<GridCtrl> self(this);
+    m_keepEditing = false;
     emit endEditNotice(m_id, row, column, text, key);
     if (!self) return;
+    if (m_keepEditing) {
+        // Refused: the typed text comes back for correction, where the user left it.
+        m_keepEditing = false;
+        if (key == 0 || key == Qt::Key_Escape || !isValidCell(row, column)) return;
+        startEdit(row, column, kMouseAction, false);
+        if (auto* line = qobject_cast<QLineEdit*>(m_editor.data())) {
+            line->setText(text);
+            line->setCursorPosition(int(text.size()));
+        }
+        return;
+    }
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         moveFocusByKey(key, false, key == Qt::Key_Backtab);
     } else if (ctrl) {

@@ -119,6 +119,11 @@ public:
     void setTabDirection(TabDirection d) { m_tab = d; }
     TabDirection tabDirection() const { return m_tab; }
 
+    /// Called by the owner while it handles an end-edit notice, to refuse what was typed: unless
+    /// the editor lost the focus or Escape ended it, the editor opens again on the cell with the
+    /// text as typed (after the begin-edit request), and the move of Tab or Ctrl+arrow is not made.
+    void keepEditing() { m_keepEditing = true; }
+
     /// True while a cell editor is open.
     bool isEditing() const;
     /// The open cell editor (a QLineEdit or a QComboBox), or null.
@@ -136,6 +141,8 @@ signals:
     void endEditNotice(int gridId, int row, int column, const QString& text, int endKey);
     /// After the focus moved to an existing cell.
     void focusNotice(int gridId, int row, int column);
+    /// The editor of (row, column) dropped a typed character that its input kind refuses.
+    void characterRefused(int gridId, int row, int column, QChar character);
 
 private:
     friend class GridModel;
@@ -175,6 +182,7 @@ private:
     bool m_modified = false;
     TabDirection m_tab = TabDirection::AcrossColumns;
     bool m_quietFocus = false;
+    bool m_keepEditing = false;
 
     // The open edit.
     QPointer<QWidget> m_editor;

@@ -133,17 +133,66 @@ private slots:
         QVERIFY(m_ends.empty());
     }
 
-    void nonNegativeRealRefusesALeadingMinus()
+    void nonNegativeRealKeepsTheSignAndSaysWhatItDrops()
     {
+        // A dropped sign would store another number: it goes to the owner's check. Letters are
+        // dropped, and the owner hears of each.
         GridCtrl& g = *m_grid;
+        QString refused;
+        connect(&g, &GridCtrl::characterRefused, this, [&](int id, int r, int c, QChar ch) {
+            QCOMPARE(id, 4711);
+            QCOMPARE(r, 1);
+            QCOMPARE(c, 2);
+            refused += ch;
+        });
         g.setState(1, 2, 0, GridInputKind::NonNegativeReal);
         g.setFocusCell(1, 2);
-        typeKeys(QStringLiteral("-2e-5\r"));
+        typeKeys(QStringLiteral("-2xe-5\r"));
         QCOMPARE(m_ends.size(), 1u);
-        QCOMPARE(m_ends[0].text, QStringLiteral("2e-5"));
+        QCOMPARE(m_ends[0].text, QStringLiteral("-2e-5"));
         QCOMPARE(m_ends[0].key, int(Qt::Key_Return));
-        QCOMPARE(g.text(1, 2), QStringLiteral("2e-5"));
+        QCOMPARE(refused, QStringLiteral("x"));
         QVERIFY(g.isModified());
+    }
+
+    void aRefusedEditOpensAgainWithTheTypedText_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("editsAgain");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << true;
+        QTest::newRow("Tab stays") << int(Qt::Key_Tab) << true;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+    }
+
+    void aRefusedEditOpensAgainWithTheTypedText()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, editsAgain);
+        GridCtrl& g = *m_grid;
+        bool refuse = true;
+        connect(&g, &GridCtrl::endEditNotice, this, [&](int, int r, int c, const QString&, int) {
+            g.setText(r, c, QStringLiteral("12.5"));  // the stored value, as an owner writes it back
+            if (refuse) g.keepEditing();
+            refuse = false;
+        });
+        g.setFocusCell(1, 2);
+        typeKeys(QStringLiteral("1e"));
+        QTest::keyClick(g.editor(), Qt::Key(key));
+        QCOMPARE(m_ends.size(), 1u);
+        QCOMPARE(g.focusRow(), 1);
+        QCOMPARE(g.focusColumn(), 2);
+        QCOMPARE(g.isEditing(), editsAgain);
+        if (!editsAgain) return;
+        auto* line = qobject_cast<QLineEdit*>(g.editor());
+        QVERIFY(line);
+        QCOMPARE(line->text(), QStringLiteral("1e"));
+        QCOMPARE(m_begins.size(), 2u);  // the owner was asked again
+        // Corrected, it is taken; Escape instead would give back the stored value.
+        QTest::keyClicks(line, QStringLiteral("3"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(m_ends.size(), 2u);
+        QCOMPARE(m_ends[1].text, QStringLiteral("1e3"));
+        QVERIFY(!g.isEditing());
     }
 
     void escapeRestoresTheTextAndLeavesTheFlag()

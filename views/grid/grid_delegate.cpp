@@ -107,6 +107,9 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         editor = combo;
     } else {
         auto* line = new GridCellEditor(c ? c->kind : GridInputKind::Text, parent);
+        const int row = index.row() + m_grid.m_fixedRows, column = index.column() + m_grid.m_fixedColumns;
+        connect(line, &GridCellEditor::refused, &m_grid,
+                [this, row, column](QChar ch) { emit m_grid.characterRefused(m_grid.id(), row, column, ch); });
         if (c) line->setAlignment(Qt::Alignment(c->format & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
         editor = line;
     }

@@ -6,12 +6,14 @@ namespace {
 
 bool isExponent(QChar c) { return c == u'e' || c == u'E'; }
 
-bool acceptsReal(bool signedKind, const QString& text, int pos, bool allSelected, QChar c)
+bool acceptsReal(const QString& text, int pos, bool allSelected, QChar c)
 {
     if (c.isDigit() && c.unicode() < 128) return true;
     if (c == u'-') {
-        if (pos == 0) return signedKind && (text.isEmpty() || !text.startsWith(u'-'));
-        return isExponent(text.at(pos - 1)) || (signedKind && allSelected);
+        // Also where the column takes no negative number: a dropped sign would store another
+        // number than the one typed, so it reaches the column's check, which refuses it.
+        if (pos == 0) return text.isEmpty() || !text.startsWith(u'-');
+        return isExponent(text.at(pos - 1)) || allSelected;
     }
     if (c == u'.') {
         if (allSelected) return true;
@@ -38,9 +40,10 @@ bool acceptsCharacter(GridInputKind kind, const QString& text, int pos, bool all
     switch (kind) {
     case GridInputKind::Text: return true;
     case GridInputKind::Integer: return digit || c == u'-';
-    case GridInputKind::NonNegativeInteger: return digit;
-    case GridInputKind::SignedReal: return acceptsReal(true, text, pos, allSelected, c);
-    case GridInputKind::NonNegativeReal: return acceptsReal(false, text, pos, allSelected, c);
+    case GridInputKind::NonNegativeInteger:
+        return digit || (c == u'-' && ((pos == 0 && !text.startsWith(u'-')) || allSelected));
+    case GridInputKind::SignedReal:
+    case GridInputKind::NonNegativeReal: return acceptsReal(text, pos, allSelected, c);
     }
     return false;
 }

@@ -38,10 +38,12 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TypedSequence,
                                          Typed{GridInputKind::SignedReal, "-e1", "-1"},    // nor right after the sign
                                          Typed{GridInputKind::SignedReal, "1e.5", "1e5"},  // no '.' in the exponent
                                          Typed{GridInputKind::SignedReal, "1E-2x", "1E-2"},
-                                         Typed{GridInputKind::NonNegativeReal, "-2e-5", "2e-5"},  // no leading minus
+                                         Typed{GridInputKind::NonNegativeReal, "-2e-5",
+                                               "-2e-5"},  // the sign reaches the check
                                          Typed{GridInputKind::NonNegativeReal, "0.04", "0.04"},
                                          Typed{GridInputKind::Integer, "1-2a3", "1-23"},
-                                         Typed{GridInputKind::NonNegativeInteger, "-12.3", "123"},
+                                         Typed{GridInputKind::NonNegativeInteger, "-12.3", "-123"},
+                                         Typed{GridInputKind::NonNegativeInteger, "1-2", "12"},
                                          Typed{GridInputKind::Text, "a -.e", "a -.e"}));
 
 TEST(GridInputFilter, CaretAndSelectionRules)
@@ -52,7 +54,7 @@ TEST(GridInputFilter, CaretAndSelectionRules)
     EXPECT_FALSE(acceptsCharacter(S, "-12", 0, false, u'-'));
     // With all selected the character replaces the text: '-' and '.' are accepted anywhere.
     EXPECT_TRUE(acceptsCharacter(S, "12.5", 4, true, u'-'));
-    EXPECT_FALSE(acceptsCharacter(N, "12.5", 4, true, u'-'));
+    EXPECT_TRUE(acceptsCharacter(N, "12.5", 4, true, u'-'));
     EXPECT_TRUE(acceptsCharacter(S, "12.5", 4, true, u'.'));
     // '.' before an exponent is fine, after it not.
     EXPECT_TRUE(acceptsCharacter(S, "12e3", 1, false, u'.'));

@@ -1,11 +1,34 @@
 #include "views/tables/blocks_table_model.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/model/model_store.h"
 #include "core/model/number_format.h"
+#include "views/tables/cell_number.h"
 
 namespace velda {
+
+namespace {
+
+/// A plane column takes a whole number that a block's plane index can hold.
+CellNumberRule planeRule(int column)
+{
+    static const char* const kNames[6] = {"x1", "x2", "y1", "y2", "z1", "z2"};
+    const int k = std::clamp((column - BlocksTableModel::kFirstPlaneColumn) / 2, 0, 5);
+    return {CellNumberRule::Kind::Whole, kNames[k], 0, 65535};
+}
+
+}  // namespace
+
+std::optional<Message> BlocksTableModel::planeRefusal(int column, const std::string& text)
+{
+    BlockField field;
+    if (!fieldOf(column, field) || field == BlockField::Colour) return std::nullopt;
+    const CellNumber n = readCellNumber(text, planeRule(column));
+    if (n.value) return std::nullopt;
+    return n.refusal;
+}
 
 int BlocksTableModel::rowCount(const ModelStore& store) { return kFixedRows + store.blockCount; }
 
@@ -68,10 +91,17 @@ bool BlocksTableModel::commitEdit(ModelStore& store, int row, int column, const 
 {
     BlockField field;
     if (!fieldOf(column, field) || row < kFixedRows || row - kFixedRows >= store.blockCount) return false;
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const long v = std::strtol(begin, &end, 10);
-    if (end == begin || v < 0 || v > 65535) return false;  // refused input shows the stored value again
+    long v = 0;
+    if (field == BlockField::Colour) {
+        const char* begin = text.c_str();
+        char* end = nullptr;
+        v = std::strtol(begin, &end, 10);
+        if (end == begin || v < 0 || v > 65535) return false;  // refused input shows the stored value again
+    } else {
+        const std::optional<double> plane = readCellNumber(text, planeRule(column)).value;
+        if (!plane) return false;
+        v = long(*plane);
+    }
     const Block before = store.blocks[size_t(row - kFixedRows)];
     if (!setBlockField(store, row - kFixedRows, field, int(v), sink)) return false;
     return !(before == store.blocks[size_t(row - kFixedRows)]);

@@ -2,6 +2,7 @@
 // The contents of the blocks table ("Blokken"): one row per block in painting order (a later
 // block paints over an earlier one), with its colour number, the colour's name and the six plane
 // indices, each followed by its coordinate in model units. No Qt.
+#include <optional>
 #include <string>
 
 #include "core/model/block_edits.h"
@@ -26,6 +27,9 @@ struct BlocksTableModel {
     /// Reads `text` as a whole number and sets the field of row `row`'s block; false when the
     /// text is no number or the block it would leave is refused (the message goes to `sink`).
     static bool commitEdit(ModelStore& store, int row, int column, const std::string& text, MessageSink& sink);
+    /// Why a text typed into a plane column is no plane index (not wholly a whole number from 0
+    /// to 65535), with its message; nothing for the other columns.
+    static std::optional<Message> planeRefusal(int column, const std::string& text);
 };
 
 }  // namespace velda

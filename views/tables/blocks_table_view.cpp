@@ -115,12 +115,18 @@ void BlocksTableView::edited(int row, int column)
     emit stateChanged();
 }
 
-void BlocksTableView::onEndEdit(int row, int column, const QString& text, int)
+void BlocksTableView::onEndEdit(int row, int column, const QString& text, int key)
 {
     ModelStore& s = host().store();
     if (column == Model::kColourColumn && text == kNewColourText) {
         if (!newColour()) refill();
         return;
+    }
+    if (grid().isModified() && key != Qt::Key_Escape) {
+        if (const auto why = Model::planeRefusal(column, text.toStdString())) {
+            refill();
+            return refuseEdit(*why);
+        }
     }
     ForwardSink sink(host().messageSink());
     const bool changed = grid().isModified() && Model::commitEdit(s, row, column, text.toStdString(), sink);

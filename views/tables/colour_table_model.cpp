@@ -9,6 +9,7 @@
 #include "core/model/text_codec.h"
 #include "core/solver/surface_coefficient_sets.h"
 #include "materials/material_database.h"
+#include "views/tables/cell_number.h"
 
 namespace velda {
 
@@ -182,6 +183,36 @@ bool storeColourEdit(ModelStore& store, int colour, int column, const std::strin
         return true;
     default: return false;
     }
+}
+
+std::optional<Message> colourEditRefusal(int column, const std::string& text)
+{
+    CellNumberRule rule;
+    rule.emptyIsZero = true;  // as the cell takes it
+    switch (column) {
+    case ColourLambdaColumn:
+        rule.kind = CellNumberRule::Kind::Positive;
+        rule.what = "λ";
+        break;
+    case ColourTemperatureColumn: rule.what = "θ"; break;
+    case ColourCoefficientColumn:
+        rule.kind = CellNumberRule::Kind::NonNegative;
+        rule.what = "h";
+        break;
+    case ColourFactorColumn: {
+        const size_t b = text.find_first_not_of(" \t");
+        const std::string t =
+            b == std::string::npos ? std::string() : text.substr(b, text.find_last_not_of(" \t") + 1 - b);
+        if (t.empty() || t == "r" || t == "R") return std::nullopt;  // the same as h, or the rule value
+        rule.kind = CellNumberRule::Kind::Positive;
+        rule.what = "h voor f";
+        break;
+    }
+    default: return std::nullopt;
+    }
+    const CellNumber n = readCellNumber(text, rule);
+    if (n.value) return std::nullopt;
+    return n.refusal;
 }
 
 void copyColourProperties(ModelStore& store, int from, int to)

@@ -3,8 +3,11 @@
 // used colour, eight columns, the read-only rules by type and rule, and the checks that keep out
 // of the store what the model file could not save.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "core/model/messages.h"
 
 namespace velda {
 
@@ -54,6 +57,11 @@ ColourCell colourCell(const ModelStore& store, int colour, int column);
 /// rule takes nothing. "h voor f" takes an empty text (the same as h), "r" (the rule value for
 /// Rsi 0.25 m²·K/W) or a number above 0. False when refused: the store is then unchanged.
 bool storeColourEdit(ModelStore& store, int colour, int column, const std::string& utf8Text);
+
+/// Why a number typed into a λ, θ, h or "h voor f" cell is no value the column takes (no
+/// number, λ not above 0, h negative, beyond a float), with its message; nothing for a value it
+/// takes and for the other columns.
+std::optional<Message> colourEditRefusal(int column, const std::string& utf8Text);
 
 /// Copies every saved property of colour `from` onto colour `to`; `to` keeps its number and its
 /// used flag.

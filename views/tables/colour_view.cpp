@@ -160,6 +160,10 @@ void ColourView::onEndEdit(int row, int column, const QString& text, int key)
         writeCell(row, column);
         return;
     }
+    if (const auto why = colourEditRefusal(column, text.toStdString())) {
+        writeCell(row, column);
+        return refuseEdit(*why);
+    }
     const ColourEntry before = s.colours[size_t(colour)];
     if (!storeColourEdit(s, colour, column, text.toStdString())) {
         writeCell(row, column);  // refused: the stored value again

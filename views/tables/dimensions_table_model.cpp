@@ -6,8 +6,13 @@
 #include "core/model/model_store.h"
 #include "core/model/number_format.h"
 #include "reports/report_format.h"
+#include "views/tables/cell_number.h"
 
 namespace velda {
+
+namespace {
+CellNumberRule widthRule() { return {CellNumberRule::Kind::Positive, "De breedte"}; }
+}  // namespace
 
 int DimensionsTableModel::rowCount() const
 {
@@ -44,12 +49,19 @@ std::optional<std::string> DimensionsTableModel::editText(const ModelStore& stor
 bool DimensionsTableModel::commitEdit(ModelStore& store, int row, int column, const std::string& text)
 {
     if (cell(store, row, column).readOnly) return false;
-    std::string_view rest(text);
-    const std::optional<double> v = scanReal(rest);
+    // The whole text is the width: "1e" is no number, not 1.
+    const std::optional<double> v = readCellNumber(text, widthRule()).value;
     if (!v) return false;
     // The same width again (an edit left unchanged) changes nothing and must not clear the results.
     if (float(*v) == m_intervals.width(column, row - 1)) return false;
     return m_intervals.setWidth(store, column, row - 1, *v);
+}
+
+std::optional<Message> DimensionsTableModel::widthRefusal(const std::string& text)
+{
+    const CellNumber n = readCellNumber(text, widthRule());
+    if (n.value) return std::nullopt;
+    return n.refusal;
 }
 
 int DimensionsTableModel::clampRow(int row, int column) const

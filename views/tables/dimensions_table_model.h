@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/model/messages.h"
 #include "views/scene/scene_mesh.h"
 #include "views/tables/dimension_intervals.h"
 #include "views/tables/table_sheet.h"
@@ -33,6 +34,8 @@ public:
     /// an interval, the text is not a number above 0 or is the width it has, or the scaled cells
     /// would not fit.
     bool commitEdit(ModelStore& store, int row, int column, const std::string& text);
+    /// Why a typed width is no width (not wholly a number, not above 0), with its message.
+    static std::optional<Message> widthRefusal(const std::string& text);
 
     /// The row an undo or redo selects in a column: at most the column's interval count.
     int clampRow(int row, int column) const;

@@ -45,9 +45,15 @@ void DimensionsTableView::onBeginEdit(int row, int column, int)
         grid().setText(row, column, QString::fromStdString(*text));
 }
 
-void DimensionsTableView::onEndEdit(int row, int column, const QString& text, int)
+void DimensionsTableView::onEndEdit(int row, int column, const QString& text, int key)
 {
     ModelStore& s = host().store();
+    if (grid().isModified() && key != Qt::Key_Escape && !m_model.cell(s, row, column).readOnly) {
+        if (const auto why = DimensionsTableModel::widthRefusal(text.toStdString())) {
+            refreshCell(row, column);
+            return refuseEdit(*why);
+        }
+    }
     if (!grid().isModified() || !m_model.commitEdit(s, row, column, text.toStdString())) {
         refreshCell(row, column);  // a refused width shows the stored one again
         return;

@@ -28,11 +28,17 @@ TableView::TableView(TableHost& host, int gridId, TableFocus focus, QWidget* par
     connect(m_grid, &GridCtrl::beginEditRequest, this,
             [this](int, int row, int column, int action) { onBeginEdit(row, column, action); });
     connect(m_grid, &GridCtrl::endEditNotice, this, [this](int, int row, int column, const QString& text, int key) {
+        m_refusal.clear();
         onEndEdit(row, column, text, key);
         emit stateChanged();
     });
     connect(m_grid, &GridCtrl::focusNotice, this, [this](int, int row, int column) {
+        m_refusal.clear();
         onFocusCell(row, column);
+        emit stateChanged();
+    });
+    connect(m_grid, &GridCtrl::characterRefused, this, [this](int, int, int, QChar c) {
+        m_refusal = QString::fromStdString(formatMessage(MsgCellCharacterRefused, {QString(c).toStdString()}));
         emit stateChanged();
     });
     connect(&host, &TableHost::modelChanged, this, [this] {
@@ -79,6 +85,12 @@ void TableView::afterChange(int undoKind, int a, int b)
         else
             g->rebuild();
     }
+}
+
+void TableView::refuseEdit(const Message& why)
+{
+    m_refusal = QString::fromStdString(why.text);
+    m_grid->keepEditing();
 }
 
 void TableView::tellGraphView()

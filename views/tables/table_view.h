@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QWidget>
 
+#include "core/model/messages.h"
 #include "graphics/view_state.h"
 #include "views/grid/grid_ctrl.h"
 #include "views/scene/scene_mesh.h"
@@ -42,6 +43,10 @@ public:
     /// node grid and field, turns a temperature display back to materials and rebuilds the 3D view.
     void afterChange(int undoKind, int a, int b);
 
+    /// Why the last input was refused (a typed character, a value its column does not take), for
+    /// the status bar; empty once an edit ends well or the current cell moves.
+    QString refusal() const { return m_refusal; }
+
 signals:
     /// The current cell moved or an edit changed the model: status texts and commands follow.
     void stateChanged();
@@ -69,6 +74,9 @@ protected:
         Q_UNUSED(row)
         Q_UNUSED(column)
     }
+    /// Called from onEndEdit: the typed value is refused with `why`, nothing was stored, and the
+    /// editor opens again with the typed text for correction.
+    void refuseEdit(const Message& why);
     /// Whether a resize scrolls the current cell into view (the cut-object table only resizes).
     virtual bool scrollOnResize() const { return true; }
     /// Tells the 3D view that this table has the focus, rebuilds its lists and repaints it.
@@ -83,6 +91,7 @@ private:
     GridCtrl* m_grid;
     TableFocus m_focus;
     bool m_created = false;
+    QString m_refusal;
 };
 
 }  // namespace velda
