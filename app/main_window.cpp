@@ -206,6 +206,7 @@ void MainWindow::createFileActions()
     addCommand(CmdNew, QStringLiteral("&Nieuw...\tCtrl+N"), K(Qt::CTRL | Qt::Key_N), nullptr, "document-new", nullptr);
     addCommand(CmdGridPlanes, QStringLiteral("&Rastervlakken..."), {}, nullptr, nullptr, nullptr);
     addCommand(CmdGradeGrid, QStringLiteral("Raster ver&fijnen..."), {}, nullptr, nullptr, nullptr);
+    addCommand(CmdDxfUnderlay, QStringLiteral("DXF &onderlegger..."), {}, nullptr, nullptr, nullptr);
     addCommand(CmdRemoveUnusedPlanes, QStringLiteral("Ongebruikte vlakken ver&wijderen"), {}, nullptr, nullptr,
                nullptr);
     addCommand(CmdOpen, QStringLiteral("&Open...\tCtrl+O"), K(Qt::CTRL | Qt::Key_O), "open", "document-open",
@@ -437,8 +438,8 @@ void MainWindow::createMenus()
     m_exitSeparator = m_fileMenu->addSeparator();
     add(m_fileMenu, {CmdExit});
     add(menuBar()->addMenu(QStringLiteral("Be&werken")),
-        {CmdUndo, CmdRedo, 0, CmdTitle, CmdGridPlanes, CmdGradeGrid, CmdRemoveUnusedPlanes, 0, CmdLoadMaterial,
-         CmdCopyRow, CmdPasteRow, 0, CmdDragMode});
+        {CmdUndo, CmdRedo, 0, CmdTitle, CmdGridPlanes, CmdGradeGrid, CmdRemoveUnusedPlanes, CmdDxfUnderlay, 0,
+         CmdLoadMaterial, CmdCopyRow, CmdPasteRow, 0, CmdDragMode});
     add(menuBar()->addMenu(QStringLiteral("Beel&d")),
         {CmdToolbar, CmdStatusBar, 0, CmdShowGraph, CmdShowSection, CmdShowDimensions, CmdShowColours, CmdShowResults,
          CmdShowCoordinates, CmdShowRaster, CmdShowClip, CmdShowBlocks, CmdShowFlanking});

@@ -84,6 +84,7 @@ enum Command : int {
     CmdShowSection = 33550,
     CmdGradeGrid = 33551,
     CmdRemoveUnusedPlanes = 33552,
+    CmdDxfUnderlay = 33553,
     CmdShowFlanking = 33020,
     CmdReportOptions = 33021,
 };

@@ -1,6 +1,9 @@
 #include "app/section_commands.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
 #include <QMdiSubWindow>
 #include <algorithm>
 
@@ -21,6 +24,31 @@ SectionCommands::SectionCommands(MainWindow& window, AppContext& app) : QObject(
     connect(window.action(CmdShowSection), &QAction::triggered, this, [this] { m_window.showView(ViewKind::Section); });
     connect(window.action(CmdGradeGrid), &QAction::triggered, this, [this] { gradeGrid(); });
     connect(window.action(CmdRemoveUnusedPlanes), &QAction::triggered, this, [this] { removeUnusedPlanes(); });
+    connect(window.action(CmdDxfUnderlay), &QAction::triggered, this, [this] { loadDxfUnderlay(); });
+    askDxfPath = [this]() -> std::optional<QString> {
+        const QString path =
+            QFileDialog::getOpenFileName(&m_window, QStringLiteral("DXF onderlegger"), m_dxfFolder,
+                                         QStringLiteral("DXF-tekeningen (*.dxf *.DXF);;Alle bestanden (*)"));
+        if (path.isEmpty()) return std::nullopt;
+        return path;
+    };
+    askDxfUnit = [this]() -> std::optional<DxfUnit> {
+        static const std::pair<const char*, DxfUnit> kUnits[] = {
+            {"Uit de tekening ($INSUNITS; zonder: mm)", DxfUnit::FromFile},
+            {"mm", DxfUnit::Millimetre},
+            {"cm", DxfUnit::Centimetre},
+            {"dm", DxfUnit::Decimetre},
+            {"m", DxfUnit::Metre},
+            {"inch", DxfUnit::Inch},
+            {"voet", DxfUnit::Foot}};
+        QStringList items;
+        for (const auto& u : kUnits) items << QString::fromUtf8(u.first);
+        bool ok = false;
+        const QString chosen = QInputDialog::getItem(&m_window, QStringLiteral("DXF onderlegger"),
+                                                     QStringLiteral("Eenheid van de tekening:"), items, 0, false, &ok);
+        if (!ok) return std::nullopt;
+        return kUnits[std::max<qsizetype>(items.indexOf(chosen), 0)].second;
+    };
     askGrading = [this]() -> std::optional<GridGrading> {
         // The dialog speaks metres; the grading takes model units.
         const double mpu = m_app.store->grun > 0 ? m_app.store->grun : 1.0;
@@ -61,6 +89,29 @@ bool SectionCommands::gradeGrid()
     return true;
 }
 
+bool SectionCommands::loadDxfUnderlay()
+{
+    if (!m_window.document().isOpen()) return false;
+    const std::optional<QString> path = askDxfPath();
+    if (!path) return false;
+    m_dxfFolder = QFileInfo(*path).absolutePath();
+    const std::optional<DxfUnit> unit = askDxfUnit();
+    if (!unit) return false;
+    DxfReadOptions options;
+    options.unit = *unit;
+    DxfUnderlay dxf;
+    const FileResult r = readDxfUnderlay(path->toStdString(), options, dxf);
+    if (!r.ok()) {
+        m_app.sink->showResult(r);
+        return false;
+    }
+    m_window.showView(ViewKind::Section);
+    SectionView* v = view();
+    if (!v) return false;
+    v->setDxfUnderlay(std::move(dxf));
+    return true;
+}
+
 bool SectionCommands::removeUnusedPlanes()
 {
     VeldaDocument& doc = m_window.document();
@@ -94,7 +145,8 @@ void SectionCommands::viewCreated(QWidget* widget)
 void SectionCommands::update()
 {
     const bool open = m_window.document().isOpen();
-    for (Command c : {CmdShowSection, CmdGradeGrid, CmdRemoveUnusedPlanes}) m_window.action(c)->setEnabled(open);
+    for (Command c : {CmdShowSection, CmdGradeGrid, CmdRemoveUnusedPlanes, CmdDxfUnderlay})
+        m_window.action(c)->setEnabled(open);
 }
 
 void SectionCommands::bringIntoView(const HistoryEdit& edit)

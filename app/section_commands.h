@@ -2,11 +2,15 @@
 // The section editor's commands: "Tekenen" opens it beside the 3D view; its selection is followed
 // by the blocks table, and undo and redo of a drawing edit bring the editor back to it. Beside it
 // the grid commands that finish a drawn detail: "Raster verfijnen..." grades the cells,
-// "Ongebruikte vlakken verwijderen" removes the planes nothing holds; each one undo state.
+// "Ongebruikte vlakken verwijderen" removes the planes nothing holds; each one undo state. "DXF
+// onderlegger..." shows a DXF drawing of the section under the editor's drawing.
 #include <QObject>
 #include <functional>
 #include <optional>
 
+#include <QString>
+
+#include "core/drawing/dxf_underlay.h"
 #include "core/model/grid_grading.h"
 
 #include "core/model/undo_history.h"
@@ -31,6 +35,13 @@ public:
     /// Asks the grading in model units; tests replace it to answer.
     std::function<std::optional<GridGrading>()> askGrading;
 
+    /// Ask the DXF file and its unit; tests replace them to answer.
+    std::function<std::optional<QString>()> askDxfPath;
+    std::function<std::optional<DxfUnit>()> askDxfUnit;
+
+    /// "DXF onderlegger...": opens the editor and shows the drawing read, or says why it cannot
+    /// be read and changes nothing.
+    bool loadDxfUnderlay();
     /// "Raster verfijnen...": grades the grid along the axes with more than one cell and those the
     /// open section editor draws.
     bool gradeGrid();
@@ -43,6 +54,7 @@ private:
     MainWindow& m_window;
     AppContext& m_app;
     GridGrading m_lastGrading;
+    QString m_dxfFolder;
 };
 
 }  // namespace velda

@@ -1,7 +1,9 @@
 // The section editor driven with the mouse: drawing, selecting, moving, dragging an edge,
 // deleting, each one undo state, snapping and its refusals, and the saved model.
+#include <QFile>
 #include <QMdiSubWindow>
 #include <QtTest>
+#include <algorithm>
 
 #include "app/app_context.h"
 #include "app/main_window.h"
@@ -9,6 +11,7 @@
 #include "app/model_build_commands.h"
 #include "app/section_commands.h"
 #include "app/velda_application.h"
+#include "core/model/cell_grid.h"
 #include "core/model/drawn_block.h"
 #include "core/model/model_file.h"
 #include "core/model/new_colour.h"
@@ -202,6 +205,124 @@ private slots:
         QCOMPARE(int(s.nx()), 3);
         m_window->action(CmdRedo)->trigger();
         QCOMPARE(int(s.nx()), graded);
+    }
+
+    /// The shipped balcony drawn over the DXF of its section with the mouse, every corner taken
+    /// from the drawing's points, then graded: the cells paint as the shipped model's.
+    void balconyDrawnOverItsDxfPaintsTheShippedCells()
+    {
+        const ParameterSet& params = m_app->context().params;
+        ModelStore shipped(params.capacities);
+        shipped.resetModel(params);
+        QVERIFY(readModelFile(shipped, params, VELDA_SOURCE_DIR "/examples/balcony.vdt", false));
+        shipped.recomputeDerived();
+        m_window->modelBuildCommands().askNewModel = [&shipped] {
+            return NewModelSize{shipped.grun, {shipped.extents.X, shipped.extents.Y, shipped.extents.Z}};
+        };
+        m_window->action(CmdNew)->trigger();
+        ModelStore& s = store();
+        s.colours = shipped.colours;  // the colours as the colours table would make them
+        emit m_window->document().modelChanged();
+        m_window->action(CmdShowSection)->trigger();
+        m_view = qobject_cast<SectionView*>(m_window->frame(ViewKind::Section)->widget());
+        QVERIFY(m_view);
+
+        SectionCommands& c = m_window->sectionCommands();
+        c.askDxfPath = [] {
+            return std::optional<QString>(VELDA_SOURCE_DIR "/core/drawing/testdata/balcony_section.dxf");
+        };
+        c.askDxfUnit = [] { return std::optional<DxfUnit>(DxfUnit::FromFile); };
+        m_window->action(CmdDxfUnderlay)->trigger();
+        QVERIFY(m_view->hasUnderlay());
+        QVERIFY(!m_view->underlayVertices().empty());
+        m_view->zoomAll();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view->canvas()));
+        m_view->setSnapStep(0);  // only the drawing's points and the planes
+
+        m_view->setTool(SectionView::Tool::Rectangle);
+        for (int b = 0; b < shipped.blockCount; ++b) {
+            const Block& k = shipped.blocks[size_t(b)];
+            const DrawnBox want = blockBox(shipped, k);
+            m_view->setCurrentColour(k.colour);
+            const bool whole = want.lo[1] == 0 && want.hi[1] == shipped.extents.Y;
+            m_view->setDepthExtent(whole, want.lo[1] * shipped.grun, want.hi[1] * shipped.grun);
+            drag({want.lo[0], want.lo[2]}, {want.hi[0], want.hi[2]});
+            QVERIFY2(m_app->sink().recorded.empty(),
+                     m_app->sink().recorded.empty() ? "" : m_app->sink().recorded[0].c_str());
+            QCOMPARE(int(s.blockCount), b + 1);
+            QCOMPARE(box(b), (Box{want.lo[0], want.hi[0], want.lo[1], want.hi[1], want.lo[2], want.hi[2]}));
+        }
+        c.askGrading = [] { return std::optional<GridGrading>(GridGrading{100, 1.5, 0}); };
+        m_window->action(CmdGradeGrid)->trigger();
+        QVERIFY(m_app->sink().recorded.empty());
+        QVERIFY(s.nx() > 10 && s.nz() > 10);
+
+        // Colour for colour at every cell centre of either grid.
+        const CellGrid drawnCells = paintCellGrid(s), shippedCells = paintCellGrid(shipped);
+        auto colourAt = [](const ModelStore& m, const CellGrid& g, const double(&p)[3]) {
+            int ijk[3];
+            for (int a = 0; a < 3; ++a) {
+                ijk[a] = 0;
+                while (ijk[a] + 1 < m.axis(a).n && m.planeCoordinate(a, ijk[a] + 1) <= p[a]) ++ijk[a];
+            }
+            return g.at(ijk[0], ijk[1], ijk[2]);
+        };
+        auto sameAtCentres = [&](const ModelStore& from, const CellGrid& fromCells, const ModelStore& other,
+                                 const CellGrid& otherCells) {
+            for (int k = 0; k < from.nz(); ++k)
+                for (int j = 0; j < from.ny(); ++j)
+                    for (int i = 0; i < from.nx(); ++i) {
+                        const int at[3] = {i, j, k};
+                        double p[3];
+                        for (int a = 0; a < 3; ++a)
+                            p[a] = (from.planeCoordinate(a, at[a]) + from.planeCoordinate(a, at[a] + 1)) / 2.0;
+                        if (fromCells.at(i, j, k) != colourAt(other, otherCells, p)) return false;
+                    }
+            return true;
+        };
+        QVERIFY(sameAtCentres(shipped, shippedCells, s, drawnCells));
+        QVERIFY(sameAtCentres(s, drawnCells, shipped, shippedCells));
+    }
+
+    void dxfUnderlayRefusalAndOrigin()
+    {
+        SectionCommands& c = m_window->sectionCommands();
+        const QString bad = m_dir.filePath(QStringLiteral("geen.dxf"));
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Dit is geen tekening.\n");
+        f.close();
+        c.askDxfPath = [bad] { return std::optional<QString>(bad); };
+        c.askDxfUnit = [] { return std::optional<DxfUnit>(DxfUnit::FromFile); };
+        QVERIFY(!c.loadDxfUnderlay());
+        QCOMPARE(m_app->sink().recorded.size(), size_t(1));
+        QVERIFY(!m_view->hasUnderlay());
+        m_app->sink().clearRecorded();
+
+        // A drawing of a 0.4 m square in centimetres, lower left corner at (100, 50) cm.
+        const QString square = m_dir.filePath(QStringLiteral("vierkant.dxf"));
+        QFile g(square);
+        QVERIFY(g.open(QIODevice::WriteOnly));
+        g.write(
+            "0\nSECTION\n2\nENTITIES\n"
+            "0\nLINE\n8\n0\n10\n100\n20\n50\n11\n140\n21\n50\n"
+            "0\nLINE\n8\n0\n10\n140\n20\n50\n11\n140\n21\n90\n"
+            "0\nENDSEC\n0\nEOF\n");
+        g.close();
+        c.askDxfPath = [square] { return std::optional<QString>(square); };
+        c.askDxfUnit = [] { return std::optional<DxfUnit>(DxfUnit::Centimetre); };
+        QVERIFY(c.loadDxfUnderlay());
+        QVERIFY(m_app->sink().recorded.empty());
+        QVERIFY(m_view->hasUnderlay());
+        // The drawing's lower left corner comes at the origin: its corner (140, 90) cm at (400, 400) mm.
+        QVERIFY(std::any_of(m_view->underlayVertices().begin(), m_view->underlayVertices().end(),
+                            [](SectionPoint p) { return std::abs(p.u - 400) < 1e-3 && std::abs(p.v - 400) < 1e-3; }));
+        // The origin tool puts the clicked point of the drawing, (140, 50) cm, at the origin.
+        m_view->setTool(SectionView::Tool::Origin);
+        click({400 + 2 / m_view->transform().scale, 0});
+        QVERIFY(std::abs(m_view->underlayOrigin().x - 1.4) < 1e-6);
+        QVERIFY(std::abs(m_view->underlayOrigin().y - 0.5) < 1e-6);
+        QCOMPARE(m_view->tool(), SectionView::Tool::Select);
     }
 
 private:

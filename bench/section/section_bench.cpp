@@ -63,7 +63,7 @@ int main(int argc, char** argv)
     }
     const long cells = long(model.nx()) * model.ny() * model.nz();
     const QString path = dir.filePath(QStringLiteral("balcony-1M.vdt"));
-    if (!writeModelFile(model, path.toStdString()).done()) return 2;
+    if (!writeModelFile(model, path.toStdString()).ok()) return 2;
 
     VeldaApplication app(QStringLiteral(VELDA_PROGRAM_DIR));
     if (!app.ready()) return 2;

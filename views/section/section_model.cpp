@@ -108,8 +108,10 @@ SnapResult snapPoint(const ModelStore& store, const SectionPlane& plane, const S
                                          : SnapKind::None;
         }
     }
-    r.point.u = std::clamp(r.point.u, 0.0, uLength);
-    r.point.v = std::clamp(r.point.v, 0.0, vLength);
+    if (settings.withinObject) {
+        r.point.u = std::clamp(r.point.u, 0.0, uLength);
+        r.point.v = std::clamp(r.point.v, 0.0, vLength);
+    }
     return r;
 }
 

@@ -25,6 +25,12 @@ struct SectionPoint {
     double u = 0, v = 0;
 };
 
+/// A line of the underlay in the section, model units.
+struct UnderlaySegment {
+    SectionPoint a, b;
+    uint32_t rgb = 0x808080;  ///< red + 256·green + 65536·blue
+};
+
 /// A block's rectangle in the section, model units.
 struct SectionRect {
     int block = -1;  ///< list position
@@ -65,13 +71,14 @@ struct SnapResult {
 
 struct SnapSettings {
     bool enabled = true;
-    double step = 1;         ///< snap step, model units (0: none)
-    double tolerancePx = 8;  ///< reach of planes and vertices, pixels
+    double step = 1;           ///< snap step, model units (0: none)
+    double tolerancePx = 8;    ///< reach of planes and vertices, pixels
+    bool withinObject = true;  ///< the result is brought within the object's box
 };
 
 /// Snaps `p` (model units): to a vertex of `vertices` within reach, otherwise each coordinate to
 /// the nearest grid plane of its axis within reach (both: a corner), otherwise to the step.
-/// The result lies within the object's box.
+/// The result lies within the object's box when the settings ask so.
 SnapResult snapPoint(const ModelStore& store, const SectionPlane& plane, const SectionTransform& t, SectionPoint p,
                      const std::vector<SectionPoint>& vertices, const SnapSettings& settings);
 

@@ -25,6 +25,7 @@
 #include "core/model/undo_history.h"
 #include "materials/pattern_list.h"
 #include "views/scene/graph_view.h"
+#include "views/section/section_underlay.h"
 #include "views/tables/table_host.h"
 
 namespace velda {
@@ -186,14 +187,21 @@ void SectionCanvas::paintEvent(QPaintEvent*)
     p.setPen(QPen(Qt::black, 1));
     p.drawRect(box);
     // The underlay, greyed over the blocks so that it stays visible.
-    if (!m_view.m_underlay.empty()) {
-        p.setRenderHint(QPainter::Antialiasing, false);
-        QColor last;
-        for (const UnderlaySegment& g : m_view.m_underlay) {
-            QColor c(int(g.rgb & 0xFF), int((g.rgb >> 8) & 0xFF), int((g.rgb >> 16) & 0xFF));
-            c = QColor::fromHsv(c.hue(), c.saturation() / 3, std::min(c.value(), 160), 170);
-            if (c != last) p.setPen(QPen(c, 0)), last = c;
-            p.drawLine(QPointF(t.x(g.a.u), t.y(g.a.v)), QPointF(t.x(g.b.u), t.y(g.b.v)));
+    if (m_view.m_hasDxf && m_view.m_showUnderlay->isChecked()) {
+        // Each colour greyed (mixed with mid grey, opaque: blended lines are slow) in one batch;
+        // the segments come sorted by colour.
+        const auto& lines = m_view.m_underlay;
+        QVector<QLineF> batch;
+        for (size_t i = 0; i < lines.size();) {
+            const uint32_t rgb = lines[i].rgb;
+            batch.clear();
+            for (; i < lines.size() && lines[i].rgb == rgb; ++i) {
+                const UnderlaySegment& g = lines[i];
+                batch.append(QLineF(t.x(g.a.u), t.y(g.a.v), t.x(g.b.u), t.y(g.b.v)));
+            }
+            auto grey = [](uint32_t c) { return int(c & 0xFF) / 4 + 60; };
+            p.setPen(QPen(QColor(grey(rgb), grey(rgb >> 8), grey(rgb >> 16)), 0));
+            p.drawLines(batch);
         }
     }
     // The selected block, or where a drag would take it.
@@ -299,6 +307,15 @@ void SectionCanvas::mousePressEvent(QMouseEvent* e)
         update();
         return;
     }
+    if (m_view.m_tool == SectionView::Tool::Origin) {
+        // The point clicked (snapped, as a rule to one of the drawing's points) goes to the origin.
+        const double mpu = m_view.metresPerUnit();
+        const SectionPoint q = m_view.snap(m_pressRaw, !(e->modifiers() & Qt::ShiftModifier), false).point;
+        const DxfPoint o = m_view.m_dxfOrigin;
+        m_view.setUnderlayOrigin({o.x + q.u * mpu, o.y + q.v * mpu});
+        m_view.setTool(SectionView::Tool::Select);
+        return;
+    }
     // An edge of the selected block takes a drag; otherwise the block under the mouse is selected.
     const auto& rects = m_view.m_rects;
     auto selected =
@@ -375,6 +392,9 @@ void SectionCanvas::mouseMoveEvent(QMouseEvent* e)
         break;
     case Drag::None:
         m_hover = snapAt(e->position(), e->modifiers());
+        if (m_view.m_tool == SectionView::Tool::Origin)
+            m_hover = m_view.snap(m_view.m_transform.toModel(e->position().x(), e->position().y()),
+                                  !(e->modifiers() & Qt::ShiftModifier), false);
         if (m_view.m_tool == SectionView::Tool::Select) m_hover.reset();
         break;
     }
@@ -459,6 +479,16 @@ SectionView::SectionView(TableHost& host, const PatternList& patterns, QWidget* 
     }
     QAction* depth = bar->addAction(QStringLiteral("Diepte toepassen"));
     depth->setToolTip(QStringLiteral("Het geselecteerde blok krijgt de diepte van de werkbalk"));
+    bar->addSeparator();
+    m_showUnderlay = new QCheckBox(QStringLiteral("Onderlegger"), bar);
+    m_showUnderlay->setToolTip(QStringLiteral("De DXF-onderlegger tonen en ernaar vangen"));
+    m_showUnderlay->setEnabled(false);
+    bar->addWidget(m_showUnderlay);
+    m_originTool = bar->addAction(QStringLiteral("Oorsprong"));
+    m_originTool->setCheckable(true);
+    m_originTool->setEnabled(false);
+    m_originTool->setToolTip(
+        QStringLiteral("Klik een punt van de onderlegger: dat punt komt in de oorsprong van het model"));
 
     m_canvas = new SectionCanvas(*this);
     auto* layout = new QVBoxLayout(this);
@@ -479,6 +509,8 @@ SectionView::SectionView(TableHost& host, const PatternList& patterns, QWidget* 
     });
     connect(m_selectTool, &QAction::triggered, this, [this] { setTool(Tool::Select); });
     connect(m_rectangleTool, &QAction::triggered, this, [this] { setTool(Tool::Rectangle); });
+    connect(m_originTool, &QAction::triggered, this, [this] { setTool(Tool::Origin); });
+    connect(m_showUnderlay, &QCheckBox::toggled, m_canvas, [this] { m_canvas->update(); });
     connect(del, &QAction::triggered, this, [this] { deleteSelected(); });
     connect(depth, &QAction::triggered, this, [this] { applyDepthToSelected(); });
     connect(m_wholeDepth, &QCheckBox::toggled, this, [this](bool whole) {
@@ -512,7 +544,8 @@ void SectionView::setTool(Tool tool)
     m_tool = tool;
     m_selectTool->setChecked(tool == Tool::Select);
     m_rectangleTool->setChecked(tool == Tool::Rectangle);
-    m_canvas->setCursor(tool == Tool::Rectangle ? Qt::CrossCursor : Qt::ArrowCursor);
+    m_originTool->setChecked(tool == Tool::Origin);
+    m_canvas->setCursor(tool == Tool::Select ? Qt::ArrowCursor : Qt::CrossCursor);
 }
 
 int SectionView::currentColour() const { return m_colour->count() ? m_colour->currentData().toInt() : -1; }
@@ -600,13 +633,16 @@ void SectionView::refresh()
     m_canvas->update();
 }
 
-SnapResult SectionView::snap(SectionPoint p, bool enabled) const
+SnapResult SectionView::snap(SectionPoint p, bool enabled, bool withinObject) const
 {
     SnapSettings settings;
     settings.enabled = enabled;
     settings.step = snapStep() / metresPerUnit();
     settings.tolerancePx = kReachPx;
-    return snapPoint(m_host.store(), m_plane, m_transform, p, m_underlayVertices, settings);
+    settings.withinObject = withinObject;
+    static const std::vector<SectionPoint> none;
+    const bool shown = m_hasDxf && m_showUnderlay->isChecked();
+    return snapPoint(m_host.store(), m_plane, m_transform, p, shown ? m_underlayVertices : none, settings);
 }
 
 void SectionView::setCursorPoint(const SectionPoint* p)
@@ -728,10 +764,37 @@ bool SectionView::applyDepthToSelected()
     return true;
 }
 
-void SectionView::setUnderlay(std::vector<UnderlaySegment> segments, std::vector<SectionPoint> vertices)
+void SectionView::setDxfUnderlay(DxfUnderlay dxf)
 {
-    m_underlay = std::move(segments);
-    m_underlayVertices = std::move(vertices);
+    m_dxf = std::move(dxf);
+    m_hasDxf = true;
+    m_dxfOrigin = m_dxf.min;
+    m_showUnderlay->setChecked(true);
+    placeDxf();
+}
+
+void SectionView::clearUnderlay()
+{
+    m_dxf = {};
+    m_hasDxf = false;
+    placeDxf();
+}
+
+void SectionView::setUnderlayOrigin(DxfPoint origin)
+{
+    m_dxfOrigin = origin;
+    placeDxf();
+}
+
+void SectionView::placeDxf()
+{
+    PlacedUnderlay placed;
+    if (m_hasDxf) placed = placeUnderlay(m_dxf, m_dxfOrigin, metresPerUnit());
+    m_underlay = std::move(placed.segments);
+    m_underlayVertices = std::move(placed.vertices);
+    m_originTool->setEnabled(m_hasDxf);
+    m_showUnderlay->setEnabled(m_hasDxf);
+    if (!m_hasDxf && m_tool == Tool::Origin) setTool(Tool::Select);
     m_canvas->update();
 }
 

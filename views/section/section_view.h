@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/drawing/dxf_underlay.h"
 #include "views/section/section_model.h"
 
 class QAction;
@@ -22,16 +23,11 @@ class PatternList;
 class SectionCanvas;
 class TableHost;
 
-/// A line of the underlay, model units of the section.
-struct UnderlaySegment {
-    SectionPoint a, b;
-    uint32_t rgb = 0x808080;  ///< red + 256·green + 65536·blue
-};
-
 class SectionView : public QWidget {
     Q_OBJECT
 public:
-    enum class Tool { Select, Rectangle };
+    /// Origin: a click puts that point of the underlay at the model's origin.
+    enum class Tool { Select, Rectangle, Origin };
 
     SectionView(TableHost& host, const PatternList& patterns, QWidget* parent = nullptr);
 
@@ -58,9 +54,17 @@ public:
     /// Shows the whole object.
     void zoomAll();
 
-    /// The underlay's lines and snap points, model units of the section; empty: none.
-    void setUnderlay(std::vector<UnderlaySegment> segments, std::vector<SectionPoint> vertices);
+    /// Shows a DXF drawing greyed over the section, its lower left corner at the model's origin,
+    /// and snaps to its points; replaces the one shown before.
+    void setDxfUnderlay(DxfUnderlay dxf);
+    void clearUnderlay();
+    bool hasUnderlay() const { return m_hasDxf; }
+    /// The drawing's point (metres) at the model's origin.
+    DxfPoint underlayOrigin() const { return m_dxfOrigin; }
+    void setUnderlayOrigin(DxfPoint origin);
+    /// The underlay's lines and snap points, model units of the section.
     const std::vector<UnderlaySegment>& underlay() const { return m_underlay; }
+    const std::vector<SectionPoint>& underlayVertices() const { return m_underlayVertices; }
 
     /// The canvas that draws and takes the mouse, and its transform (tests aim at model points).
     QWidget* canvas() const;
@@ -92,7 +96,8 @@ private:
     bool addRectangle(SectionPoint a, SectionPoint b);
     bool reshapeSelected(double u0, double u1, double v0, double v1);
     double metresPerUnit() const;
-    SnapResult snap(SectionPoint p, bool enabled) const;
+    /// Snaps a point of the section; `withinObject` keeps it within the object's box.
+    SnapResult snap(SectionPoint p, bool enabled, bool withinObject = true) const;
     void setCursorPoint(const SectionPoint* p);
 
     TableHost& m_host;
@@ -103,6 +108,10 @@ private:
     SectionTransform m_transform;
     bool m_userView = false;  ///< zoomed or panned by the user: a resize keeps the view
     std::vector<SectionRect> m_rects;
+    void placeDxf();
+    DxfUnderlay m_dxf;
+    bool m_hasDxf = false;
+    DxfPoint m_dxfOrigin;
     std::vector<UnderlaySegment> m_underlay;
     std::vector<SectionPoint> m_underlayVertices;
     QString m_status;
@@ -113,6 +122,8 @@ private:
     QComboBox* m_colour = nullptr;
     QAction* m_selectTool = nullptr;
     QAction* m_rectangleTool = nullptr;
+    QAction* m_originTool = nullptr;
+    QCheckBox* m_showUnderlay = nullptr;
     QDoubleSpinBox* m_step = nullptr;
     QCheckBox* m_wholeDepth = nullptr;
     QDoubleSpinBox* m_depthFrom = nullptr;
