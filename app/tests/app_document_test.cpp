@@ -265,7 +265,10 @@ private slots:
         QVERIFY(m_window->openPath(p));
         ModelStore& s = *m_app->context().store;
         QString windowTitle;
-        m_window->onCalculationWindow = [&windowTitle](SolveProgressDialog& d) { windowTitle = d.windowTitle(); };
+        m_window->onCalculationWindow = [&windowTitle](SolveProgressDialog& d) {
+            guitest::capCalculationWindow(d);
+            windowTitle = d.windowTitle();
+        };
         m_window->action(CmdSolve)->trigger();
         QCOMPARE(windowTitle, QStringLiteral("VELDA - Berekening [solve.vdt]"));
         QVERIFY(s.fieldPresent);

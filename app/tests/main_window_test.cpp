@@ -119,6 +119,7 @@ private slots:
         s.settings = CalculationSettings{};
         bool ended = false;
         m_window->onCalculationWindow = [&ended](SolveProgressDialog& d) {
+            guitest::capCalculationWindow(d);
             QObject::connect(&d, &SolveProgressDialog::calculationEnded, &d, [&ended] { ended = true; });
         };
         m_window->action(CmdSolve)->trigger();
@@ -160,7 +161,7 @@ private slots:
     void statusTipsLeaveThePanesInPlace()
     {
         QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("tips.vdt")), 6, 3, 2)));
-        m_window->onCalculationWindow = [](SolveProgressDialog&) {};
+        m_window->onCalculationWindow = guitest::capCalculationWindow;
         m_window->action(CmdSolve)->trigger();
         GraphView* g = m_window->graphView();
         QCOMPARE(int(g->displayMode()), int(DisplayMode::Temperatures));
@@ -430,7 +431,7 @@ private slots:
     void readoutFollowsTheActiveChildWindow()
     {
         QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("active.vdt")), 6, 3, 2)));
-        m_window->onCalculationWindow = [](SolveProgressDialog&) {};
+        m_window->onCalculationWindow = guitest::capCalculationWindow;
         m_window->action(CmdSolve)->trigger();
         GraphView* g = m_window->graphView();
         QVERIFY(g->isActiveView);
