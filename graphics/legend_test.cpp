@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "core/model/colour_palette.h"
@@ -109,6 +110,8 @@ struct ScaleCase {
     int boxes;
     std::vector<std::string> firstLabels;
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.tmin << " to " << c.tmax << " by " << c.tin1; }
 
 class TemperatureLegend : public testing::TestWithParam<ScaleCase> {};
 

@@ -3,6 +3,8 @@
 // (picture_regression/), with NAME.diff.png beside a picture that failed. Run with
 // VELDA_REGENERATE_IMAGES=1 to rewrite the expected files on purpose.
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +32,8 @@ struct ImageCase {
     const char* model;  ///< in examples/
     const char* options;
 };
+
+void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
 
 class PictureRegression : public testing::TestWithParam<ImageCase> {
 protected:
@@ -206,6 +210,8 @@ struct RefusalCase {
     const char* options;
     int exitCode;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << '"' << c.options << "\" exits " << c.exitCode; }
 
 class PictureRefusal : public testing::TestWithParam<RefusalCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "graphics/thick_line.h"
 
 namespace velda {
@@ -64,6 +66,11 @@ struct LineCase {
     int width;
     Pixels pixels;
 };
+
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << "(" << c.x1 << ", " << c.y1 << ")-(" << c.x2 << ", " << c.y2 << ") width " << c.width;
+}
 
 class ThickLine : public testing::TestWithParam<LineCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "core/model/model_store.h"
 #include "core/model/test_support.h"
 
@@ -63,6 +65,11 @@ struct FieldCase {
     int value;
     const char* message;  ///< empty: accepted
 };
+
+void PrintTo(const FieldCase& c, std::ostream* os)
+{
+    *os << "field " << int(c.field) << " = " << c.value << (*c.message ? ", refused" : ", accepted");
+}
 
 class BlockFieldTest : public BlockEditsTest, public ::testing::WithParamInterface<FieldCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "core/model/cell_grid.h"
 #include "core/model/model_store.h"
@@ -65,6 +66,8 @@ struct RefusedInsert {
     double coordinate;
     const char* message;
 };
+
+void PrintTo(const RefusedInsert& c, std::ostream* os) { *os << "at " << c.coordinate; }
 
 class RefusedInsertTest : public GridPlanesTest, public ::testing::WithParamInterface<RefusedInsert> {};
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "core/solver/solver_test_support.h"
 
 namespace velda::test {
@@ -14,6 +16,8 @@ struct ReadinessCase {
     bool secondUsed;
     const char* reasonPart;  ///< empty: the model can be calculated
 };
+
+void PrintTo(const ReadinessCase& c, std::ostream* os) { *os << c.name; }
 
 class CalculationReadiness : public ::testing::TestWithParam<ReadinessCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 namespace velda {
@@ -13,6 +14,8 @@ struct EnvironmentCase {
     const char* value;
     int threads;  ///< 0: no count
 };
+
+void PrintTo(const EnvironmentCase& c, std::ostream* os) { *os << '"' << c.value << "\" -> " << c.threads; }
 
 class ThreadsFromEnvironment : public ::testing::TestWithParam<EnvironmentCase> {};
 

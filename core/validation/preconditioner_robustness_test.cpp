@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,8 @@ struct AgreementCase {
     /// The case's own quantities from a solved store (the ISO cases'); none for the others.
     std::function<std::vector<double>(const ModelStore&)> quantities = {};
 };
+
+void PrintTo(const AgreementCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<AgreementCase> agreementCases()
 {

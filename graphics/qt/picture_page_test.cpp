@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace velda {
 namespace {
 
@@ -10,6 +12,8 @@ struct PageCase {
     int width, height;
     PicturePageSizes expected;
 };
+
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 
 class PicturePage : public ::testing::TestWithParam<PageCase> {};
 

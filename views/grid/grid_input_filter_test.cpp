@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace velda;
 
 namespace {
@@ -20,6 +22,11 @@ struct Typed {
     const char* keys;
     const char* result;
 };
+
+void PrintTo(const Typed& t, std::ostream* os)
+{
+    *os << "kind " << int(t.kind) << ", \"" << t.keys << "\" -> \"" << t.result << '"';
+}
 
 class TypedSequence : public testing::TestWithParam<Typed> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "core/model/model_store.h"
 #include "graphics/test_models.h"
 #include "materials/material_database.h"
@@ -78,6 +80,11 @@ struct Edit {
     bool stored;
     float lamb, temp, hglo;  ///< colours 1 (λ) and 3 (θ, h) afterwards
 };
+
+void PrintTo(const Edit& e, std::ostream* os)
+{
+    *os << "colour " << e.colour << " column " << e.column << " \"" << e.text << '"';
+}
 
 class ColourEdits : public ColourTableModel, public testing::WithParamInterface<Edit> {};
 

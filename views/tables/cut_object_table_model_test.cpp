@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "core/model/model_store.h"
 #include "graphics/test_models.h"
 
@@ -41,6 +43,8 @@ struct CutCase {
     int ymin, ymax;
     int otherRow;
 };
+
+void PrintTo(const CutCase& c, std::ostream* os) { *os << "row " << c.row << " \"" << c.text << '"'; }
 
 class CutEdit : public CutObjectTableTest, public ::testing::WithParamInterface<CutCase> {};
 
