@@ -31,6 +31,11 @@ private slots:
     {
         guitest::isolateSettings();
         QVERIFY(m_dir.isValid());
+        // The shipped example's quantities, which the other functions compare with: each function
+        // also runs alone (a CTest entry of its own).
+        init();
+        shippedQuantities();
+        cleanup();
     }
 
     void init()
