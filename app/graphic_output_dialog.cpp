@@ -681,18 +681,23 @@ FileResult GraphicOutputDialog::printPicture(QPagedPaintDevice& device, bool gre
 
 void GraphicOutputDialog::print()
 {
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter& printer = m_services.printerSetup.printer();
     printer.setDocName(QStringLiteral("VELDA - Grafische Uitvoer"));
-    if (!m_services.askPrint(printer, this,
-                             [](QPrintDialog& d) { d.setOption(QAbstractPrintDialog::PrintToFile, true); }))
-        return;
-    const bool grey = printer.colorMode() == QPrinter::GrayScale;
-    const QString target = printer.outputFileName();
-    // Printing to a file goes through a temporary file, so a failure keeps the old one.
-    const FileResult printed =
-        target.isEmpty()
-            ? printPicture(printer, grey)
-            : printToFileAtomically(printer, target, [&](QPagedPaintDevice& d) { return printPicture(d, grey); });
+    FileResult printed;
+    {
+        // A picture is printed across the page, whatever the set-up's orientation for text.
+        LandscapeForPicture landscape(printer);
+        if (!m_services.askPrint(printer, this,
+                                 [](QPrintDialog& d) { d.setOption(QAbstractPrintDialog::PrintToFile, true); }))
+            return;
+        const bool grey = printer.colorMode() == QPrinter::GrayScale;
+        const QString target = printer.outputFileName();
+        // Printing to a file goes through a temporary file, so a failure keeps the old one.
+        printed = target.isEmpty() ? printPicture(printer, grey)
+                                   : printToFileAtomically(printer, target,
+                                                           [&](QPagedPaintDevice& d) { return printPicture(d, grey); });
+    }
+    m_services.printerSetup.save();  // the printer and paper chosen in the dialog stay the set-up
     if (!printed.ok() && m_outcome == 6) return failBitmap();
     showPrintFailure(*m_app.sink, printed);
     redraw();
@@ -709,8 +714,12 @@ void GraphicOutputDialog::exportPdf()
     });
     if (!path || path->isEmpty()) return;
     m_services.lastFolder = QFileInfo(*path).absolutePath();
-    const FileResult written = writePdfAtomically(*path, QStringLiteral("VELDA - Grafische Uitvoer"),
-                                                  [this](QPagedPaintDevice& d) { return printPicture(d, false); });
+    // The set-up's paper across, at 300 dots per inch.
+    QPageLayout layout = m_services.printerSetup.pageLayout();
+    layout.setOrientation(QPageLayout::Landscape);
+    const FileResult written = writePdfAtomically(
+        *path, QStringLiteral("VELDA - Grafische Uitvoer"),
+        [this](QPagedPaintDevice& d) { return printPicture(d, false); }, layout, kPicturePdfDpi);
     if (!written.ok() && m_outcome == 6) return failBitmap();
     showPrintFailure(*m_app.sink, written);
     redraw();

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/picture_view.h"
+#include "app/printer_setup.h"
 #include "core/model/cut_box.h"
 #include "graphics/bitmap_export.h"
 #include "graphics/pattern_list_source.h"
@@ -46,6 +47,8 @@ struct OutputWindowServices {
     std::function<void(QDialog&)> dialogAnswer;
     /// Tests answer the print dialog by setting up the printer (a PDF file); false cancels.
     std::function<bool(QPrinter&)> printAnswer;
+    /// The program's printer set-up, which every print starts from.
+    PrinterSetup printerSetup;
 
     int execDialog(QDialog& d);
     /// The path to save to: the test's answer, or else `ask`'s with the proposed path (an empty

@@ -224,11 +224,7 @@ void MainWindow::createFileActions()
                        "open-previous", "go-previous", nullptr),
             &QAction::triggered, this, [this] { openNeighbour(false); });
     connect(addCommand(CmdPrinterSetup, QStringLiteral("&Printerinstelling..."), {}, nullptr, nullptr, nullptr),
-            &QAction::triggered, this, [this] {
-                static QPrinter printer;
-                QPageSetupDialog d(&printer, this);
-                d.exec();
-            });
+            &QAction::triggered, this, [this] { printerSetup(); });
     connect(addCommand(CmdExit, QStringLiteral("A&fsluiten"), {}, nullptr, nullptr, nullptr), &QAction::triggered, this,
             &QWidget::close);
 }
@@ -843,6 +839,15 @@ void MainWindow::zoomNumbers()
     d.target(target);
     g->setViewNumbers(d.azimuth(), d.altitude(), d.viewAngle(), target);
     updateCommands();
+}
+
+void MainWindow::printerSetup()
+{
+    // The one set-up that both output windows print with and that the PDF exports take.
+    PrinterSetup& setup = m_output->services().printerSetup;
+    QPageSetupDialog d(&setup.printer(), this);
+    if (onPageSetup) onPageSetup(d);
+    if ((onPageSetup ? d.result() : d.exec()) == QDialog::Accepted) setup.save();
 }
 
 void MainWindow::temperatureRange()

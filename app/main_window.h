@@ -131,6 +131,8 @@ public:
     std::function<std::optional<QString>(const QString&)> openPathAnswer;
     /// Called with the progress window before it runs (tests press Escape through it).
     std::function<void(SolveProgressDialog&)> onCalculationWindow;
+    /// Tests answer the page set-up dialog of "Printerinstelling..." (then accept or reject it).
+    std::function<void(QDialog&)> onPageSetup;
     /// The title dialog as Undo and Redo of a title change open it; tests answer it.
     std::function<void(QDialog&)> onTitleDialog;
 
@@ -145,6 +147,7 @@ public slots:
     void solve();
     void zoomNumbers();
     void temperatureRange();
+    void printerSetup();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

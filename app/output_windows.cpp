@@ -11,7 +11,7 @@
 namespace velda {
 
 OutputWindows::OutputWindows(AppContext& app, VeldaDocument& document, QMainWindow& mainWindow)
-    : QObject(&mainWindow), m_app(app), m_main(mainWindow), m_services{app, document, {}, {}, {}, {}}
+    : QObject(&mainWindow), m_app(app), m_main(mainWindow), m_services{app, document, {}, {}, {}, {}, {}}
 {
     // The save dialogs start in the folder of the model last opened or saved under a new name.
     auto follow = [this, &document] {

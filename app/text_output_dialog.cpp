@@ -296,7 +296,7 @@ FileResult TextOutputDialog::printOn(QPagedPaintDevice& device)
 
 void TextOutputDialog::print()
 {
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter& printer = m_services.printerSetup.printer();
     printer.setDocName(QStringLiteral("VELDA - Tekstuitvoer"));
     if (!m_services.askPrint(printer, this, [](QPrintDialog& d) {
             d.setOption(QAbstractPrintDialog::PrintSelection, false);
@@ -307,6 +307,7 @@ void TextOutputDialog::print()
     const FileResult printed =
         target.isEmpty() ? printOn(printer)
                          : printToFileAtomically(printer, target, [this](QPagedPaintDevice& d) { return printOn(d); });
+    m_services.printerSetup.save();  // the printer and paper chosen in the dialog stay the set-up
     showPrintFailure(*m_services.app.sink, printed);
 }
 
@@ -320,8 +321,9 @@ void TextOutputDialog::exportPdf()
     });
     if (!path || path->isEmpty()) return;
     m_services.lastFolder = QFileInfo(*path).absolutePath();
-    const FileResult written = writePdfAtomically(*path, QStringLiteral("VELDA - Tekstuitvoer"),
-                                                  [this](QPagedPaintDevice& d) { return printOn(d); });
+    const FileResult written = writePdfAtomically(
+        *path, QStringLiteral("VELDA - Tekstuitvoer"), [this](QPagedPaintDevice& d) { return printOn(d); },
+        m_services.printerSetup.pageLayout());
     showPrintFailure(*m_services.app.sink, written);
 }
 

@@ -217,12 +217,15 @@ int runPicture(CliEnvironment& env, const std::vector<std::string>& args)
     const PictureSources sources(store, faces, scale, &patternSource, stream.get());
     if (isPdfPath(o.output)) {
 #ifdef VELDA_HAVE_QT_TEXT
-        // The picture as the graphical output window prints it, on an A4 page.
+        // The picture as the graphical output window exports it, across an A4 page.
+        QPageLayout layout = defaultPdfLayout();
+        layout.setOrientation(QPageLayout::Landscape);
         const FileResult written = writePdfAtomically(
             QString::fromStdString(o.output), QStringLiteral("VELDA - Grafische Uitvoer"),
             [&](QPagedPaintDevice& device) {
                 return picturePageOutcome(printPicturePage(device, sources, settings, section, camera));
-            });
+            },
+            layout, kPicturePdfDpi);
         if (!written.ok()) throw RefusedError(written.text());
         return 0;
 #else

@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QtTest>
 #include <atomic>
@@ -70,6 +71,18 @@ int differingPixels(const QImage& a, const QImage& b, QPoint* first)
                 if (n++ == 0 && first) *first = QPoint(i, j);
             }
     return n;
+}
+
+}  // namespace
+
+namespace {
+
+QByteArray runTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return p.readAllStandardOutput();
 }
 
 }  // namespace
@@ -597,6 +610,22 @@ private slots:
                 }
             QVERIFY(red > 5);
             QVERIFY(blue > 5);
+            // Across the page, at least 300 dpi, without the loss of JPEG.
+            const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {pdf}));
+            const QRegularExpressionMatch size =
+                QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(info);
+            QVERIFY2(size.hasMatch(), qPrintable(info));
+            QVERIFY2(size.captured(1).toDouble() > size.captured(2).toDouble(), qPrintable(info));
+            const QStringList images =
+                QString::fromUtf8(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}))
+                    .split(u'\n', Qt::SkipEmptyParts)
+                    .mid(2);
+            QCOMPARE(images.size(), 1);
+            const QStringList f = images[0].simplified().split(u' ');
+            // page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
+            QVERIFY2(f.size() > 13, qPrintable(images[0]));
+            QVERIFY2(f[8] != QStringLiteral("jpeg"), qPrintable(images[0]));
+            QVERIFY2(f[12].toInt() >= 300, qPrintable(images[0]));
         }
     }
 

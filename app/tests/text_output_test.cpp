@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "app/message_box_sink.h"
 #include "app/number_form_dialog.h"
 #include "app/output_windows.h"
+#include "app/printer_setup.h"
 #include "app/text_output_dialog.h"
 #include "app/velda_application.h"
 #include "app_fixture.h"
@@ -272,6 +274,55 @@ private slots:
         }
         // No temporary files are left beside them.
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral(".*.pdf.*")}, QDir::Hidden | QDir::Files), QStringList());
+    }
+
+    void printerSetupIsTheOneEveryPrintAndExportUses()
+    {
+        QVERIFY(m_window->openPath(m_model));
+        // "Printerinstelling...": A5, landscape.
+        m_window->onPageSetup = [](QDialog& d) {
+            QPrinter* p = static_cast<QPageSetupDialog&>(d).printer();
+            d.reject();  // the dialog's own fields stay out of it; the test sets the printer
+            p->setPageSize(QPageSize(QPageSize::A5));
+            p->setPageOrientation(QPageLayout::Landscape);
+            d.setResult(QDialog::Accepted);
+        };
+        m_window->action(CmdPrinterSetup)->trigger();
+        m_window->onPageSetup = nullptr;
+        auto& services = m_window->outputWindows().services();
+        const QString printed = m_dir.filePath(QStringLiteral("setup-printed.pdf"));
+        const QString exported = m_dir.filePath(QStringLiteral("setup-exported.pdf"));
+        QPageSize::PageSizeId seen = QPageSize::A4;
+        QPageLayout::Orientation seenOrientation = QPageLayout::Portrait;
+        services.printAnswer = [&](QPrinter& p) {
+            seen = p.pageLayout().pageSize().id();
+            seenOrientation = p.pageLayout().orientation();
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(printed);
+            return true;
+        };
+        services.savePathAnswer = [&](const QString&) { return std::optional<QString>(exported); };
+        withWindow([](T& d) {
+            trigger(d, T::Print);
+            trigger(d, T::ExportPdf);
+        });
+        services.printAnswer = nullptr;
+        services.savePathAnswer = nullptr;
+        QCOMPARE(int(seen), int(QPageSize::A5));
+        QCOMPARE(int(seenOrientation), int(QPageLayout::Landscape));
+        for (const QString& pdf : {printed, exported}) {
+            const QString info = QString::fromUtf8(runProgram(QStringLiteral("pdfinfo"), {pdf}));
+            QVERIFY2(info.contains(QStringLiteral("(A5)")), qPrintable(info));
+        }
+        // The print to a file is no part of the set-up; the set-up is kept for the next run.
+        QVERIFY(services.printerSetup.printer().outputFileName().isEmpty());
+        PrinterSetup next;
+        QCOMPARE(int(next.pageLayout().pageSize().id()), int(QPageSize::A5));
+        QCOMPARE(int(next.pageLayout().orientation()), int(QPageLayout::Landscape));
+        // Back to A4 portrait for the other tests of this run.
+        services.printerSetup.printer().setPageSize(QPageSize(QPageSize::A4));
+        services.printerSetup.printer().setPageOrientation(QPageLayout::Portrait);
+        services.printerSetup.save();
     }
 
 private:

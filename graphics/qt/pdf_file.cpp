@@ -21,8 +21,15 @@ FileResult saveFailed(const QString& path, const QFileDevice& file, int errnoVal
 }
 }  // namespace
 
+QPageLayout defaultPdfLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                       QPageLayout::Millimeter);
+}
+
 FileResult writePdfAtomically(const QString& path, const QString& title,
-                              const std::function<FileResult(QPagedPaintDevice&)>& draw)
+                              const std::function<FileResult(QPagedPaintDevice&)>& draw, const QPageLayout& layout,
+                              int dpi)
 {
     QSaveFile file(path);
     errno = 0;
@@ -32,9 +39,8 @@ FileResult writePdfAtomically(const QString& path, const QString& title,
         QPdfWriter writer(&file);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("VELDA"));
-        writer.setResolution(600);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                                         QPageLayout::Millimeter));
+        writer.setResolution(dpi);
+        writer.setPageLayout(layout);
         drawn = draw(writer);
     }  // the writer finishes the document when it goes
     if (!drawn.ok()) {

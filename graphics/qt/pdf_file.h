@@ -1,6 +1,7 @@
 #pragma once
 // PDF documents written through QPdfWriter into a temporary file beside the target, renamed into
 // place only when every page was drawn, so a failed export never destroys an older file.
+#include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QString>
 #include <functional>
@@ -9,10 +10,15 @@
 
 namespace velda {
 
-/// A4 portrait at 600 dots per inch, titled `title`; `draw` paints the pages (newPage between
-/// them) and returns what went wrong, which comes back as it is. A file that cannot be written
-/// gives message 1004 ("Opslaan bestand %s mislukt") with the reason.
+/// A4 portrait with margins of 10 mm.
+QPageLayout defaultPdfLayout();
+
+/// Pages of `layout` (A4 portrait unless given) at `dpi` dots per inch, titled `title`; `draw`
+/// paints the pages (newPage between them) and returns what went wrong, which comes back as it
+/// is. A file that cannot be written gives message 1004 ("Opslaan bestand %s mislukt") with the
+/// reason.
 FileResult writePdfAtomically(const QString& path, const QString& title,
-                              const std::function<FileResult(QPagedPaintDevice&)>& draw);
+                              const std::function<FileResult(QPagedPaintDevice&)>& draw,
+                              const QPageLayout& layout = defaultPdfLayout(), int dpi = 600);
 
 }  // namespace velda

@@ -10,14 +10,18 @@
 
 namespace velda {
 
-PicturePageSizes picturePageSizes(int width, int height)
+PicturePageSizes picturePageSizes(int width, int height, int dpi)
 {
     PicturePageSizes s;
     s.pageWidth = width / 16 * 16;
     s.pageHeight = height / 16 * 16;
     s.pictureWidth = s.pageWidth;
     s.pictureHeight = s.pageHeight;
-    while (s.pictureWidth > 2000 || s.pictureHeight > 2000) s.pictureWidth /= 2, s.pictureHeight /= 2;
+    s.pictureDpi = dpi;
+    // Finer than a printer's dots shows nothing more; the pixel count bounds the memory (three
+    // copies of 3 bytes a pixel while the page is made).
+    while (s.pictureDpi > 600 || double(s.pictureWidth) * s.pictureHeight > 48e6)
+        s.pictureWidth /= 2, s.pictureHeight /= 2, s.pictureDpi /= 2;
     return s;
 }
 
@@ -35,13 +39,14 @@ PicturePageResult printPicturePage(QPagedPaintDevice& device, const PictureSourc
                                    const PictureSettings& settings, SectionView& section, ViewCamera& camera)
 {
     const QRect area = device.pageLayout().paintRectPixels(device.logicalDpiX());
-    const PicturePageSizes s = picturePageSizes(area.width(), area.height());
+    const PicturePageSizes s = picturePageSizes(area.width(), area.height(), device.logicalDpiX());
     if (s.pictureWidth < 1 || s.pictureHeight < 1) return PicturePageResult::DeviceFailed;
     QtTextRenderer text;
     BitmapSettings size;
     size.width = s.pictureWidth;
     size.height = s.pictureHeight;
-    size.fontPoints = 12;
+    // 12 points on the paper: the surface counts points at 96 pixels per inch.
+    size.fontPoints = 12 * s.pictureDpi / 96;
     QImage image;
     {
         std::optional<CaptureImage> capture = renderToBitmap(sources, settings, section, camera, size, &text);
@@ -60,6 +65,8 @@ PicturePageResult printPicturePage(QPagedPaintDevice& device, const PictureSourc
     }
     QPainter p;
     if (!p.begin(&device)) return PicturePageResult::DeviceFailed;
+    // Lines and labels: a PDF keeps the image without loss (Flate rather than JPEG).
+    p.setRenderHint(QPainter::LosslessImageRendering);
     p.drawImage(QRect(0, 0, s.pageWidth, s.pageHeight), image);
     return p.end() ? PicturePageResult::Printed : PicturePageResult::DeviceFailed;
 }

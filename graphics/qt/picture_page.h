@@ -1,6 +1,7 @@
 #pragma once
-// The picture of the graphical output on a printed page: drawn off screen at a size of at most
-// 2000 pixels a side with its legend in 12 points, then stretched over the printable area.
+// The picture of the graphical output on a printed page: drawn off screen at the device's
+// resolution (at most 600 dots per inch, and at most 48 million pixels) with its legend in 12
+// points, then put on the printable area as an image that a PDF keeps without loss.
 #include <QPagedPaintDevice>
 #include <QString>
 
@@ -10,13 +11,17 @@
 
 namespace velda {
 
+/// The resolution of a picture exported as PDF, dots per inch.
+constexpr int kPicturePdfDpi = 300;
+
 struct PicturePageSizes {
     int pageWidth = 0, pageHeight = 0;        ///< the printable area rounded down to multiples of 16
-    int pictureWidth = 0, pictureHeight = 0;  ///< halved together until neither side exceeds 2000
+    int pictureWidth = 0, pictureHeight = 0;  ///< halved together while finer than 600 dpi or above 48 M pixels
+    double pictureDpi = 0;                    ///< the picture's pixels per inch on the page
 };
 
-/// The sizes for a printable area of `width` × `height` device pixels.
-PicturePageSizes picturePageSizes(int width, int height);
+/// The sizes for a printable area of `width` × `height` device pixels at `dpi` pixels per inch.
+PicturePageSizes picturePageSizes(int width, int height, int dpi);
 
 enum class PicturePageResult { Printed, TooLarge, DeviceFailed };
 
