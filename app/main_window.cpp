@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
+#include <QUrl>
 
 #include "app/app_context.h"
 #include "app/camera_numbers_dialog.h"
@@ -37,6 +39,7 @@
 #include "app/title_dialog.h"
 #include "app/window_action.h"
 #include "core/model/parameter_file.h"
+#include "core/model/program_folder.h"
 #include "core/solver/solve_driver.h"
 #include "core/solver/thread_choice.h"
 #include "views/scene/graph_view.h"
@@ -198,6 +201,7 @@ void MainWindow::createActions()
     createGraphActions();
     createOutputActions();
     createWindowActions();
+    createHelpActions();
 }
 
 void MainWindow::createFileActions()
@@ -403,6 +407,24 @@ void MainWindow::createWindowActions()
     });
 }
 
+/// The user guide, opened in the desktop's web browser.
+void MainWindow::createHelpActions()
+{
+    addCommand(CmdHelpGuide, QStringLiteral("&Handleiding\tF1"), QKeySequence(Qt::Key_F1), nullptr, "help-contents",
+               &MainWindow::openGuide);
+}
+
+void MainWindow::openGuide()
+{
+    const std::string path = guideFile(m_app.programFolder);
+    if (!QFileInfo::exists(QString::fromStdString(path))) {
+        m_app.sink->showMessage(MsgGuideNotFound, {path});
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))))
+        m_app.sink->showMessage(MsgGuideNotOpened, {path});
+}
+
 void MainWindow::createMenus()
 {
     auto add = [this](QMenu* m, std::initializer_list<int> ids) {
@@ -446,6 +468,7 @@ void MainWindow::createMenus()
     add(menuBar()->addMenu(QStringLiteral("Be&rekening")), {CmdSolve, 0, CmdReportOptions});
     add(menuBar()->addMenu(QStringLiteral("&Uitvoer")), {CmdGraphicalOutput, CmdTextOutput});
     add(menuBar()->addMenu(QStringLiteral("&Venster")), {CmdCascade, CmdTile});
+    add(menuBar()->addMenu(QStringLiteral("&Help")), {CmdHelpGuide});
 }
 
 void MainWindow::createToolBar()

@@ -87,6 +87,7 @@ enum Command : int {
     CmdDxfUnderlay = 33553,
     CmdShowFlanking = 33020,
     CmdReportOptions = 33021,
+    CmdHelpGuide = 33850,
 };
 
 class MainWindow : public QMainWindow, private DocumentUi {
@@ -167,6 +168,8 @@ private:
     void createGraphActions();
     void createOutputActions();
     void createWindowActions();
+    void createHelpActions();
+    void openGuide();
     /// Shows a table; the geometry tables close the one they take the place of.
     void showTable(ViewKind kind);
     void createMenus();

@@ -50,6 +50,7 @@ cd "$work"
 [ "$(command -v velda)" = /usr/bin/velda ] && [ "$(command -v velda-cli)" = /usr/bin/velda-cli ] ||
     { echo "check-package: velda and velda-cli are not in /usr/bin" >&2; exit 1; }
 man -w velda velda-cli >/dev/null
+[ -s /usr/share/velda/handleiding/index.html ] || { echo "check-package: no user guide" >&2; exit 1; }
 cp /usr/share/velda/examples/balcony.vdt .
 velda-cli check balcony.vdt >/dev/null
 velda-cli validate --levels 2 >validate.txt || { cat validate.txt >&2; exit 1; }

@@ -14,7 +14,7 @@ gui_packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev libgl-dev libglu1-mesa-dev
   qt6-translations-l10n
   xvfb xauth poppler-utils
-  dpkg-dev file man-db lintian librsvg2-bin xdotool
+  dpkg-dev file man-db lintian librsvg2-bin xdotool weasyprint imagemagick openbox
 )
 bench_packages=(libeigen3-dev libhypre-dev libopenmpi-dev openmpi-bin)
 

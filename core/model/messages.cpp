@@ -104,6 +104,8 @@ constexpr std::pair<int, std::string_view> kMessages[] = {
     {MsgDrawnBlockOutside,
      "Het blok ligt buiten het object: %s van %g tot %g, de %s-as loopt van 0 tot %g.\n"
      "Het object groeit niet mee: teken binnen het object of maak een groter model met Nieuw."},
+    {MsgGuideNotFound, "De handleiding is niet gevonden:\n%s"},
+    {MsgGuideNotOpened, "De handleiding kon niet worden geopend:\n%s\nOpen het bestand met een webbrowser."},
 };
 }  // namespace
 

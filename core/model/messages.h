@@ -92,6 +92,9 @@ enum MessageId : int {
     // Refusals of the section editor's drawn blocks.
     MsgDrawnBlockNoSize = 1550,
     MsgDrawnBlockOutside = 1551,
+    // The user guide of the Help menu.
+    MsgGuideNotFound = 1850,
+    MsgGuideNotOpened = 1851,
 };
 
 /// The text of a message number (UTF-8, with printf placeholders); empty for an unknown number.

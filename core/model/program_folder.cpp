@@ -46,12 +46,26 @@ bool isSharedDataFolder(const std::string& folder)
     return p.filename() == "velda" && p.parent_path().filename() == "share";
 }
 
-std::string materialsFolder(const std::string& dataFolder)
+namespace {
+
+/// A folder of the installation: inside a shared data folder, else beside the data folder.
+fs::path installationFolder(const std::string& dataFolder, const char* name)
 {
     fs::path p = fs::path(dataFolder).lexically_normal();
     if (!p.has_filename()) p = p.parent_path();
-    if (isSharedDataFolder(dataFolder)) return (p / "Materials").string();
-    return (p.parent_path() / "Materials").string();
+    return isSharedDataFolder(dataFolder) ? p / name : p.parent_path() / name;
+}
+
+}  // namespace
+
+std::string materialsFolder(const std::string& dataFolder)
+{
+    return installationFolder(dataFolder, "Materials").string();
+}
+
+std::string guideFile(const std::string& dataFolder)
+{
+    return (installationFolder(dataFolder, "handleiding") / "index.html").string();
 }
 
 }  // namespace velda

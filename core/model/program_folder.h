@@ -28,4 +28,7 @@ bool isSharedDataFolder(const std::string& folder);
 /// Materials folder beside `dataFolder`.
 std::string materialsFolder(const std::string& dataFolder);
 
+/// The first page of the user guide (handleiding/index.html), placed as the Materials folder.
+std::string guideFile(const std::string& dataFolder);
+
 }  // namespace velda

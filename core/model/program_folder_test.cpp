@@ -37,6 +37,7 @@ TEST_F(ProgramFolderTest, BuildTreeKeepsItsDataBesideTheProgram)
     EXPECT_EQ(dataFolder(at("build/bin")), at("build/bin"));
     EXPECT_FALSE(isSharedDataFolder(at("build/bin")));
     EXPECT_EQ(materialsFolder(at("build/bin")), at("build/Materials"));
+    EXPECT_EQ(guideFile(at("build/bin")), at("build/handleiding/index.html"));
 }
 
 TEST_F(ProgramFolderTest, SystemInstallationReadsShareVelda)
@@ -46,6 +47,7 @@ TEST_F(ProgramFolderTest, SystemInstallationReadsShareVelda)
     EXPECT_TRUE(isSharedDataFolder(at("usr/share/velda")));
     EXPECT_TRUE(isSharedDataFolder(at("usr/share/velda/")));
     EXPECT_EQ(materialsFolder(at("usr/share/velda")), at("usr/share/velda/Materials"));
+    EXPECT_EQ(guideFile(at("usr/share/velda/")), at("usr/share/velda/handleiding/index.html"));
 }
 
 TEST_F(ProgramFolderTest, WithoutDataAnywhereTheProgramFolderStays)
