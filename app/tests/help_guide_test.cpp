@@ -36,8 +36,8 @@ private slots:
         const QDir from(guitest::programFolder());
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("bin")));
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Materials")));
-        for (const QString& name : from.entryList({QStringLiteral("*.prm"), QStringLiteral("*.rgb"),
-                                                   QStringLiteral("*.pat")}))
+        for (const QString& name :
+             from.entryList({QStringLiteral("*.prm"), QStringLiteral("*.rgb"), QStringLiteral("*.pat")}))
             QVERIFY(QFile::copy(from.filePath(name), m_dir.filePath(QStringLiteral("bin/") + name)));
         const QDir materials(from.filePath(QStringLiteral("../Materials")));
         for (const QString& name : materials.entryList({QStringLiteral("*.mlb")}))
