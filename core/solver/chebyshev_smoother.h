@@ -1,0 +1,94 @@
+#pragma once
+// The multigrid's smoother: a Chebyshev polynomial in D⁻¹·A over the upper part of its spectrum,
+// the same symmetric operator on every call, and the level data it needs.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "core/solver/multigrid_level.h"
+#include "core/solver/parallel.h"
+
+namespace velda::multigrid {
+
+/// Rounds a level's matrix values to single precision for the cycle and frees the double ones.
+void toSinglePrecision(MultigridLevel& l, const ParallelSettings& par);
+
+/// 1 / a_ii and the Gershgorin bound of D⁻¹·A (the largest absolute row sum), in the diagonal the
+/// smoother uses.
+template <class Rows>
+void prepareSmoother(MultigridLevel& l, const Rows& rows, const ParallelSettings& par)
+{
+    const int32_t n = l.n;
+    assignLarge(l.invDiag, size_t(n), 0.0f);
+    double bound = 0;
+#pragma omp parallel for schedule(static) reduction(max \
+                                                    : bound) num_threads(par.threads) if (par.splits(rows.entries()))
+    for (int32_t i = 0; i < n; ++i) {
+        double d = 0, s = 0;
+        rows.forRow(i, [&](int32_t j, double v) {
+            if (j == i) d += v;
+            s += std::abs(v);
+        });
+        const float inv = d > 0 ? float(1 / d) : 0.0f;
+        l.invDiag[size_t(i)] = inv;
+        bound = std::max(bound, s * double(inv));
+    }
+    l.upper = bound > 0 ? bound : 1;
+    l.taskRows = rowsPerTask(n, rows.entries());
+}
+
+/// `degree` steps of the Chebyshev iteration on D⁻¹·A over [upper·lower, upper] (Saad, Iterative
+/// Methods for Sparse Linear Systems, algorithm 12.1) for A·x = f on level l, whose matrix `rows`
+/// gives, from x or (zeroStart) from 0: a fixed polynomial, hence the same symmetric operator on
+/// every call. Each step is one pass over the rows: the product with the last direction d and the
+/// updates of x, the scaled residual and the next direction (into a second vector). Uses the
+/// level's work vectors res, d and q.
+template <class Rows>
+void chebyshevSmooth(const MultigridLevel& l, const Rows& rows, const double* f, double* x, bool zeroStart, int degree,
+                     double lower, const ParallelSettings& par)
+{
+    const double b = l.upper, a = l.upper * lower;
+    const double theta = (b + a) / 2, delta = (b - a) / 2, sigma = theta / delta;
+    double rho = 1 / sigma;
+    const int32_t n = l.n;
+    const float* inv = l.invDiag.data();
+    double* res = l.res.data();
+    double* d = l.d.data();
+    double* next = l.q.data();
+    const int threads = par.threads;
+    const int32_t task = l.taskRows;
+    // Shared out by the work, the entries: a coarse level has few rows but many entries per row.
+    const bool split = par.splits(rows.entries());
+    if (zeroStart) {
+#pragma omp parallel for schedule(dynamic, task) num_threads(threads) if (split)
+        for (int32_t i = 0; i < n; ++i) {
+            res[i] = double(inv[i]) * f[i];
+            d[i] = res[i] / theta;
+            x[i] = degree == 1 ? d[i] : 0.0;
+        }
+    } else {
+#pragma omp parallel for schedule(dynamic, task) num_threads(threads) if (split)
+        for (int32_t i = 0; i < n; ++i) {
+            res[i] = double(inv[i]) * (f[i] - rows.product(i, x));
+            d[i] = res[i] / theta;
+            if (degree == 1) x[i] += d[i];
+        }
+    }
+    for (int k = 1; k < degree; ++k) {
+        const double rhoNext = 1 / (2 * sigma - rho);
+        const double cd = rhoNext * rho, cr = 2 * rhoNext / delta;
+        const bool last = k + 1 == degree;
+#pragma omp parallel for schedule(dynamic, task) num_threads(threads) if (split)
+        for (int32_t i = 0; i < n; ++i) {
+            const double q = rows.product(i, d);
+            res[i] -= double(inv[i]) * q;
+            const double dn = cd * d[i] + cr * res[i];
+            next[i] = dn;
+            x[i] += last ? d[i] + dn : d[i];
+        }
+        std::swap(d, next);
+        rho = rhoNext;
+    }
+}
+}  // namespace velda::multigrid
