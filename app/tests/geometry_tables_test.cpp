@@ -209,7 +209,12 @@ private slots:
         typeInto(c->grid(), 1, 3, QStringLiteral("12"));  // past the upper bound: it follows
         QCOMPARE(m_store->cutBox.zmin, 12);
         QCOMPARE(c->grid().text(2, 3), QStringLiteral("13"));
-        typeInto(c->grid(), 2, 1, QStringLiteral("18"));  // beyond the 17 X cells: refused
+        // Beyond the 17 X cells: refused with a word, the typed text kept until Escape.
+        m_window->mdiArea()->setActiveSubWindow(m_window->frame(ViewKind::Clip));
+        typeIntoRefused(c->grid(), 2, 1, QStringLiteral("18"));
+        QCOMPARE(m_window->statusPanes().pane0()->text(),
+                 QStringLiteral("Xmax moet een geheel getal van 1 tot 17 zijn: 18 is niet opgeslagen."));
+        QTest::keyClick(c->grid().editor(), Qt::Key_Escape);
         QCOMPARE(c->grid().text(2, 1), QStringLiteral("17"));
 
         m_window->action(CmdNoCut)->trigger();

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "core/model/model_store.h"
+#include "views/tables/cell_number.h"
 
 namespace velda {
 
@@ -41,6 +42,20 @@ SheetCell CutObjectTableModel::cell(const ModelStore& store, int row, int column
         c.background = SheetBackground::Window;
     }
     return c;
+}
+
+std::optional<Message> CutObjectTableModel::boundRefusal(const ModelStore& store, int row, int column,
+                                                         const std::string& text)
+{
+    if ((row != kMinRow && row != kMaxRow) || column < 1 || column >= kColumns) return std::nullopt;
+    const int a = column - 1;
+    const long n = store.axis(a).n;
+    static const char* const kNames[3][2] = {{"Xmin", "Xmax"}, {"Ymin", "Ymax"}, {"Zmin", "Zmax"}};
+    const CellNumberRule rule{CellNumberRule::Kind::Whole, kNames[a][row == kMaxRow], row == kMinRow ? 0 : 1,
+                              row == kMinRow ? n - 1 : n};
+    const CellNumber v = readCellNumber(text, rule);
+    if (v.value) return std::nullopt;
+    return v.refusal;
 }
 
 CutObjectTableModel::Edit CutObjectTableModel::commitEdit(ModelStore& store, int row, int column,

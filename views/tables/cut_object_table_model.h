@@ -1,7 +1,10 @@
 #pragma once
 // The contents of the cut-object table ("Snij Object"): the cut box's lower and upper plane index
 // of each axis, editable, and the axis's cell count. No Qt.
+#include <optional>
 #include <string>
+
+#include "core/model/messages.h"
 
 #include "views/tables/table_sheet.h"
 
@@ -28,6 +31,10 @@ struct CutObjectTableModel {
     /// to n; a bound that passes the other pushes it one cell further. Any other value changes
     /// nothing.
     static Edit commitEdit(ModelStore& store, int row, int column, const std::string& text);
+    /// Why a text typed into a bound is no plane index that the bound can take (not wholly a
+    /// whole number, a lower bound beyond n − 1, an upper bound outside 1..n), with its message;
+    /// nothing for a bound it takes and for the other cells.
+    static std::optional<Message> boundRefusal(const ModelStore& store, int row, int column, const std::string& text);
 };
 
 }  // namespace velda

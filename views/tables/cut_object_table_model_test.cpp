@@ -74,6 +74,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, CutEdit,
                                            CutCase{2, "2", 1, 2, 1},  // below the lower bound: it follows
                                            CutCase{2, "1", 0, 1, 1}));
 
+TEST_F(CutObjectTableTest, ABoundThatCannotBeIsRefusedWithAWord)
+{
+    // Y has 10 cells: a lower bound 0..9, an upper one 1..10, the whole text a whole number.
+    EXPECT_FALSE(T::boundRefusal(s, 1, 2, "9"));
+    EXPECT_FALSE(T::boundRefusal(s, 2, 2, " 10 "));
+    EXPECT_EQ(T::boundRefusal(s, 1, 2, "10")->text,
+              "Ymin moet een geheel getal van 0 tot 9 zijn: 10 is niet opgeslagen.");
+    EXPECT_EQ(T::boundRefusal(s, 2, 2, "0")->text,
+              "Ymax moet een geheel getal van 1 tot 10 zijn: 0 is niet opgeslagen.");
+    EXPECT_EQ(T::boundRefusal(s, 1, 2, "3x")->id, int(MsgCellNotANumber));
+    EXPECT_EQ(T::boundRefusal(s, 1, 2, "")->id, int(MsgCellNotANumber));
+    EXPECT_FALSE(T::boundRefusal(s, 3, 2, "x"));  // the cell count row takes no edit at all
+}
+
 TEST_F(CutObjectTableTest, TheCellCountRowIsNotEdited)
 {
     EXPECT_FALSE(T::commitEdit(s, 3, 2, "4").changed);

@@ -37,12 +37,18 @@ void CutObjectTableView::refreshCell(int row, int column)
     SheetCellWriter(grid()).write(row, column, Model::cell(host().store(), row, column));
 }
 
-void CutObjectTableView::onEndEdit(int row, int column, const QString& text, int)
+void CutObjectTableView::onEndEdit(int row, int column, const QString& text, int key)
 {
     ModelStore& s = host().store();
     if (!grid().isModified()) {
         refreshCell(row, column);
         return;
+    }
+    if (key != Qt::Key_Escape) {
+        if (const auto why = Model::boundRefusal(s, row, column, text.toStdString())) {
+            refreshCell(row, column);
+            return refuseEdit(*why);
+        }
     }
     const Model::Edit e = Model::commitEdit(s, row, column, text.toStdString());
     refreshCell(row, column);
