@@ -74,6 +74,8 @@ key alt+w t; dialog titel; key Escape
 # The output windows.
 key alt+u g; sleep 1.5; dialog grafische-uitvoer; key Escape; sleep 0.5
 key alt+u t; sleep 1.5; dialog tekstuitvoer; key Escape; sleep 0.5
-# The blocks table and the section editor.
+key alt+r g; dialog rapportage; key Escape
+# The blocks and flanking-elements tables and the section editor.
+key ctrl+alt+f; sleep 0.5; shot flankerend
 key ctrl+alt+b; shot blokken 385x345+895+78
 key ctrl+alt+e; sleep 1; shot tekenen
