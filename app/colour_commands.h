@@ -21,8 +21,6 @@ public:
 
     /// What the colours table opens; tests replace the functions to answer.
     ColourDialogs& dialogs() { return m_dialogs; }
-    MaterialBrowser& materialBrowser() { return *m_browser; }
-    PatternChooser& patternChooser() { return *m_chooser; }
 
     /// The open colours table, or null.
     ColourView* colourView() const;

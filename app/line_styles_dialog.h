@@ -17,7 +17,6 @@ public:
     LineStyleSet styles() const;
     /// "Standaard" was chosen: the styles become the program's defaults too.
     bool defaults() const { return m_defaults; }
-    QPushButton* colourButton(int kind) const { return m_buttons[kind]; }
     QSpinBox* widthField(int kind) const { return m_widths[kind]; }
     /// Tests choose colours without the colour chooser.
     void setColour(int kind, uint32_t colour);

@@ -32,7 +32,6 @@ public:
     /// Adds the edge (x0, y0)–(x1, y1); it covers the scanlines y with y0 < y ≤ y1.
     void addEdge(double x0, double y0, double x1, double y1, int32_t polygon);
     const std::vector<Edge>& edges() const { return m_edges; }
-    size_t polygonCount() const { return m_polygons.size(); }
 
     /// Fills the polygons on the surface; white counts as no colour and is not drawn.
     void render(Surface& surface, const Interruption& interruption);

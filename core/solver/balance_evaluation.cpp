@@ -34,12 +34,7 @@ BalanceMeasures BalanceEvaluation::evaluate(const double* x, const ParallelSetti
                 abs += std::fabs(f);
                 sumA += coef;
             };
-            edge(a.lowX[size_t(i)], a.colXm[size_t(i)]);
-            edge(a.lowY[size_t(i)], a.colYm[size_t(i)]);
-            edge(a.lowZ[size_t(i)], i - 1);
-            edge(a.lowZ[size_t(i) + 1], i + 1);
-            edge(a.upY[size_t(i)], a.colYp[size_t(i)]);
-            edge(a.upX[size_t(i)], a.colXp[size_t(i)]);
+            a.forEachNeighbour(i, [&](int32_t j, double coef) { edge(coef, j); });
             if (zoned)
                 for (int32_t m = a.cornerCouplings[size_t(i)]; m < a.cornerCouplings[size_t(i) + 1]; ++m) {
                     const double coef = a.couplingCoef[size_t(m)];

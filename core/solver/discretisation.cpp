@@ -12,18 +12,6 @@
 
 namespace velda {
 
-ColourRoles colourRoles(const ModelStore& store)
-{
-    ColourRoles r;
-    for (size_t c = 0; c < 256; ++c) {
-        const ColourEntry& e = store.colours[c];
-        r.conducting[c] = e.isMaterial();
-        r.environment[c] = !e.isMaterial();
-        r.zone[c] = e.type == ColourType::ZoneBoundary ? e.zone : -1;
-    }
-    return r;
-}
-
 std::array<bool, 256> paintedColours(const CellGrid& grid)
 {
     std::array<bool, 256> seen{};

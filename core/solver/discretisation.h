@@ -13,14 +13,6 @@ class CellGrid;
 class ModelStore;
 class InterruptionPoll;
 
-/// The colour properties as the discretisation reads them, one entry per colour number.
-struct ColourRoles {
-    std::array<bool, 256> conducting{};   ///< Material or Cavity
-    std::array<bool, 256> environment{};  ///< any other type
-    std::array<int32_t, 256> zone{};      ///< zone number of a ZoneBoundary colour, −1 otherwise
-};
-ColourRoles colourRoles(const ModelStore& store);
-
 /// Which colour numbers occur in the cells of the grid.
 std::array<bool, 256> paintedColours(const CellGrid& grid);
 

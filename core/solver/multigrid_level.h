@@ -77,15 +77,7 @@ struct SystemRows {
     double product(int32_t i, const double* p) const
     {
         const size_t u = size_t(i);
-        if (i < m.nc) {
-            const int32_t zm = i > 0 ? i - 1 : 0, zp = i + 1 < m.nc ? i + 1 : i;
-            double s = m.diag[u] * p[i] + m.lowZ[u] * p[zm] + m.lowZ[u + 1] * p[zp] + m.lowY[u] * p[m.colYm[u]] +
-                       m.upY[u] * p[m.colYp[u]] + m.lowX[u] * p[m.colXm[u]] + m.upX[u] * p[m.colXp[u]];
-            if (m.hasZones())
-                for (int32_t c = m.cornerCouplings[u]; c < m.cornerCouplings[u + 1]; ++c)
-                    s += m.couplingCoef[size_t(c)] * p[m.couplingZone[size_t(c)]];
-            return s;
-        }
+        if (i < m.nc) return m.cornerProduct(i, p);
         double s = m.diag[u] * p[i];
         const size_t z = size_t(i - m.nc);
         for (int32_t c = m.zoneCouplings[z]; c < m.zoneCouplings[z + 1]; ++c)
@@ -121,13 +113,11 @@ struct CornerNeighbours {
     double coef[6];
     CornerNeighbours(const SystemMatrix& m, int32_t i)
     {
-        const size_t u = size_t(i);
-        col[0] = m.colXm[u], coef[0] = m.lowX[u];
-        col[1] = m.colYm[u], coef[1] = m.lowY[u];
-        col[2] = i > 0 ? i - 1 : i, coef[2] = m.lowZ[u];
-        col[3] = i + 1 < m.nc ? i + 1 : i, coef[3] = m.lowZ[u + 1];
-        col[4] = m.colYp[u], coef[4] = m.upY[u];
-        col[5] = m.colXp[u], coef[5] = m.upX[u];
+        int k = 0;
+        m.forEachNeighbour(i, [&](int32_t j, double v) {
+            col[k] = j;
+            coef[k++] = v;
+        });
     }
 };
 

@@ -23,17 +23,6 @@ void SparseMatrix::multiply(const double* x, double* y, const ParallelSettings& 
     }
 }
 
-std::vector<double> SparseMatrix::diagonal(const ParallelSettings& par) const
-{
-    std::vector<double> d(size_t(rows), 0.0);
-    const int32_t n = rows;
-#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(entries()))
-    for (int32_t r = 0; r < n; ++r)
-        for (int64_t e = start[size_t(r)]; e < start[size_t(r) + 1]; ++e)
-            if (col[size_t(e)] == r) d[size_t(r)] += val[size_t(e)];
-    return d;
-}
-
 size_t SparseMatrix::bytes() const
 {
     return start.capacity() * sizeof(int64_t) + col.capacity() * sizeof(int32_t) + val.capacity() * sizeof(double);

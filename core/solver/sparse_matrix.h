@@ -19,8 +19,6 @@ struct SparseMatrix {
     int64_t entries() const { return start.empty() ? 0 : start.back(); }
     /// y := A·x.
     void multiply(const double* x, double* y, const ParallelSettings& parallel = {}) const;
-    /// The diagonal entries (0 where a row has none).
-    std::vector<double> diagonal(const ParallelSettings& parallel = {}) const;
     /// Bytes held by the arrays.
     size_t bytes() const;
 };
@@ -33,13 +31,11 @@ inline void forEachEntry(const SystemMatrix& m, int32_t i, F&& f)
 {
     const size_t u = size_t(i);
     if (i < m.nc) {
-        if (m.lowX[u] != 0) f(m.colXm[u], m.lowX[u]);
-        if (m.lowY[u] != 0) f(m.colYm[u], m.lowY[u]);
-        if (m.lowZ[u] != 0) f(i - 1, m.lowZ[u]);
-        f(i, m.diag[u]);
-        if (m.lowZ[u + 1] != 0) f(i + 1, m.lowZ[u + 1]);
-        if (m.upY[u] != 0) f(m.colYp[u], m.upY[u]);
-        if (m.upX[u] != 0) f(m.colXp[u], m.upX[u]);
+        int k = 0;
+        m.forEachNeighbour(i, [&](int32_t j, double v) {
+            if (k++ == 3) f(i, m.diag[u]);  // between the −Z and the +Z neighbour
+            if (v != 0) f(j, v);
+        });
         if (m.hasZones())
             for (int32_t c = m.cornerCouplings[u]; c < m.cornerCouplings[u + 1]; ++c)
                 if (m.couplingCoef[size_t(c)] != 0) f(m.couplingZone[size_t(c)], m.couplingCoef[size_t(c)]);

@@ -6,30 +6,12 @@ namespace velda {
 
 double SystemMatrix::multiply(const double* p, double* q, const ParallelSettings& par) const
 {
-    const double* d = diag.data();
-    const double* lz = lowZ.data();
-    const double* ly = lowY.data();
-    const double* lx = lowX.data();
-    const double* uy = upY.data();
-    const double* ux = upX.data();
-    const int32_t* ym = colYm.data();
-    const int32_t* xm = colXm.data();
-    const int32_t* yp = colYp.data();
-    const int32_t* xp = colXp.data();
     const int32_t ncorners = nc;
-    const bool zoned = hasZones();
-    const int32_t* cc = cornerCouplings.data();
-    const int32_t* cz = couplingZone.data();
-    const double* cg = couplingCoef.data();
     double pq = 0;
     for (double share : sharedSums<double>(par, ncorners, [&](int64_t first, int64_t last) {
              double part = 0;
              for (int32_t i = int32_t(first); i < int32_t(last); ++i) {
-                 const int32_t zm = i > 0 ? i - 1 : 0, zp = i + 1 < ncorners ? i + 1 : i;
-                 double s = d[i] * p[i] + lz[i] * p[zm] + lz[i + 1] * p[zp] + ly[i] * p[ym[i]] + uy[i] * p[yp[i]] +
-                            lx[i] * p[xm[i]] + ux[i] * p[xp[i]];
-                 if (zoned)
-                     for (int32_t m = cc[i]; m < cc[i + 1]; ++m) s += cg[m] * p[cz[m]];
+                 const double s = cornerProduct(i, p);
                  q[i] = s;
                  part += p[i] * s;
              }

@@ -47,10 +47,33 @@ struct SystemMatrix {
     std::vector<double> zoneCoef;
 
     bool hasZones() const { return zones > 0; }
-    /// The column used for the −Z and +Z entries of a corner row (the row itself at the ends,
-    /// where the coefficient is 0).
-    int32_t zMinus(int32_t row) const { return row > 0 ? row - 1 : 0; }
-    int32_t zPlus(int32_t row) const { return row + 1 < nc ? row + 1 : row; }
+
+    /// Calls f(column, coefficient) for the six grid neighbours of corner row i in the order −X,
+    /// −Y, −Z, +Z, +Y, +X; an absent neighbour comes with coefficient 0 (the row itself as column).
+    template <class F>
+    void forEachNeighbour(int32_t i, F&& f) const
+    {
+        const size_t u = size_t(i);
+        f(colXm[u], lowX[u]);
+        f(colYm[u], lowY[u]);
+        f(i > 0 ? i - 1 : i, lowZ[u]);
+        f(i + 1 < nc ? i + 1 : i, lowZ[u + 1]);
+        f(colYp[u], upY[u]);
+        f(colXp[u], upX[u]);
+    }
+    /// (A·p)_i of corner row i, its zones included: one expression without a branch per
+    /// neighbour, shared by the product and the multigrid's finest level.
+    double cornerProduct(int32_t i, const double* p) const
+    {
+        const size_t u = size_t(i);
+        const int32_t zm = i > 0 ? i - 1 : 0, zp = i + 1 < nc ? i + 1 : i;
+        double s = diag[u] * p[i] + lowZ[u] * p[zm] + lowZ[u + 1] * p[zp] + lowY[u] * p[colYm[u]] +
+                   upY[u] * p[colYp[u]] + lowX[u] * p[colXm[u]] + upX[u] * p[colXp[u]];
+        if (hasZones())
+            for (int32_t c = cornerCouplings[u]; c < cornerCouplings[u + 1]; ++c)
+                s += couplingCoef[size_t(c)] * p[couplingZone[size_t(c)]];
+        return s;
+    }
 
     /// q := A·p; returns p·q.
     double multiply(const double* p, double* q, const ParallelSettings& parallel = {}) const;

@@ -65,8 +65,6 @@ public:
     /// 0 or 1.
     void setFixedRowCount(int rows);
     void setFixedColumnCount(int columns);
-    int fixedRowCount() const { return m_fixedRows; }
-    int fixedColumnCount() const { return m_fixedColumns; }
 
     /// Sizes in pixels of a column or a row, fixed ones included.
     void setColumnWidth(int column, int width);

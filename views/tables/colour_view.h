@@ -37,7 +37,6 @@ public:
     int currentColour() const;
     /// The colour shown in a row (1..), or −1.
     int colourOfRow(int row) const;
-    int copiedRow() const { return m_copied; }
 
     /// Makes the cell of `colour` in `column` current and scrolls it into view.
     void selectColour(int colour, int column);
