@@ -1,5 +1,8 @@
 #include "core/solver/memory_estimate.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -41,21 +44,70 @@ std::optional<uint64_t> readNumber(const std::string& path)
     return uint64_t(v);
 }
 
-/// What the memory limit of the process's control group (version 2) leaves, when it has one.
-std::optional<uint64_t> controlGroupRoom()
+/// What a limit leaves beside what is used of it; empty for no limit.
+std::optional<uint64_t> room(std::optional<uint64_t> limit, uint64_t used)
 {
-    const std::string self = readWholeFile("/proc/self/cgroup");
-    const size_t at = self.find("0::");
-    if (at == std::string::npos) return std::nullopt;
-    std::string path = self.substr(at + 3, self.find('\n', at) - at - 3);
-    const std::string folder = "/sys/fs/cgroup" + (path == "/" ? std::string() : path);
-    const auto limit = readNumber(folder + "/memory.max");
     if (!limit) return std::nullopt;
-    const uint64_t used = readNumber(folder + "/memory.current").value_or(0);
     return *limit > used ? *limit - used : 0;
 }
 
+/// What the address-space limit of the process (RLIMIT_AS, `ulimit -v`) leaves beside the
+/// address space it has mapped.
+std::optional<uint64_t> addressSpaceRoom()
+{
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
+    unsigned long long pages = 0;
+    const std::string statm = readWholeFile("/proc/self/statm");
+    if (std::sscanf(statm.c_str(), "%llu", &pages) != 1) pages = 0;
+    return room(uint64_t(limit.rlim_cur), uint64_t(pages) * uint64_t(sysconf(_SC_PAGESIZE)));
+}
+
 }  // namespace
+
+std::optional<uint64_t> controlGroupRoom(std::string_view selfCgroup, const std::string& root)
+{
+    // Version 2: the line "0::PATH"; version 1: "ID:CONTROLLERS:PATH" with "memory" among the
+    // controllers. The group's ancestors limit it too, and inside a container the path may name
+    // the group as the host sees it while the container's own group is mounted at the root: so
+    // every folder from the group's up to the root counts, where it has the files.
+    std::optional<uint64_t> found;
+    auto limitIn = [&](const std::string& base, std::string path, const char* limitFile, const char* usageFile) {
+        for (;;) {
+            const std::string folder = root + base + path;
+            if (const auto limit = readNumber(folder + "/" + limitFile)) {
+                const uint64_t left = *room(limit, readNumber(folder + "/" + usageFile).value_or(0));
+                found = found ? std::min(*found, left) : left;
+            }
+            if (path.empty()) return;
+            const size_t slash = path.find_last_of('/');
+            path.resize(slash == std::string::npos ? 0 : slash);
+        }
+    };
+    for (size_t at = 0; at < selfCgroup.size();) {
+        const size_t end = std::min(selfCgroup.find('\n', at), selfCgroup.size());
+        const std::string_view line = selfCgroup.substr(at, end - at);
+        at = end + 1;
+        const size_t first = line.find(':'),
+                     second = first == std::string_view::npos ? first : line.find(':', first + 1);
+        if (second == std::string_view::npos) continue;
+        const std::string_view controllers = line.substr(first + 1, second - first - 1);
+        std::string path(line.substr(second + 1));
+        if (path == "/") path.clear();
+        if (line.substr(0, first) == "0" && controllers.empty()) {
+            limitIn("", path, "memory.max", "memory.current");
+        } else {
+            bool memory = false;
+            for (size_t c = 0; c <= controllers.size();) {
+                const size_t comma = std::min(controllers.find(',', c), controllers.size());
+                memory = memory || controllers.substr(c, comma - c) == "memory";
+                c = comma + 1;
+            }
+            if (memory) limitIn("/memory", path, "memory.limit_in_bytes", "memory.usage_in_bytes");
+        }
+    }
+    return found;
+}
 
 uint64_t gridBytes(int nx, int ny, int nz)
 {
@@ -86,19 +138,25 @@ int64_t nodeCountLowerBound(const ModelStore& store)
         }
         return !empty;
     };
+    // A block of a conducting colour keeps its cells but those that later blocks of other
+    // colour kinds paint over; each cell that stays has a node at its lowest corner, and a block
+    // that keeps all its cells has a node at each of its corners.
     int64_t best = 0;
     for (const Block* b = store.blockBegin(); b != store.blockEnd(); ++b) {
         int lo[3], hi[3];
         if (!store.colours[b->colour].isMaterial() || !clip(*b, lo, hi)) continue;
-        bool overlapped = false;
-        for (const Block* later = b + 1; later != store.blockEnd() && !overlapped; ++later) {
+        int64_t covered = 0;
+        for (const Block* later = b + 1; later != store.blockEnd(); ++later) {
             int llo[3], lhi[3];
-            if (!clip(*later, llo, lhi)) continue;
-            overlapped = true;
-            for (int a = 0; a < 3; ++a) overlapped = overlapped && llo[a] < hi[a] && lo[a] < lhi[a];
+            if (store.colours[later->colour].isMaterial() || !clip(*later, llo, lhi)) continue;
+            int64_t overlap = 1;
+            for (int a = 0; a < 3; ++a) overlap *= std::max(0, std::min(hi[a], lhi[a]) - std::max(lo[a], llo[a]));
+            covered += overlap;
         }
-        if (!overlapped)
-            best = std::max(best, int64_t(hi[0] - lo[0] + 1) * int64_t(hi[1] - lo[1] + 1) * int64_t(hi[2] - lo[2] + 1));
+        const int64_t kept = covered == 0
+                                 ? int64_t(hi[0] - lo[0] + 1) * int64_t(hi[1] - lo[1] + 1) * int64_t(hi[2] - lo[2] + 1)
+                                 : int64_t(hi[0] - lo[0]) * int64_t(hi[1] - lo[1]) * int64_t(hi[2] - lo[2]) - covered;
+        best = std::max(best, kept);
     }
     return best;
 }
@@ -118,7 +176,9 @@ std::optional<uint64_t> parseMemAvailable(std::string_view meminfo)
 std::optional<uint64_t> availableMemory()
 {
     std::optional<uint64_t> available = parseMemAvailable(readWholeFile("/proc/meminfo"));
-    if (const auto room = controlGroupRoom()) available = available ? std::min(*available, *room) : *room;
+    for (const std::optional<uint64_t> limit :
+         {addressSpaceRoom(), controlGroupRoom(readWholeFile("/proc/self/cgroup"), "/sys/fs/cgroup")})
+        if (limit) available = available ? std::min(*available, *limit) : *limit;
     return available;
 }
 

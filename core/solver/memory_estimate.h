@@ -25,12 +25,20 @@ uint64_t calculationBytes(int64_t nodes, bool zones, bool cycles,
                           int preconditioner = kPreconditionerIncompleteCholesky);
 
 /// A lower bound of the node count from the blocks alone, before anything is painted: the
-/// corners of the largest material block that no later block overlaps.
+/// corners of the largest material block that no later block of a non-conducting colour
+/// overlaps, or the cells of a material block that such later blocks leave at least.
 int64_t nodeCountLowerBound(const ModelStore& store);
 
-/// The memory the system has available for this process in bytes: MemAvailable of
-/// /proc/meminfo, and no more than the limit of the process's control group; empty when unknown.
+/// The memory the system has available for this process in bytes: the smallest of MemAvailable
+/// of /proc/meminfo, what the address-space limit (RLIMIT_AS) leaves and what the memory limits
+/// of the process's control group (version 1 or 2) leave; empty when none is known.
 std::optional<uint64_t> availableMemory();
+
+/// What the memory limits leave of the control group that `selfCgroup` (the text of
+/// /proc/self/cgroup) names and of its ancestors, with the groups mounted at `root`
+/// (/sys/fs/cgroup): version 2's memory.max less memory.current, version 1's
+/// memory/…/memory.limit_in_bytes less memory.usage_in_bytes; empty when no group has a limit.
+std::optional<uint64_t> controlGroupRoom(std::string_view selfCgroup, const std::string& root);
 
 /// MemAvailable in bytes from the text of /proc/meminfo; empty when it is missing.
 std::optional<uint64_t> parseMemAvailable(std::string_view meminfo);

@@ -213,6 +213,31 @@ TEST(SolveDriver, ACalculationBeyondTheAvailableMemoryIsRefused)
     }
 }
 
+// A large cube inside environment layers that overlap its faces is refused from its blocks,
+// before its grids are painted.
+TEST(SolveDriver, ALargeCubeIsRefusedBeforeItsGridsArePainted)
+{
+    ModelStore s;
+    s.resetModel(ParameterSet{});
+    const int n = 200;
+    test::setWidths(s, test::uniform(n, 10), test::uniform(n, 10), test::uniform(n, 10));
+    test::material(s, 5, 1.0f);
+    test::environment(s, 1, 20, 8);
+    test::environment(s, 2, 0, 25);
+    test::addBlock(s, 5, 0, n, 0, n, 0, n);
+    test::addBlock(s, 1, 0, 1, 0, n, 0, n);
+    test::addBlock(s, 2, n - 1, n, 0, n, 0, n);
+    s.recomputeDerived();
+    CalculationOptions o;
+    o.useStoredSolution = false;
+    o.availableMemory = gridBytes(n, n, n) + (uint64_t(64) << 20);
+    const CalculationResult r = runCalculation(s, nullptr, nullptr, o);
+    EXPECT_EQ(r.outcome, Outcome::OutOfMemory);
+    EXPECT_EQ(r.message.rfind("Onvoldoende geheugen\nDe berekening vraagt ongeveer", 0), 0u) << r.message;
+    EXPECT_FALSE(s.cellGrid);
+    EXPECT_FALSE(s.nodeGrid);
+}
+
 TEST(SolveDriver, AFieldThatStopsBeingFiniteIsNoResult)
 {
     ModelStore s;
