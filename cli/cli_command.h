@@ -32,6 +32,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// The exit status of solve when the calculation stopped at its iteration limit: its results
+/// are printed and saved, marked as not converged, but are no answer to rely on.
+inline constexpr int kExitNotConverged = 3;
+
 using CliRun = int (*)(CliEnvironment& env, const std::vector<std::string>& args);
 
 struct CliCommand {

@@ -56,7 +56,8 @@ void printHelp(std::ostream& out)
         out << line << c.summary << '\n';
     }
     out << "\nExit status: 0 on success, 1 when a model or file is refused or a job fails,\n"
-           "2 for a wrong command line.\n";
+           "2 for a wrong command line, 3 when solve's calculation did not converge (its results\n"
+           "are printed and saved, marked as not converged), 130 when Ctrl+C interrupted it.\n";
 }
 
 /// Flushes standard output before exit: output that could not be written (a full disk, a closed

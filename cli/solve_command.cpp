@@ -278,7 +278,7 @@ int runSolve(CliEnvironment& env, const std::vector<std::string>& args)
         }
         if (!saved.succeeded()) return 1;
     }
-    return 0;
+    return result.converged ? 0 : kExitNotConverged;
 }
 
 }  // namespace velda::cli

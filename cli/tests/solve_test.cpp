@@ -77,7 +77,7 @@ TEST(CliSolve, AResultAtTheIterationLimitIsKeptButNotCalledConverged)
     writeFile(dir.path("short.json"), json);
     ASSERT_EQ(runCli({"convert", dir.path("short.json"), dir.path("short.vdt")}).exitCode, 0);
     CliRun r = runCli({"solve", dir.path("short.vdt"), "--json"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.exitCode, 3) << r.err;  // saved, but no answer to rely on
     EXPECT_NE(r.err.find("Waarschuwing: niet geconvergeerd na 5 iteraties (maximum 5 per cyclus): max dT "),
               std::string::npos)
         << r.err;

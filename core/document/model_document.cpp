@@ -35,7 +35,12 @@ FileResult ModelDocument::open(const std::string& path, OpenScope scope)
         return read;
     }
     m_store.modified = false;
-    if (scope == OpenScope::WithResults) readResultsFile(m_store, path);
+    if (scope == OpenScope::WithResults) {
+        // A results file that does not fit is only a lost starting point, but one of another
+        // model beside this one would pass for its results: the user is told why none are shown.
+        const FileResult results = readResultsFile(m_store, path);
+        if (results.messageId() == MsgResultsNotOfModel) m_sink.showResult(results);
+    }
     m_open = true;
     recomputeQuantities();
     startHistory();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -53,9 +54,54 @@ std::string fileErrorReason(int e)
     case EBUSY:
     case ETXTBSY: return "het bestand is in gebruik";
     case EXDEV: return "het bestand staat op een ander bestandssysteem";
+    case ENXIO: return "er is geen apparaat of lezer aan de andere kant";
+    case EPIPE: return "de lezer aan de andere kant is gestopt";
+    case ENOTBLK:
+    case ENOTSOCK: return "het is geen gewoon bestand";
     default: return "systeemfout " + std::to_string(e) + " (" + std::strerror(e) + ")";
     }
 }
+
+OutputKind outputKind(const std::string& path)
+{
+    // stat follows every link, also the kernel's own (/dev/stdout → /proc/self/fd/1 → a pipe).
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return OutputKind::File;
+    if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return OutputKind::Stream;
+    return OutputKind::Refused;
+}
+
+namespace {
+
+/// Seconds after which a temporary file of ours is taken for one that an ended process left.
+constexpr long kLeftoverAge = 3600;
+
+/// Removes the temporary files named `prefix` + 6 characters in `folder` that belong to this
+/// user and were last written more than an hour ago: what a save that was killed left behind.
+/// A save running at the same time writes its file all the while, so it is never that old.
+void removeLeftovers(const std::filesystem::path& folder, const std::string& prefix)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec), end;
+    const time_t now = ::time(nullptr);
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        // mkstemp's letters and digits; a name of lower-case letters alone (".x.vdt.backup") is
+        // more likely the user's own than one of ours.
+        const std::string tail = name.substr(prefix.size());
+        if (tail.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos ||
+            tail.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") !=
+                std::string::npos)
+            continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (now - st.st_mtime > kLeftoverAge) (void)::unlink(it->path().c_str());
+    }
+}
+
+}  // namespace
 
 FileResult PendingFile::fail(int errnoValue) const
 {
@@ -68,10 +114,42 @@ void PendingFile::abandon()
     m_temporary.clear();
 }
 
+FileResult PendingFile::writeInPlace(std::string_view bytes)
+{
+    // Without waiting for a reader: a FIFO that nobody reads is an error, not a hang.
+    const int fd = ::open(m_path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return fail(errno);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    const char* p = bytes.data();
+    for (size_t left = bytes.size(); left > 0;) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int saved = errno;
+            ::close(fd);
+            return fail(saved);
+        }
+        p += n;
+        left -= size_t(n);
+    }
+    if (::close(fd) != 0 && errno != EINTR) return fail(errno);
+    return FileResult::done(m_path);
+}
+
 FileResult PendingFile::write(const std::string& path, std::string_view bytes)
 {
     abandon();
     m_path = path;
+    m_inPlace = false;
+    switch (outputKind(path)) {
+    case OutputKind::Stream:
+        m_target = path;
+        m_inPlace = true;
+        return writeInPlace(bytes);
+    case OutputKind::Refused: m_target = path; return fail(ENOTBLK);
+    case OutputKind::File: break;
+    }
     m_target = resolvedFilePath(path);
     if (m_target.empty()) {
         m_target = path;
@@ -82,7 +160,9 @@ FileResult PendingFile::write(const std::string& path, std::string_view bytes)
     const fs::path target(m_target);
     if (fs::is_directory(target, ec)) return fail(EISDIR);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const std::string prefix = "." + target.filename().string() + ".";
+    removeLeftovers(folder, prefix);
+    std::string pattern = (folder / (prefix + "XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());
@@ -125,6 +205,7 @@ FileResult PendingFile::write(const std::string& path, std::string_view bytes)
 
 FileResult PendingFile::commit()
 {
+    if (m_inPlace) return FileResult::done(m_path);
     if (m_temporary.empty()) return fail(ENOENT);
     if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
         const int saved = errno;

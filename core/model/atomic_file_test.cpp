@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -137,6 +143,101 @@ TEST(AtomicFile, AFailedRenameNamesTheFileAndLeavesNothingBehind)
     EXPECT_EQ(r.messages,
               (std::vector<Message>{{MsgSaveFileFailed, formatMessage(MsgSaveFileFailed, {path, r.reason})}}));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"m.vdt"}));
+}
+
+bool isFifo(const std::string& path) { return fs::is_fifo(fs::symlink_status(path)); }
+
+// An output that exists and is no regular file is never replaced by one: a device or FIFO is
+// written in place (as a shell redirection would), a socket is refused.
+TEST(AtomicFile, ADeviceOrFifoIsWrittenInPlaceAndNeverReplaced)
+{
+    Folder dir;
+    // A FIFO with a reader gets the bytes; the FIFO stays.
+    const std::string fifo = dir.at("f.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(outputKind(fifo), OutputKind::Stream);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        const int fd = ::open(fifo.c_str(), O_RDONLY);
+        char bytes[16] = {};
+        const ssize_t n = fd >= 0 ? ::read(fd, bytes, sizeof bytes) : -1;
+        ::_exit(n == 7 && std::string(bytes, 7) == "picture" ? 0 : 1);
+    }
+    // Until the reader has opened its end, the write finds nobody and says so.
+    FileResult r;
+    for (int tries = 0; tries < 500; ++tries) {
+        r = writeFileAtomically(fifo, "picture");
+        if (r.ok()) break;
+        EXPECT_EQ(r.reason, "er is geen apparaat of lezer aan de andere kant");
+        ::usleep(2000);
+    }
+    EXPECT_TRUE(r.ok()) << r.text();
+    int status = 0;
+    ::waitpid(reader, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(isFifo(fifo));
+    // Without a reader: refused at once, not a hang.
+    r = writeFileAtomically(fifo, "picture");
+    EXPECT_EQ(r.status, FileStatus::CannotWrite);
+    EXPECT_EQ(r.reason, "er is geen apparaat of lezer aan de andere kant");
+    EXPECT_TRUE(isFifo(fifo));
+
+    // The null device, also through a link (as /dev/stdout leads to a terminal or pipe), with a
+    // model and its results: the model goes into the device, no results file is made beside it.
+    const std::string device = dir.at("mynull");
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        fs::create_symlink("mynull", dir.path / "out.vdt");
+        for (const std::string& path : {device, dir.at("out.vdt")}) {
+            EXPECT_EQ(outputKind(path), OutputKind::Stream);
+            EXPECT_TRUE(writeFileAtomically(path, "bytes")) << path;
+            PendingFile pending;
+            EXPECT_TRUE(pending.write(path, "more"));
+            EXPECT_TRUE(pending.inPlace());
+            EXPECT_TRUE(pending.commit());
+            EXPECT_TRUE(fs::is_character_file(device)) << path;
+        }
+    }
+    EXPECT_TRUE(writeFileAtomically("/dev/null", "nothing"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    // A socket is no output at all.
+    const std::string socketPath = dir.at("s.pdf");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(outputKind(socketPath), OutputKind::Refused);
+    r = writeFileAtomically(socketPath, "page");
+    EXPECT_EQ(r.status, FileStatus::CannotWrite);
+    EXPECT_EQ(r.reason, "het is geen gewoon bestand");
+    EXPECT_TRUE(fs::is_socket(socketPath));
+    ::close(sock);
+    // No temporary file was left, nor any file beside the special ones.
+    std::vector<std::string> expected{"f.png", "s.pdf"};
+    if (fs::exists(fs::symlink_status(device))) expected = {"f.png", "mynull", "out.vdt", "s.pdf"};
+    EXPECT_EQ(dir.names(), expected);
+}
+
+// A save that was killed left its temporary file; the next save of the same file removes it
+// once it is an hour old, and nothing else.
+TEST(AtomicFile, LeftoversOfAKilledSaveGoWithTheNextSave)
+{
+    Folder dir;
+    auto make = [&](const std::string& name, int hoursAgo) {
+        ASSERT_TRUE(writeFileAtomically(dir.at(name), "x"));
+        const auto when = fs::file_time_type::clock::now() - std::chrono::hours(hoursAgo);
+        fs::last_write_time(dir.path / name, when);
+    };
+    make(".m.sol.Ab3xQz", 2);      // ours, old: goes
+    make(".m.sol.Zz9876", 0);      // ours, but a save may be writing it now: stays
+    make(".m.sol.backup", 2);      // lower-case letters alone: the user's own
+    make(".m.sol.Ab3xQz7", 2);     // another name
+    make(".other.sol.Ab3xQz", 2);  // another file's
+    ASSERT_TRUE(writeFileAtomically(dir.at("m.sol"), "results"));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{".m.sol.Ab3xQz7", ".m.sol.Zz9876", ".m.sol.backup",
+                                                     ".other.sol.Ab3xQz", "m.sol"}));
 }
 
 TEST(SaveSignalGuard, TerminationWaitsUntilTheFilesAreInPlace)

@@ -84,6 +84,15 @@ constexpr std::pair<int, std::string_view> kMessages[] = {
     {MsgCellNotWhole, "%s moet een geheel getal van %d tot %d zijn: %s is niet opgeslagen."},
     {MsgCellOutOfRange, "%s is te groot voor het modelbestand: niet opgeslagen."},
     {MsgCellCharacterRefused, "'%s' past niet in een getal: alleen cijfers, een punt, een minteken en e."},
+    {MsgResultsNotOfModel, "Het resultatenbestand %s hoort niet bij dit model; de resultaten worden niet getoond."},
+    {MsgResultsOutOfRange,
+     "De berekende temperaturen liggen buiten het mogelijke bereik (%g tot %g °C); de resultaten worden niet "
+     "opgeslagen."},
+    {MsgFileTooLarge, "Bestand %s is te groot: het programma leest bestanden tot %s."},
+    {MsgFileEmpty, "Bestand %s is leeg."},
+    {MsgCellTooNarrow,
+     "Cel %d langs de %s-as is %g mm breed: smaller dan 0.001 mm, de kleinste breedte waarmee het programma "
+     "rekent.\nDe berekening wordt niet gestart."},
     {MsgGradeBadMaxCell, "De grootste celafmeting moet een getal groter dan 0 zijn (in modeleenheden)."},
     {MsgGradeBadRatio, "De groeifactor moet een getal groter dan 1 zijn."},
     {MsgGradeBadBoundaryCell,

@@ -76,6 +76,12 @@ enum MessageId : int {
     MsgCellNotWhole = 1304,
     MsgCellOutOfRange = 1305,
     MsgCellCharacterRefused = 1306,
+    // Inputs and results that cannot be trusted: files of another model, beyond the limits.
+    MsgResultsNotOfModel = 1350,
+    MsgResultsOutOfRange = 1351,
+    MsgFileTooLarge = 1352,
+    MsgFileEmpty = 1353,
+    MsgCellTooNarrow = 1354,
     // Refusals of the drawing aids: grading the grid, the DXF underlay.
     MsgGradeBadMaxCell = 1500,
     MsgGradeBadRatio = 1501,

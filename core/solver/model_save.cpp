@@ -1,5 +1,8 @@
 #include "core/solver/model_save.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/model/atomic_file.h"
 #include "core/model/messages.h"
 #include "core/model/model_file.h"
@@ -31,6 +34,14 @@ std::string modelBytes(ModelStore& store, bool withSummary)
     return bytes;
 }
 
+/// Removes a results file that no longer belongs to the model beside it, when it is a regular
+/// file; if that fails, the checksum it holds still keeps it from being shown with the model.
+void removeStaleResults(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) (void)::unlink(path.c_str());
+}
+
 }  // namespace
 
 std::string SaveOutcome::message() const
@@ -55,13 +66,22 @@ SaveOutcome saveModelFiles(ModelStore& store, const std::string& modelPath)
     SaveSignalGuard signals;
     PendingFile results, model;
     bool resultsReady = false;
-    if (store.fieldPresent) {
+    // A model written to a device or pipe (/dev/stdout) has no folder to keep results beside it.
+    const bool modelIsStream = outputKind(modelPath) == OutputKind::Stream;
+    const bool withResults = store.fieldPresent && !modelIsStream;
+    if (withResults) {
         const std::string path = resultsFilePath(modelPath);
-        const FileResult written = results.write(path, resultsFileText(store));
-        resultsReady = written.ok();
-        if (!resultsReady) addFailure(r, path, written);
+        if (FileResult storable = resultsStorable(store); !storable.ok()) {
+            r.status = FileStatus::CannotWrite;
+            if (r.path.empty()) r.path = path;
+            for (const Message& m : storable.messages) r.addText(m.id, m.text);
+        } else {
+            const FileResult written = results.write(path, resultsFileText(store));
+            resultsReady = written.ok();
+            if (!resultsReady) addFailure(r, path, written);
+        }
     }
-    const bool withSummary = !store.fieldPresent || resultsReady;
+    const bool withSummary = !withResults || resultsReady;
     if (const FileResult written = model.write(modelPath, modelBytes(store, withSummary)); !written.ok()) {
         addFailure(r, modelPath, written);
         return out;  // both temporary files go; the old files stay as they were
@@ -79,10 +99,15 @@ SaveOutcome saveModelFiles(ModelStore& store, const std::string& modelPath)
     out.resultsWritten = resultsReady;
     if (const FileResult committed = model.commit(); !committed.ok()) {
         addFailure(r, modelPath, committed);
+        // The new results are in place beside the old model, which they do not belong to.
+        if (out.resultsWritten) removeStaleResults(results.target());
+        out.resultsWritten = false;
         return out;
     }
     out.modelWritten = true;
-    if (store.fieldPresent && !out.resultsWritten) {
+    if (withResults && !out.resultsWritten) {
+        // The results file of the model's older state must not stay beside its new state.
+        removeStaleResults(resultsFilePath(modelPath));
         r.status = FileStatus::CannotWrite;
         r.add(MsgResultsNotSaved);
     }

@@ -25,7 +25,11 @@ struct SaveOutcome {
 /// replaces the old one, and signals that would end the program wait until both are in place.
 /// When the results file cannot be written, the model file is written without its result
 /// summary, so that it does not claim results that are not there; when the model file cannot be
-/// written, neither file is replaced. Symbolic links are followed for both files.
+/// written, neither file is replaced. Symbolic links are followed for both files. A results file
+/// left beside a model whose results could not be saved (or new results beside a model that
+/// could not be replaced) is removed, since it no longer belongs to the model; a field beyond
+/// what the results reader accepts is not saved (message 1351). A model written to a device or
+/// pipe gets no results file.
 SaveOutcome saveModelFiles(ModelStore& store, const std::string& modelPath);
 
 }  // namespace velda

@@ -18,6 +18,7 @@
 #include "core/model/node_grid.h"
 #include "core/model/number_format.h"
 #include "core/model/temperature_field.h"
+#include "core/solver/calculation_checksum.h"
 #include "core/solver/discretisation.h"
 #include "core/solver/surface_coefficient_sets.h"
 
@@ -66,6 +67,8 @@ std::string resultsFileText(const ModelStore& store)
     out += "D ";
     appendInt(out, store.blockCount);
     out += " 0 0\r\n";
+    // The model the field belongs to; a reader that does not know the record skips it.
+    out += "K " + checksumText(calculationChecksum(store)) + "\r\n";
     out += "R ";
     appendInt(out, n);
     out += ' ';
@@ -165,6 +168,8 @@ public:
         for (int a = 0; a < 3; ++a) m_planes[a] = s.axis(a).n;
     }
     bool temperature(double t) const { return t >= m_lo && t <= m_hi; }
+    double lowest() const { return m_lo; }
+    double highest() const { return m_hi; }
     /// A colour's extreme: a temperature, or the start value of a colour without nodes.
     bool extreme(double t, float startValue) const
     {
@@ -183,7 +188,7 @@ private:
 /// short, `fail` takes away again what was read.
 class ResultsReader {
 public:
-    explicit ResultsReader(ModelStore& store) : m_store(store), m_limits(store)
+    ResultsReader(ModelStore& store, StoredResultsUse use) : m_store(store), m_limits(store), m_use(use)
     {
         if (store.field) {
             m_nc = store.field->nodeCount();
@@ -209,9 +214,13 @@ public:
         case 't': return extremes(rest);
         case 'f': return factorExtreme(rest);
         case 'q': return heatFlows(rest);
+        case 'k': return checksum(rest);
         default: return true;
         }
     }
+
+    /// The file holds the checksum of another model than the one in the store.
+    bool foreign() const { return m_foreign; }
 
     /// A file cut short is no solution: every temperature must be there.
     bool finish()
@@ -234,6 +243,23 @@ public:
     }
 
 private:
+    /// The checksum of the model the field was calculated for (files of older versions have
+    /// none). As a starting point of a calculation any field of the same size serves.
+    bool checksum(std::string_view rest)
+    {
+        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r'))
+            rest.remove_suffix(1);
+        if (rest.size() != 16 || rest.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos)
+            return false;
+        if (m_use == StoredResultsUse::Results) {
+            std::string own = checksumText(calculationChecksum(m_store));
+            m_foreign = !std::equal(rest.begin(), rest.end(), own.begin(), own.end(),
+                                    [](char a, char b) { return char(a | 0x20) == b; });
+        }
+        return !m_foreign;
+    }
+
     bool blockCount(std::string_view rest)
     {
         int32_t v[1];
@@ -323,6 +349,8 @@ private:
 
     ModelStore& m_store;
     const StoredValueLimits m_limits;
+    const StoredResultsUse m_use;
+    bool m_foreign = false;
     int32_t m_nc = 0, m_n = 0;
     int32_t m_read = 0;  ///< temperatures read
     bool m_fieldMade = false, m_sawD = false, m_sawR = false;
@@ -331,7 +359,7 @@ private:
 /// Reads the records of a results file from `nextChunk`, which gives the file's bytes in pieces
 /// that end at a line end (the last one may not), so that a large file is never held whole.
 template <class NextChunk>
-FileResult readResults(ModelStore& store, const std::string& path, NextChunk nextChunk)
+FileResult readResults(ModelStore& store, const std::string& path, StoredResultsUse use, NextChunk nextChunk)
 {
     store.fieldPresent = false;
     clearFactorExtremes(store);
@@ -345,7 +373,7 @@ FileResult readResults(ModelStore& store, const std::string& path, NextChunk nex
         ensureCellGrid(store);
         if (!store.nodeGrid) numberNodes(store);
     }
-    ResultsReader reader(store);
+    ResultsReader reader(store, use);
     std::string chunk, line;
     long linesBefore = 0;  // lines of the pieces read before this one
     long lineNumber = 0;   // the line being read
@@ -355,6 +383,12 @@ FileResult readResults(ModelStore& store, const std::string& path, NextChunk nex
             lineNumber = linesBefore + lines.lineNumber();
             if (!reader.record(line)) {
                 reader.fail();
+                if (reader.foreign()) {
+                    FileResult r = FileResult::failure(FileStatus::FormatError, MsgResultsNotOfModel, {path});
+                    r.path = path;
+                    r.line = lineNumber;
+                    return r;
+                }
                 return FileResult::formatError(path, lineNumber);
             }
         }
@@ -367,10 +401,11 @@ FileResult readResults(ModelStore& store, const std::string& path, NextChunk nex
 
 }  // namespace
 
-FileResult readResultsText(ModelStore& store, const std::string& bytes, const std::string& displayPath)
+FileResult readResultsText(ModelStore& store, const std::string& bytes, const std::string& displayPath,
+                           StoredResultsUse use)
 {
     bool given = false;
-    return readResults(store, displayPath, [&](std::string& chunk) {
+    return readResults(store, displayPath, use, [&](std::string& chunk) {
         if (given) return false;
         chunk = bytes;
         given = true;
@@ -378,7 +413,7 @@ FileResult readResultsText(ModelStore& store, const std::string& bytes, const st
     });
 }
 
-FileResult readResultsFile(ModelStore& store, const std::string& modelPath)
+FileResult readResultsFile(ModelStore& store, const std::string& modelPath, StoredResultsUse use)
 {
     const std::string path = resultsFilePath(modelPath);
     store.fieldPresent = false;
@@ -393,7 +428,7 @@ FileResult readResultsFile(ModelStore& store, const std::string& modelPath)
     std::string carry;
     std::vector<char> buf(size_t(1) << 20);
     bool ended = false;
-    FileResult result = readResults(store, path, [&](std::string& chunk) {
+    FileResult result = readResults(store, path, use, [&](std::string& chunk) {
         if (ended) return false;
         chunk.swap(carry);
         carry.clear();
@@ -416,6 +451,31 @@ FileResult readResultsFile(ModelStore& store, const std::string& modelPath)
     });
     std::fclose(f);
     return result;
+}
+
+FileResult resultsStorable(const ModelStore& store)
+{
+    // The reader's own tests: a file it would refuse is never written.
+    const StoredValueLimits limits(store);
+    const TemperatureField* field = store.field.get();
+    bool fits = field != nullptr;
+    for (int32_t v = 0; fits && v < field->size(); ++v) fits = limits.temperature((*field)[size_t(v)]);
+    if (fits) {
+        const FieldMeasures& m = field->measures;
+        fits = m.maxDeltaT >= 0 && fitsFloat(m.maxDeltaT) && m.objectDivergence >= 0 && m.objectDivergence <= 200 &&
+               m.nodeDivergence >= 0 && m.nodeDivergence <= 200;
+    }
+    for (const ColourEntry& e : store.colours) {
+        if (!fits) break;
+        if (!e.used) continue;
+        fits = limits.extreme(e.tmin, kNoLowestTemperature) && limits.extreme(e.tmax, kNoHighestTemperature);
+        if (fits && e.isEnvironment())
+            fits = e.heatIn >= 0 && fitsFloat(e.heatIn) && e.heatOut >= 0 && fitsFloat(e.heatOut);
+    }
+    if (fits) return FileResult::done();
+    FileResult r =
+        FileResult::failure(FileStatus::CannotWrite, MsgResultsOutOfRange, {limits.lowest(), limits.highest()});
+    return r;
 }
 
 }  // namespace velda

@@ -14,6 +14,7 @@
 #include "core/model/node_grid.h"
 #include "core/model/temperature_field.h"
 #include "core/solver/calculation_cap.h"
+#include "core/solver/calculation_checksum.h"
 #include "core/solver/solve_driver.h"
 #include "core/solver/solver_test_support.h"
 
@@ -73,7 +74,7 @@ TEST(ResultsFile, RoundTripWhenOpeningAModel)
     EXPECT_EQ(written.path, resultsFilePath(model));
     std::string bytes;
     ASSERT_TRUE(readFileBytes(resultsFilePath(model), bytes));
-    EXPECT_EQ(bytes.rfind("D 5 0 0\r\nR ", 0), 0u);
+    EXPECT_EQ(bytes.rfind("D 5 0 0\r\nK " + checksumText(calculationChecksum(a)) + "\r\nR ", 0), 0u);
     EXPECT_NE(bytes.find("\r\nC 7 "), std::string::npos);
 
     // A fresh store as opening the model leaves it: no grids, no field.

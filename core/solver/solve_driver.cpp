@@ -62,6 +62,35 @@ void checkDefinite(const ModelStore& store, const std::array<bool, 256>& painted
     }
 }
 
+/// Refuses a cell narrower than kMinimumCellWidth in a slab that holds a conducting cell: its
+/// conductances would outgrow the others by so many orders of magnitude that the system's
+/// rounding, not the model, decides the field. A narrow slab of environment or empty cells
+/// conducts nothing across itself and stays allowed.
+void checkCellWidths(const ModelStore& store, const CellGrid& grid)
+{
+    static constexpr const char* kAxisNames[3] = {"X", "Y", "Z"};
+    const int n[3] = {grid.nx(), grid.ny(), grid.nz()};
+    for (int a = 0; a < 3; ++a)
+        for (int i = 0; i < n[a]; ++i) {
+            const double metres = double(store.axis(a).w[size_t(i)]) * double(store.grun);
+            if (metres >= kMinimumCellWidth) continue;
+            const int b = (a + 1) % 3, c = (a + 2) % 3;
+            bool conducting = false;
+            for (int u = 0; u < n[b] && !conducting; ++u)
+                for (int v = 0; v < n[c] && !conducting; ++v) {
+                    int p[3];
+                    p[a] = i, p[b] = u, p[c] = v;
+                    const int16_t colour = grid.at(p[0], p[1], p[2]);
+                    conducting = colour >= 0 && store.colours[size_t(colour)].isMaterial();
+                }
+            if (conducting)
+                throw CalculationFailure(
+                    Outcome::IndefiniteSystem, MsgCellTooNarrow,
+                    formatMessage(MsgCellTooNarrow,
+                                  {i + 1, kAxisNames[a], std::isfinite(metres) ? metres * 1000 : 0.0}));
+        }
+}
+
 void refuseBeyondMemory(uint64_t needed, std::optional<uint64_t> available)
 {
     if (const auto message = memoryRefusal(needed, available))
@@ -139,7 +168,8 @@ private:
         m_solver = std::make_unique<PcgSolver>(m_matrix, *m_preconditioner, m_par);
         m_store.field = std::make_unique<TemperatureField>(m_nc, m_n);
         if (m_options.useStoredSolution && !m_store.documentPath.empty())
-            m_result.startedFromStoredSolution = readResultsFile(m_store, m_store.documentPath).ok();
+            m_result.startedFromStoredSolution =
+                readResultsFile(m_store, m_store.documentPath, StoredResultsUse::StartingPoint).ok();
         clearFactorExtremes(m_store);  // only this calculation's second set counts
         m_result.state = IterationState{};
         if (m_store.fieldPresent) m_result.state.maxDeltaT = m_store.field->measures.maxDeltaT;
@@ -154,6 +184,7 @@ private:
         m_store.cellGrid = std::make_unique<CellGrid>(paintCellGrid(m_store));
         m_painted = paintedColours(*m_store.cellGrid);
         checkDefinite(m_store, m_painted);
+        checkCellWidths(m_store, *m_store.cellGrid);
         pollInterruption(m_poll);
         m_nc = numberNodes(m_store, m_poll, m_par);
         bool zoned = m_store.hasUsedColourOfType(ColourType::ZoneBoundary);

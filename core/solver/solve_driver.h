@@ -18,6 +18,11 @@ class ModelStore;
 class ProgressReport;
 class InterruptionPoll;
 
+/// The narrowest cell, in metres, that a calculation accepts where it conducts: a thousandth of a
+/// millimetre, far below any layer of a building and still nine orders of magnitude above
+/// where the double-precision system loses the field.
+inline constexpr double kMinimumCellWidth = 1e-6;
+
 struct CalculationOptions {
     /// Start from the results file beside the store's document path when it fits the model.
     bool useStoredSolution = true;

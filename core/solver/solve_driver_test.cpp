@@ -238,17 +238,44 @@ TEST(SolveDriver, ALargeCubeIsRefusedBeforeItsGridsArePainted)
     EXPECT_FALSE(s.nodeGrid);
 }
 
-TEST(SolveDriver, AFieldThatStopsBeingFiniteIsNoResult)
+// A conducting cell narrower than a thousandth of a millimetre is refused before the
+// calculation: at zero width its conductance is infinite and the field stops being finite, at
+// 1e-30 m the iteration ran into temperatures of ±7e5 °C that were saved as results.
+TEST(SolveDriver, ACellTooNarrowToCalculateIsRefused)
 {
+    struct Case {
+        int axis, cell;
+        float width;  ///< model units of 1 mm
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, 2, 0.0f, "Cel 3 langs de X-as is 0 mm breed"},
+        {0, 3, 1e-30f, "Cel 4 langs de X-as is 1e-30 mm breed"},
+        {1, 0, 9e-4f, "Cel 1 langs de Y-as is 0.0009 mm breed"},
+        {2, 1, std::nanf(""), "Cel 2 langs de Z-as is 0 mm breed"},
+    };
+    for (const Case& c : cases) {
+        ModelStore s;
+        test::makeLayeredWall(s, {{5, 1.0f, 100, 4}}, 8, 25, 2, 2);
+        s.axis(c.axis).w[size_t(c.cell)] = c.width;
+        s.recomputeDerived();
+        const CalculationResult r = solve(s);
+        EXPECT_EQ(r.outcome, Outcome::IndefiniteSystem) << c.message;
+        EXPECT_EQ(r.message, std::string(c.message) +
+                                 ": smaller dan 0.001 mm, de kleinste breedte waarmee het programma rekent.\n"
+                                 "De berekening wordt niet gestart.");
+        EXPECT_FALSE(s.fieldPresent);
+    }
+    // At the smallest width, and a narrow slab of environment cells, which conducts nothing
+    // across itself, the calculation runs.
     ModelStore s;
     test::makeLayeredWall(s, {{5, 1.0f, 100, 4}}, 8, 25);
-    s.axis(0).w[2] = 0;  // a conducting cell of zero width: infinite conductance
+    s.axis(0).w[2] = 0.001f;
+    s.axis(0).w[0] = 0;
     s.recomputeDerived();
     const CalculationResult r = solve(s);
-    EXPECT_EQ(r.outcome, Outcome::FieldNotFinite);
-    EXPECT_FALSE(r.message.empty());
-    EXPECT_FALSE(s.field);
-    EXPECT_FALSE(s.fieldPresent);
+    EXPECT_TRUE(r.succeeded()) << r.message;
+    EXPECT_TRUE(r.converged);
 }
 
 TEST(SolveDriver, InterruptionKeepsThePartialFieldWithoutSummary)
