@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/model/atomic_file.h"
 #include "core/model/messages.h"
 
 namespace velda {
@@ -14,6 +15,16 @@ namespace velda {
 FileResult printToFileAtomically(QPrinter& printer, const QString& path,
                                  const std::function<FileResult(QPagedPaintDevice&)>& draw)
 {
+    // A device or FIFO is printed into in place and never replaced by a regular file.
+    const std::string name = QFile::encodeName(path).toStdString();
+    switch (outputKind(name)) {
+    case OutputKind::Stream: {
+        printer.setOutputFileName(path);
+        return draw(printer);
+    }
+    case OutputKind::Refused: return FileResult::cannotWrite(name, fileErrorReason(ENOTBLK));
+    case OutputKind::File: break;
+    }
     const QFileInfo target(path);
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     if (!temp.open()) return FileResult::cannotWrite(path.toStdString(), temp.errorString().toStdString());

@@ -1,25 +1,18 @@
 #include "graphics/qt/pdf_file.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 #include "core/model/atomic_file.h"
 
 namespace velda {
-
-namespace {
-/// The save failure with the reason in the program's Dutch when the system said why (errno), else
-/// in Qt's words.
-FileResult saveFailed(const QString& path, const QFileDevice& file, int errnoValue)
-{
-    std::string why = errnoValue != 0 ? fileErrorReason(errnoValue) : file.errorString().toStdString();
-    return FileResult::cannotWrite(path.toStdString(), std::move(why));
-}
-}  // namespace
 
 QPageLayout defaultPdfLayout()
 {
@@ -31,25 +24,32 @@ FileResult writePdfAtomically(const QString& path, const QString& title,
                               const std::function<FileResult(QPagedPaintDevice&)>& draw, const QPageLayout& layout,
                               int dpi)
 {
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) return saveFailed(path, file, errno);
+    // The document is made in memory and written as any other file: through a temporary file
+    // renamed into place, or in place into a device or FIFO, which is never replaced. A folder
+    // that cannot take the file is found before the pages are drawn.
+    const std::string name = QFile::encodeName(path).toStdString();
+    if (const OutputKind kind = outputKind(name); kind == OutputKind::Refused) {
+        return FileResult::cannotWrite(name, fileErrorReason(ENOTBLK));
+    } else if (kind == OutputKind::File) {
+        const std::string target = resolvedFilePath(name);
+        const size_t slash = target.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+        if (::access(folder.c_str(), W_OK | X_OK) != 0) return FileResult::cannotWrite(name, fileErrorReason(errno));
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     FileResult drawn;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("VELDA"));
         writer.setResolution(dpi);
         writer.setPageLayout(layout);
         drawn = draw(writer);
     }  // the writer finishes the document when it goes
-    if (!drawn.ok()) {
-        file.cancelWriting();
-        return drawn;
-    }
-    errno = 0;
-    if (!file.commit()) return saveFailed(path, file, errno);
-    return FileResult::done(path.toStdString());
+    if (!drawn.ok()) return drawn;
+    const QByteArray& bytes = buffer.data();
+    return writeFileAtomically(name, std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
 }  // namespace velda

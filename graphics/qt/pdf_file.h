@@ -1,6 +1,7 @@
 #pragma once
 // PDF documents written through QPdfWriter into a temporary file beside the target, renamed into
-// place only when every page was drawn, so a failed export never destroys an older file.
+// place only when every page was drawn, so a failed export never destroys an older file; a
+// device or FIFO (/dev/stdout) is written in place, as `writeFileAtomically` does.
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QString>
