@@ -60,6 +60,7 @@ uint64_t calculationChecksum(const ModelStore& s)
         if (t == 0 || t == 5) h.real(c.lamb);
         if (t == 1) h.real(c.temp);
         if (t == 1 || t == 6) h.real(c.hglo);
+        if ((t == 1 || t == 6) && c.hfrs > 0) h.real(c.hfrs);
         if (t == 5 && c.rule != 0)
             for (float v : {c.con1, c.con2, c.con3}) h.real(v);
     }

@@ -225,7 +225,7 @@ TEST(ModelSave, ResultsNeverStayBesideAModelTheyDoNotBelongTo)
     s.colours[5].lamb = 0.5f;
     CalculationOptions o;
     o.useStoredSolution = false;
-    ASSERT_TRUE(runCalculation(s, nullptr, nullptr, o).succeeded());
+    ASSERT_TRUE(test::cappedCalculation(s, o).succeeded());
     ASSERT_TRUE(saveWithResultsTooLarge(s, model));
     EXPECT_EQ(dir.names(), std::vector<std::string>{"w.vdt"});
     EXPECT_FALSE(claimsResults(contents(model)));

@@ -468,7 +468,8 @@ FileResult resultsStorable(const ModelStore& store)
     for (const ColourEntry& e : store.colours) {
         if (!fits) break;
         if (!e.used) continue;
-        fits = limits.extreme(e.tmin, kNoLowestTemperature) && limits.extreme(e.tmax, kNoHighestTemperature);
+        fits = limits.extreme(e.tmin, kNoLowestTemperature) && limits.extreme(e.tmax, kNoHighestTemperature) &&
+               limits.extreme(e.tminF, kNoLowestTemperature);
         if (fits && e.isEnvironment())
             fits = e.heatIn >= 0 && fitsFloat(e.heatIn) && e.heatOut >= 0 && fitsFloat(e.heatOut);
     }

@@ -231,7 +231,7 @@ TEST(SolveDriver, ALargeCubeIsRefusedBeforeItsGridsArePainted)
     CalculationOptions o;
     o.useStoredSolution = false;
     o.availableMemory = gridBytes(n, n, n) + (uint64_t(64) << 20);
-    const CalculationResult r = runCalculation(s, nullptr, nullptr, o);
+    const CalculationResult r = test::cappedCalculation(s, o);
     EXPECT_EQ(r.outcome, Outcome::OutOfMemory);
     EXPECT_EQ(r.message.rfind("Onvoldoende geheugen\nDe berekening vraagt ongeveer", 0), 0u) << r.message;
     EXPECT_FALSE(s.cellGrid);
