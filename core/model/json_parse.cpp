@@ -62,11 +62,28 @@ private:
     template <typename V>
     bool add(V&& v)
     {
+        if (!room()) return false;
         place(Json(std::forward<V>(v)));
+        return true;
+    }
+    /// Whether one more value may be added where the next goes: the refusal otherwise.
+    bool room()
+    {
+        if (m_values >= kMaxJsonValues) {
+            m_errorPath = path();
+            m_error = m_errorPath + ": te veel waarden (meer dan " + std::to_string(kMaxJsonValues) + ")";
+            return false;
+        }
+        if (!m_stack.empty() && m_stack.back()->is_array() && m_stack.back()->size() >= kMaxJsonArrayLength) {
+            m_errorPath = path();
+            m_error = m_errorPath + ": te veel elementen (meer dan " + std::to_string(kMaxJsonArrayLength) + ")";
+            return false;
+        }
         return true;
     }
     Json* place(Json&& v)
     {
+        ++m_values;
         if (m_stack.empty()) {
             m_root = std::move(v);
             return &m_root;
@@ -82,6 +99,7 @@ private:
     }
     bool open(Json&& container)
     {
+        if (!room()) return false;
         if (m_stack.size() >= size_t(kMaxJsonDepth)) {
             m_errorPath = path();
             m_error = m_errorPath + ": te diep genest (meer dan " + std::to_string(kMaxJsonDepth) + " niveaus)";
@@ -117,6 +135,7 @@ private:
     std::optional<std::string> m_error;
     std::string m_errorPath;
     long m_errorLine = 0;
+    size_t m_values = 0;
 };
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
@@ -184,6 +203,7 @@ std::string dutchJsonSyntaxError(const std::string& what)
 
 Json parseJsonText(std::string_view text)
 {
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) throw ModelJsonError("de tekst is leeg");
     Json root;
     BoundedBuilder builder(root, text);
     const bool ok = Json::sax_parse(text.begin(), text.end(), &builder);

@@ -26,9 +26,16 @@ private:
 
 /// Deepest nesting of arrays and objects that a JSON model may have (a model needs 4).
 inline constexpr int kMaxJsonDepth = 32;
+/// Most elements of one array: a model has at most 65 535 planes per axis and 65 535 blocks.
+inline constexpr size_t kMaxJsonArrayLength = 65536;
+/// Most values in all (a model at the largest capacities holds about a million), so that the
+/// document never takes more than a few times the text's size, whatever the text.
+inline constexpr size_t kMaxJsonValues = size_t(1) << 21;
 
 /// Parses `text` as one JSON value. Throws ModelJsonError: "PATH: te diep genest ..." beyond
-/// kMaxJsonDepth levels, "PATH: getal buiten bereik" for a number beyond double range, and
+/// kMaxJsonDepth levels, "PATH: te veel elementen ..." for an array beyond kMaxJsonArrayLength,
+/// "PATH: te veel waarden ..." beyond kMaxJsonValues, "PATH: getal buiten bereik" for a number
+/// beyond double range, "de tekst is leeg" for text of white space alone, and
 /// "ongeldige JSON op lijn L, kolom C: ..." for a syntax error. Nesting is refused before it is
 /// built, so no input can exhaust the stack.
 nlohmann::ordered_json parseJsonText(std::string_view text);

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <string>
 
 #include "core/model/atomic_file.h"
 
@@ -43,30 +45,53 @@ bool matchesKey(std::string_view line, std::string_view key)
     return true;
 }
 
-FileResult readFileBytes(const std::string& path, std::string& bytes)
+std::string inputLimitText(size_t bytes)
+{
+    if (bytes >= (size_t(1) << 20) && bytes % (size_t(1) << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+    return std::to_string(bytes) + " bytes";
+}
+
+FileResult fileTooLarge(const std::string& path, size_t limit)
+{
+    FileResult r = FileResult::failure(FileStatus::FormatError, MsgFileTooLarge, {path, inputLimitText(limit)});
+    r.path = path;
+    return r;
+}
+
+FileResult readFileBytes(const std::string& path, std::string& bytes, size_t limit)
 {
     auto fail = [&](bool opened, int e) {
         return opened ? FileResult::cannotRead(path, fileErrorReason(e))
                       : FileResult::cannotOpen(path, fileErrorReason(e));
     };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a FIFO opens at once, and is then refused as no regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return fail(false, errno);
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int e = S_ISDIR(st.st_mode) ? EISDIR : ENOTBLK;
         ::close(fd);
-        return fail(false, EISDIR);
+        return fail(false, e);
+    }
+    if (uint64_t(st.st_size) > limit) {
+        ::close(fd);
+        return fileTooLarge(path, limit);
     }
     std::string out;
-    if (S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(size_t(st.st_size));
+    out.reserve(size_t(st.st_size));
     char buf[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n == 0) break;
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR || errno == EAGAIN) continue;
             const int e = errno;
             ::close(fd);
             return fail(true, e);
+        }
+        if (out.size() + size_t(n) > limit) {  // grown since it was measured
+            ::close(fd);
+            return fileTooLarge(path, limit);
         }
         out.append(buf, size_t(n));
     }

@@ -32,8 +32,21 @@ private:
 /// True when `line` starts with the 4-letter key and "=", compared without regard to case.
 bool matchesKey(std::string_view line, std::string_view key);
 
+/// The most a reader of the program's own files takes: 64 MiB, several times what a model at the
+/// largest capacities (65 535 planes per axis, 65 535 blocks) holds.
+inline constexpr size_t kMaxInputFileBytes = size_t(64) << 20;
+
+/// The limit of a reader as the refusal names it ("64 MB").
+std::string inputLimitText(size_t bytes);
+
 /// Reads a whole file into `bytes`. Cannot open (message 292, the reason in Dutch) when it cannot
-/// be opened or is a folder; cannot open with message 1006 when it was opened and reading failed.
-FileResult readFileBytes(const std::string& path, std::string& bytes);
+/// be opened, is a folder, or is no regular file (a device, FIFO or socket, which could give
+/// bytes without end or wait for ever: it is not read at all); cannot open with message 1006
+/// when it was opened and reading failed; a format error with message 1352 when the file holds
+/// more than `limit` bytes, found before they are read.
+FileResult readFileBytes(const std::string& path, std::string& bytes, size_t limit = kMaxInputFileBytes);
+
+/// The refusal of a file of more than `limit` bytes (message 1352).
+FileResult fileTooLarge(const std::string& path, size_t limit);
 
 }  // namespace velda

@@ -854,6 +854,11 @@ FileResult readModelText(ModelStore& store, const ParameterSet& params, std::str
                          const std::string& displayPath, bool preview)
 {
     store.resetModel(params);
+    if (bytes.empty()) {  // nothing to point at by a line
+        FileResult r = FileResult::failure(FileStatus::FormatError, MsgFileEmpty, {displayPath});
+        r.path = displayPath;
+        return r;
+    }
     ModelReader reader(store, displayPath, preview);
     return reader.read(bytes);
 }

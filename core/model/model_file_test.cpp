@@ -1,6 +1,8 @@
 #include "core/model/model_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -449,6 +451,45 @@ TEST(ModelFile, AFileThatCannotBeReadNamesTheCause)
     }
 }
 
+// Inputs that are no regular file are refused before anything is read (a device gives bytes
+// without end, a FIFO without a writer waits for ever), and so is a file beyond the readers'
+// limit, before its bytes are read; an empty file says so.
+TEST(ModelFile, OnlyRegularFilesWithinTheLimitAreRead)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / ("velda_inputs_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string fifo = (dir / "fifo.vdt").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ModelStore s;
+    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/urandom")}) {
+        const FileResult r = readModelFile(s, ParameterSet{}, path, false);
+        EXPECT_EQ(r.status, FileStatus::CannotOpen) << path;
+        EXPECT_EQ(r.textWithReason(), "Openen bestand " + path + " mislukt\n(het is geen gewoon bestand)");
+    }
+    // A sparse file of 3 GB, and one just beyond the limit: refused at once.
+    const std::string large = (dir / "large.vdt").string();
+    for (const uint64_t size : {uint64_t(3) << 30, uint64_t(kMaxInputFileBytes) + 1}) {
+        {
+            std::ofstream(large, std::ios::binary);
+        }
+        fs::resize_file(large, size);
+        const FileResult r = readModelFile(s, ParameterSet{}, large, false);
+        EXPECT_EQ(r.status, FileStatus::FormatError);
+        EXPECT_EQ(r.messages, (std::vector<Message>{{MsgFileTooLarge, "Bestand " + large +
+                                                                          " is te groot: het programma leest "
+                                                                          "bestanden tot 64 MB."}}));
+    }
+    const std::string empty = (dir / "empty.vdt").string();
+    {
+        std::ofstream(empty, std::ios::binary);
+    }
+    const FileResult r = readModelFile(s, ParameterSet{}, empty, false);
+    EXPECT_EQ(r.status, FileStatus::FormatError);
+    EXPECT_EQ(r.messages, (std::vector<Message>{{MsgFileEmpty, "Bestand " + empty + " is leeg."}}));
+    fs::remove_all(dir);
+}
+
 TEST(ModelFile, TheResultSaysWhatHappenedWithLineAndMessageNumbers)
 {
     const std::string text = detailAText();
@@ -552,7 +593,7 @@ TEST(ModelFile, DamagedFilesAreRefusedSafely)
         {"block reversed", withLine(text, "blok=0", "blok=0 5 3 0 0 1 0 2"), {line293(21), k302}},
         {"block coordinate negative", withLine(text, "blok=0", "blok=0 5 -1 3 0 1 0 2"), {line293(21), k302}},
         {"no cells on an axis", "colr=1\r\nnxwi=1\r\nxwid=1\r\nnywi=1\r\nywid=1\r\n", {line293(5), k302}},
-        {"empty file", "", {line293(0), k302}},
+        {"empty file", "", {"Bestand m.vdt is leeg."}},  // no line to name
         {"garbage", std::string("\x01\xff\x00nxwi=\x80\x90\r\n\xfe\xfe", 14), {line293(2), k302}},
     };
     for (const Case& c : cases) {

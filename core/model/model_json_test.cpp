@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/model/json_parse.h"
 #include "core/model/line_reader.h"
 #include "core/model/model_file.h"
 #include "core/model/test_support.h"
@@ -188,6 +189,29 @@ TEST(ModelJson, DeepNestingIsRefusedAtTheDepthLimit)
               "/blocks/0: verwacht een object");
 }
 
+// A document never takes more than a few times the text: an array longer than any a model
+// holds, or more values than a model at the largest capacities, is refused as it is read.
+TEST(ModelJson, ArraysAndValuesBeyondAnyModelAreRefused)
+{
+    auto zeros = [](size_t n) {
+        std::string a = "[";
+        for (size_t i = 0; i < n; ++i) a += i ? ",0" : "0";
+        return a + "]";
+    };
+    EXPECT_EQ(refusal(R"({"xwid": )" + zeros(kMaxJsonArrayLength + 1) + R"(, "ywid": [5], "zwid": [1]})"),
+              "/xwid/65536: te veel elementen (meer dan 65536)");
+    // Many arrays of the largest length, under keys the reader does not know.
+    std::string many = "{" + kAxes;
+    const std::string full = zeros(kMaxJsonArrayLength);
+    for (size_t k = 0; k * kMaxJsonArrayLength <= kMaxJsonValues; ++k)
+        many += ", \"k" + std::to_string(k) + "\": " + full;
+    many += "}";
+    const std::string r = refusal(many);
+    EXPECT_NE(r.find(": te veel waarden (meer dan 2097152)"), std::string::npos) << r.substr(0, 200);
+    EXPECT_EQ(refusal(""), "de tekst is leeg");
+    EXPECT_EQ(refusal(" \r\n\t "), "de tekst is leeg");
+}
+
 TEST(ModelJson, SyntaxErrorsAreDutchWithLineAndColumn)
 {
     const std::pair<std::string, std::string> cases[] = {
@@ -206,7 +230,7 @@ TEST(ModelJson, SyntaxErrorsAreDutchWithLineAndColumn)
         {"{\"a\": \"\\u12\"}",
          "ongeldige JSON op lijn 1, kolom 12: na \\u in een tekst horen vier hexadecimale cijfers"},
         {"{} x", "ongeldige JSON op lijn 1, kolom 4: ongeldige waarde; verwacht het einde van de tekst"},
-        {"", "ongeldige JSON op lijn 1, kolom 1: onverwacht einde van de tekst; verwacht een waarde"},
+        {"", "de tekst is leeg"},
     };
     for (const auto& [json, message] : cases) EXPECT_EQ(refusal(json), message) << json;
 }

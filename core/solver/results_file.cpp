@@ -5,9 +5,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/model/atomic_file.h"
@@ -219,6 +221,8 @@ public:
         }
     }
 
+    /// The variables of the field the file must hold.
+    int32_t variables() const { return m_n; }
     /// The file holds the checksum of another model than the one in the store.
     bool foreign() const { return m_foreign; }
 
@@ -359,7 +363,8 @@ private:
 /// Reads the records of a results file from `nextChunk`, which gives the file's bytes in pieces
 /// that end at a line end (the last one may not), so that a large file is never held whole.
 template <class NextChunk>
-FileResult readResults(ModelStore& store, const std::string& path, StoredResultsUse use, NextChunk nextChunk)
+FileResult readResults(ModelStore& store, const std::string& path, StoredResultsUse use, uint64_t fileBytes,
+                       NextChunk nextChunk)
 {
     store.fieldPresent = false;
     clearFactorExtremes(store);
@@ -374,6 +379,13 @@ FileResult readResults(ModelStore& store, const std::string& path, StoredResults
         if (!store.nodeGrid) numberNodes(store);
     }
     ResultsReader reader(store, use);
+    // Every line of a results file is shorter than 256 bytes, and it has one per variable and at
+    // most four per colour beside a few: a larger file is none of ours, and is not read through.
+    const uint64_t limit = 256 * (uint64_t(reader.variables()) + 4 * kColourCount + 16);
+    if (fileBytes > limit) {
+        reader.fail();
+        return fileTooLarge(path, size_t(limit));
+    }
     std::string chunk, line;
     long linesBefore = 0;  // lines of the pieces read before this one
     long lineNumber = 0;   // the line being read
@@ -405,7 +417,7 @@ FileResult readResultsText(ModelStore& store, const std::string& bytes, const st
                            StoredResultsUse use)
 {
     bool given = false;
-    return readResults(store, displayPath, use, [&](std::string& chunk) {
+    return readResults(store, displayPath, use, bytes.size(), [&](std::string& chunk) {
         if (given) return false;
         chunk = bytes;
         given = true;
@@ -419,16 +431,24 @@ FileResult readResultsFile(ModelStore& store, const std::string& modelPath, Stor
     store.fieldPresent = false;
     clearFactorExtremes(store);
     if (store.field) store.field->measures = FieldMeasures{};
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return FileResult::cannotOpen(path, fileErrorReason(errno));
-    if (!S_ISREG(st.st_mode))
-        return FileResult::cannotOpen(path, fileErrorReason(S_ISDIR(st.st_mode) ? EISDIR : ENOENT));
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return FileResult::cannotOpen(path, fileErrorReason(errno));
+    // Opened without waiting (a FIFO opens at once) and read only when it is a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return FileResult::cannotOpen(path, fileErrorReason(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return FileResult::cannotOpen(path, fileErrorReason(S_ISDIR(st.st_mode) ? EISDIR : ENOTBLK));
+    }
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        const int e = errno;
+        ::close(fd);
+        return FileResult::cannotOpen(path, fileErrorReason(e));
+    }
     std::string carry;
     std::vector<char> buf(size_t(1) << 20);
     bool ended = false;
-    FileResult result = readResults(store, path, use, [&](std::string& chunk) {
+    FileResult result = readResults(store, path, use, uint64_t(st.st_size), [&](std::string& chunk) {
         if (ended) return false;
         chunk.swap(carry);
         carry.clear();

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/model/line_reader.h"
@@ -156,6 +158,39 @@ TEST(ResultsFile, UnfitFilesAreIgnored)
             for (size_t v = 0; v < solved.size(); ++v) EXPECT_NEAR((*s.field)[v], solved[v], 1e-10) << c.name;
         }
     }
+}
+
+// A results file is read only when it is a regular file no larger than one of the model's
+// size can be (256 bytes a line, a line per variable and a few per colour): a FIFO is not
+// waited for, a sparse file of a gigabyte not read through.
+TEST(ResultsFile, OnlyRegularFilesOfAPossibleSizeAreRead)
+{
+    TempDir dir;
+    const std::string model = (dir.path / "m.vdt").string(), results = (dir.path / "m.sol").string();
+    ModelStore s;
+    makeSolved(s);
+    ASSERT_EQ(::mkfifo(results.c_str(), 0600), 0);
+    FileResult r = readResultsFile(s, model);
+    EXPECT_EQ(r.status, FileStatus::CannotOpen);
+    EXPECT_EQ(r.reason, "het is geen gewoon bestand");
+    fs::remove(results);
+    const int32_t n = s.field->size();
+    const size_t limit = 256 * (size_t(n) + 4 * 256 + 16);
+    for (const uint64_t size : {uint64_t(1) << 30, uint64_t(limit) + 1}) {
+        {
+            std::ofstream(results, std::ios::binary);
+        }
+        fs::resize_file(results, size);
+        r = readResultsFile(s, model);
+        EXPECT_EQ(r.status, FileStatus::FormatError);
+        EXPECT_EQ(r.messageId(), MsgFileTooLarge);
+        EXPECT_EQ(r.text(), "Bestand " + results + " is te groot: het programma leest bestanden tot " +
+                                std::to_string(limit) + " bytes.");
+        EXPECT_FALSE(s.fieldPresent);
+    }
+    // A file of its own size is read.
+    ASSERT_TRUE(writeResultsFile(s, model));
+    EXPECT_TRUE(readResultsFile(s, model));
 }
 
 TEST(ResultsFile, AFileThatCannotBeWrittenSaysWhy)
