@@ -14,7 +14,8 @@ namespace velda::cli {
 
 void StreamMessageSink::show(int, const std::string& text)
 {
-    m_err << text << '\n';
+    // Messages name files, whose names may hold control characters: escaped as model texts are.
+    m_err << terminalText(text, true) << '\n';
     ++m_count;
 }
 

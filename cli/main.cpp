@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli_command.h"
+#include "cli/cli_support.h"
 #include "core/model/atomic_file.h"
 #include "core/model/messages.h"
 #include "core/model/parameter_file.h"
@@ -105,7 +106,7 @@ int run(const std::vector<std::string>& allArgs)
     for (const CliCommand& c : kCommands)
         if (args[0] == c.name) command = &c;
     if (!command) {
-        std::cerr << "velda-cli: unknown command '" << args[0] << "'\nTry 'velda-cli --help'.\n";
+        std::cerr << "velda-cli: unknown command '" << terminalText(args[0]) << "'\nTry 'velda-cli --help'.\n";
         return 2;
     }
     args.erase(args.begin());
@@ -120,18 +121,18 @@ int run(const std::vector<std::string>& allArgs)
     try {
         return command->run(env, args);
     } catch (const UsageError& e) {
-        std::cerr << "velda-cli " << command->name << ": " << e.what() << "\nUsage: velda-cli " << command->name << " "
-                  << command->usage << "\n";
+        std::cerr << "velda-cli " << command->name << ": " << terminalText(e.what(), true) << "\nUsage: velda-cli "
+                  << command->name << " " << command->usage << "\n";
         return 2;
     } catch (const RefusedError& e) {
-        if (*e.what()) std::cerr << e.what() << "\n";
+        if (*e.what()) std::cerr << terminalText(e.what(), true) << "\n";
         return 1;
     } catch (const std::bad_alloc&) {
         std::cerr << formatMessage(MsgOutOfMemory) << "\n";
         return 1;
     } catch (const std::exception& e) {
         // A fault of our own: still a message and an exit status rather than an abort.
-        std::cerr << formatMessage(MsgInternalError, {e.what()}) << "\n";
+        std::cerr << terminalText(formatMessage(MsgInternalError, {e.what()}), true) << "\n";
         return 1;
     }
 }

@@ -56,6 +56,16 @@ double parseReal(const std::string& text, const std::string& option)
     return v;
 }
 
+/// An angle of the camera in degrees, −360 to 360 as the program's own dialog takes them (there
+/// 0 to 360): infinities and angles of 1e39 drew an empty picture.
+float parseAngle(const std::string& text, const std::string& option)
+{
+    const double v = parseReal(text, option);
+    if (!(v >= -360 && v <= 360))
+        throw UsageError(option + " expects an angle from -360 to 360 degrees, not '" + text + "'");
+    return float(v);
+}
+
 std::vector<std::string> split(const std::string& s, char sep)
 {
     std::vector<std::string> parts;
@@ -116,9 +126,9 @@ PictureOptions parseOptions(const std::vector<std::string>& args)
             for (int k = 0; k < 6; ++k) v[k] = uint16_t(parseInteger(parts[size_t(k)], "--cut", 0, 65535));
             o.cut = CutBox{v[0], v[1], v[2], v[3], v[4], v[5]};
         } else if (a == "--azimuth") {
-            o.azimuth = float(parseReal(value(), a));
+            o.azimuth = parseAngle(value(), a);
         } else if (a == "--altitude") {
-            o.altitude = float(parseReal(value(), a));
+            o.altitude = parseAngle(value(), a);
         } else if (!a.empty() && a[0] == '-') {
             throw UsageError("unknown option " + a);
         } else if (o.model.empty()) {

@@ -67,6 +67,9 @@ int runReport(CliEnvironment& env, const std::vector<std::string>& args)
     const auto kind = reportKindFromName(kindName);
     if (!kind) throw UsageError("unknown report kind '" + kindName + "' (" + kKinds + ")");
     if (!output.empty() && output == model) throw UsageError("the report would overwrite the model file");
+    // Plain text in a file named as a PDF would pass for a damaged document.
+    if (text && isPdfPath(output))
+        throw UsageError("--text writes plain text, not a PDF: leave out --text or name the output .txt");
 
     ModelStore store(env.params.capacities);
     CliDocument document(env, store);

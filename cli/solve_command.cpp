@@ -270,7 +270,7 @@ int runSolve(CliEnvironment& env, const std::vector<std::string>& args)
         SaveSignalGuard signals;
         const SaveOutcome saved = document.save();
         if (saved.succeeded() && !quiet && !json)
-            env.out << "Opgeslagen: " << path << " en " << document.resultsPath() << "\n";
+            env.out << "Opgeslagen: " << terminalText(path) << " en " << terminalText(document.resultsPath()) << "\n";
         if (const int sig = signals.takeSignal()) {
             env.err << (saved.succeeded() ? "Onderbroken na het opslaan; de bestanden zijn volledig opgeslagen.\n"
                                           : "Onderbroken tijdens het opslaan.\n");

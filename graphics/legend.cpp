@@ -35,6 +35,19 @@ PixelRect LegendGrid::rect(double c1, double r1, double c2, double r2) const
     return r;
 }
 
+namespace {
+
+/// trunc(v) as an int within 0..most: the clamp comes before the conversion, which would
+/// overflow for a range of 1e19 or a step of 1e-9 (and is undefined for NaN).
+int clampedCount(double v, int most)
+{
+    const double t = std::trunc(v);
+    if (!(t > 0)) return 0;
+    return t >= double(most) ? most : int(t);
+}
+
+}  // namespace
+
 int labelDecimals(double first, double step, int n)
 {
     int d = 0;
@@ -193,12 +206,12 @@ void scaleLegend(Surface& s, const PixelRect& rect, const LegendInput& in, const
     if (L0 < r.tmin) L0 += tin1;
     double U = (std::floor(r.tmax / tin1) + 0.5) * tin1;
     if (U > r.tmax) U -= tin1;
-    int n = int(std::trunc((U - L0) / tin1 + 0.999));
+    // A range of more boxes than pixels draws nothing sensible: 10 000 at most.
+    int n = clampedCount((U - L0) / tin1 + 0.999, 10000);
     if (n <= 0) {
         n = 1;
         L0 -= tin1;
     }
-    n = std::min(n, 10000);  // a range of more boxes than pixels draws nothing sensible
     const LegendGrid grid(rect, in.projection != Projection::Perspective, n, 20);
     LegendPainter paint(s, grid, in.fontPoints);
     const int d = labelDecimals(L0, tin1, n);
@@ -219,7 +232,7 @@ void heatFlowLegend(Surface& s, const PixelRect& rect, const LegendInput& in, co
 {
     const double step = r.tin1;
     if (!(step > 0)) return;
-    const int n = std::clamp(int(std::trunc(2 * r.tin2 / step + 0.1)), 0, 10000);
+    const int n = clampedCount(2 * r.tin2 / step + 0.1, 10000);
     const LegendGrid grid(rect, in.projection != Projection::Perspective, n, 20);
     LegendPainter paint(s, grid, in.fontPoints);
     const int d = labelDecimals(0, step, n);

@@ -151,6 +151,34 @@ TEST(Legend, EqualRangeShowsTheMiddleColour)
     EXPECT_EQ(r.rects[0].second, scale.scaleColour(0.5));
 }
 
+// Ranges of more boxes than an int holds (a step of 1e-9, a top of 1e19) draw the most boxes the
+// legend draws, and a count beyond an int is never converted to one.
+TEST(Legend, RangesOfMoreBoxesThanAnIntHoldsDrawTheMost)
+{
+    struct Case {
+        float tmin, tmax, tin1, tin2;
+        FillMode mode;
+    };
+    const Case cases[] = {
+        {0, 20, 1e-9f, 5, FillMode::Temperatures},
+        {0, 1e19f, 1, 5, FillMode::Temperatures},
+        {-3e38f, 3e38f, 1e-30f, 5, FillMode::Temperatures},
+        {0, 20, 1e-9f, 1e30f, FillMode::Fluxes},
+    };
+    for (const Case& c : cases) {
+        ModelStore s;
+        makeModel(s, {1}, {1}, {1}, {});
+        s.ranges.tmin = s.ranges.qmin = c.tmin;
+        s.ranges.tmax = s.ranges.qmax = c.tmax;
+        s.ranges.tin1 = s.ranges.qin1 = c.tin1;
+        s.ranges.tin2 = s.ranges.qin2 = c.tin2;
+        const ColourScale scale = testScale();
+        RecordingSurface r;
+        drawLegend(r, kRect, LegendInput{s, scale, nullptr, c.mode, Projection::Perspective, 8});
+        EXPECT_LE(r.rects.size(), 10000u) << c.tmax << " " << c.tin1;
+    }
+}
+
 TEST(Legend, HeatFlowsShowOnePeriod)
 {
     ModelStore s;
