@@ -54,5 +54,6 @@ int runPicture(CliEnvironment& env, const std::vector<std::string>& args);
 int runValidate(CliEnvironment& env, const std::vector<std::string>& args);
 int runRefine(CliEnvironment& env, const std::vector<std::string>& args);
 int runGrade(CliEnvironment& env, const std::vector<std::string>& args);
+int runAssess(CliEnvironment& env, const std::vector<std::string>& args);
 
 }  // namespace velda::cli

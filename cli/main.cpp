@@ -31,6 +31,10 @@ constexpr CliCommand kCommands[] = {
      "calculate the temperature field, print the results and save them beside the model", runSolve},
     {"report", "MODEL.vdt --kind KIND [-o OUT.rtf|OUT.pdf] [--text] [--dect N] [--decq N]",
      "write a report (KIND input, results, analysis or nodes) as Rich Text, --text or a PDF", runReport},
+    {"assess", "MODEL.vdt [--humidity-class 1..5 | --vapour-excess PA] [--climate FILE] [--required F] [--months]",
+     "assess the inner temperature factor against the required value and the ISO 13788 monthly method "
+     "(surface condensation and mould), as a short Dutch text",
+     runAssess},
     {"picture",
      "MODEL.vdt -o OUT.png|OUT.bmp|OUT.pdf [--projection 0..6] [--fill "
      "materials|patterns|boundary|temperatures|fluxes|none] "

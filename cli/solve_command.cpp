@@ -16,6 +16,7 @@
 #include "core/model/temperature_field.h"
 #include "core/model/text_codec.h"
 #include "core/solver/convergence.h"
+#include "core/solver/detail_assessment.h"
 #include "core/solver/interruption.h"
 #include "core/solver/solve_driver.h"
 #include "core/solver/solve_progress.h"
@@ -91,6 +92,40 @@ nlohmann::json numberOrNull(float v)
     return std::isfinite(v) ? nlohmann::json(shortestDouble(v)) : nlohmann::json(nullptr);
 }
 
+nlohmann::json verdictJson(const Verdict& v)
+{
+    nlohmann::json j{{"limit", v.limit}, {"margin", v.margin}, {"passes", v.passes()}};
+    if (v.month >= 0) j["month"] = v.month + 1;
+    return j;
+}
+
+/// The assessment of the temperature factor in the built-in climate with the model's settings.
+nlohmann::json assessmentJson(const ModelStore& s)
+{
+    using nlohmann::json;
+    const std::optional<CondensationAssessment> a = assessDetail(s);
+    if (!a) return nullptr;
+    json months = json::array();
+    for (const MonthAssessment& m : a->months)
+        months.push_back({{"te", m.outerTemperature},
+                          {"rh", m.outerHumidity},
+                          {"pe", m.outerPressure},
+                          {"dp", m.vapourExcess},
+                          {"pi", m.innerPressure},
+                          {"fRsiMould", m.mouldFactor ? json(*m.mouldFactor) : json(nullptr)},
+                          {"fRsiCondensation", m.condensationFactor ? json(*m.condensationFactor) : json(nullptr)}});
+    return {{"fRsi", a->factor},
+            {"set", coefficientSetName(true, s)},
+            {"climate", deBiltClimate().name},
+            {"humidityClass", a->inner.humidityClass},
+            {"ti", a->inner.temperature},
+            {"required", verdictJson(a->required)},
+            {"mould", a->mould ? verdictJson(*a->mould) : json(nullptr)},
+            {"condensation", a->condensation ? verdictJson(*a->condensation) : json(nullptr)},
+            {"passes", a->passes()},
+            {"months", months}};
+}
+
 nlohmann::json resultJson(const ModelStore& s, const CalculationResult& r, const ResultList& list)
 {
     using nlohmann::json;
@@ -154,6 +189,7 @@ nlohmann::json resultJson(const ModelStore& s, const CalculationResult& r, const
         cs.push_back(e);
     }
     j["colours"] = cs;
+    j["assessment"] = summary ? assessmentJson(s) : nlohmann::json(nullptr);
     j["seconds"] = r.timings.total;
     return j;
 }

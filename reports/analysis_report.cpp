@@ -6,7 +6,9 @@
 #include "core/model/model_store.h"
 #include "core/model/number_format.h"
 #include "core/model/temperature_field.h"
+#include "core/solver/detail_assessment.h"
 #include "core/solver/surface_coefficient_sets.h"
+#include "reports/assessment_text.h"
 #include "reports/report_decimals.h"
 #include "reports/report_format.h"
 #include "reports/report_text.h"
@@ -77,6 +79,25 @@ void temperatureFactorParagraph(const ModelStore& store, const Environments& e, 
         if (h > 0) text.line(cp1252("  Rsi = " + fixedText(1 / h, 2) + " m².K/W"));
     } else {
         text.line("  " + cp1252("(hi berekend met SURFEX-module)"));
+    }
+}
+
+// The assessment against the required factor and the ISO 13788 monthly method in the built-in
+// climate, with the model's humidity class.
+void assessmentParagraph(const ModelStore& store, ReportText& text)
+{
+    const std::optional<CondensationAssessment> a = assessDetail(store);
+    if (!a) return;
+    text.emptyLine();
+    text.line(cp1252("Beoordeling oppervlaktevocht (ISO 13788, maandmethode)"));
+    for (const std::string& l : assessmentVerdictLines(store, *a, deBiltClimate().name)) text.line(cp1252("  " + l));
+    text.emptyLine();
+    const std::vector<std::string> months = assessmentMonthLines(*a);
+    for (size_t i = 0; i < months.size(); ++i) {
+        if (i == 1)
+            text.underlinedLine(cp1252(months[i]));
+        else
+            text.line(cp1252(months[i]));
     }
 }
 
@@ -224,7 +245,10 @@ void composeAnalysisReport(ModelStore& store, const ReportDecimals& decimals, Re
     const Environments e = environments(store);
     if (e.distinct != 2) return;
     const ReportOptions& r = store.report;
-    if (r.rptf) temperatureFactorParagraph(store, e, text);
+    if (r.rptf) {
+        temperatureFactorParagraph(store, e, text);
+        assessmentParagraph(store, text);
+    }
     if (!(r.rptp || r.rptq || r.rpte)) return;
     computeFlankingAreas(store);
     computeFlankingTransmittances(store);

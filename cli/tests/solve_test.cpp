@@ -241,6 +241,14 @@ TEST(CliSolve, TwoSetsOfSurfaceCoefficients)
     EXPECT_NEAR(inside["tminF"].get<double>(), 20 - 20 * 0.25 * u2, 1e-4);
     EXPECT_NEAR(inside["tmin"].get<double>(), 20 - 20 * u1 / 7.7, 1e-4);
     EXPECT_EQ(j["colours"][1]["hfrs"], nullptr);
+    // The assessment of that factor: De Bilt, class 3, against 0.65.
+    const nlohmann::json& a = j["assessment"];
+    EXPECT_EQ(a["set"], "h voor f");
+    EXPECT_EQ(a["required"]["passes"], false);
+    EXPECT_NEAR(a["required"]["margin"].get<double>(), -0.160, 1e-9);
+    EXPECT_EQ(a["mould"]["month"], 12);
+    EXPECT_NEAR(a["mould"]["limit"].get<double>(), 0.741, 5e-4);
+    EXPECT_EQ(a["months"].size(), 12u);
 }
 
 }  // namespace

@@ -108,6 +108,15 @@ constexpr std::pair<int, std::string_view> kMessages[] = {
      "niet tonen. Bewaar alleen de doorsnede als DXF."},
     {MsgDxfBlocksTooDeep, "De DXF-tekening %s nest blokken dieper dan %d niveaus, of een blok bevat zichzelf."},
     {MsgDxfFileTooLarge, "Het DXF-bestand %s is groter dan %d MB; zo groot kan een onderlegger niet zijn."},
+    {MsgClimateLine, "Fout in klimaatbestand %s\nLijn %d: %s"},
+    {MsgClimateMonthMissing, "Fout in klimaatbestand %s\nMaand %d ontbreekt"},
+    {MsgHumidityClassRange, "Vochtklasse %s: kies 1 tot en met 5"},
+    {MsgRequiredFactorRange, "Vereiste temperatuurfactor %s: kies een getal boven 0 en ten hoogste 1"},
+    {MsgVapourExcessRange, "Dampdrukverschil %s Pa: kies een getal van 0 tot 5000"},
+    {MsgAssessmentNoFactor,
+     "Geen temperatuurfactor: het model heeft geen twee omgevingstemperaturen met een "
+     "berekende binnenoppervlaktetemperatuur"},
+    {MsgSecondCoefficientNotPositive, "Kleur %d, h voor f %s: kies een getal boven 0 (leeg: gelijk aan h)"},
     // The section editor's drawn blocks.
     {MsgDrawnBlockNoSize, "Het blok heeft geen afmeting in %s: het loopt van %g tot %g."},
     {MsgDrawnBlockOutside,

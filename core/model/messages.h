@@ -95,6 +95,14 @@ enum MessageId : int {
     MsgDxfTooManySegments = 1509,
     MsgDxfBlocksTooDeep = 1510,
     MsgDxfFileTooLarge = 1511,
+    // The assessment of a detail: the surface-humidity check and its climate tables.
+    MsgClimateLine = 1600,
+    MsgClimateMonthMissing = 1601,
+    MsgHumidityClassRange = 1602,
+    MsgRequiredFactorRange = 1603,
+    MsgVapourExcessRange = 1604,
+    MsgAssessmentNoFactor = 1605,
+    MsgSecondCoefficientNotPositive = 1606,
     // Refusals of the section editor's drawn blocks.
     MsgDrawnBlockNoSize = 1550,
     MsgDrawnBlockOutside = 1551,

@@ -252,6 +252,7 @@ void writeReportOptions(LineWriter& w, const ReportOptions& r)
     w.ints("rpte", {r.rpte});
     w.line("naue", r.naue);
     if (r.freq != ReportOptions::kDefaultRequiredFactor) w.real("freq", r.freq);
+    if (r.vkls != ReportOptions::kDefaultHumidityClass) w.ints("vkls", {r.vkls});
 }
 
 void writeResultSummary(LineWriter& w, const ResultSummary& r)
@@ -364,7 +365,7 @@ struct KeyRule {
     KeyAction action;
 };
 
-constexpr int kKeyCount = 83;
+constexpr int kKeyCount = 84;
 constexpr int kPreviewKeys = 12;  ///< colr .. vwpt: what a picture of the object needs
 constexpr int32_t kMaxInt = 0x7fffffff;
 
@@ -844,6 +845,7 @@ constexpr std::array<KeyRule, kKeyCount> ModelReader::kKeyTable = std::to_array<
     {"dtie", Real{&ResultSummary::dtie, Bound::NotNegative}},
     {"hfrs", Real{&ColourEntry::hfrs, Bound::Positive}},  // the surface coefficient for f; above 0
     {"freq", &ModelReader::requiredFactor},               // the required temperature factor, 0..1
+    {"vkls", Int{&ReportOptions::vkls, 1, 5}},            // the humidity class of the assessment
 });
 
 static_assert(ModelReader::kKeyTable[kPreviewKeys - 1].key == "vwpt");

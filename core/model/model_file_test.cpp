@@ -663,8 +663,10 @@ TEST(ModelFile, SecondCoefficientAndRequiredFactorRoundTrip)
     a.colours[1].hfrs = 4;
     a.colours[5].hfrs = 3;  // a material has none: not written
     a.report.freq = 0.5f;
+    a.report.vkls = 4;
     const std::string text = modelFileText(a);
     EXPECT_NE(text.find("hglo=7.7\r\nhfrs=4\r\ncolr=2\r\n"), std::string::npos);
+    EXPECT_NE(text.find("freq=0.5\r\nvkls=4\r\n"), std::string::npos);
     EXPECT_EQ(text.find("hfrs=3"), std::string::npos);
     EXPECT_NE(text.find("naue=Ufloor\r\nfreq=0.5\r\n"), std::string::npos);
     ModelStore b;
@@ -674,11 +676,13 @@ TEST(ModelFile, SecondCoefficientAndRequiredFactorRoundTrip)
     EXPECT_EQ(b.colours[1].hfrs, 4.0f);
     EXPECT_EQ(b.colours[2].hfrs, 0.0f);
     EXPECT_EQ(b.report.freq, 0.5f);
+    EXPECT_EQ(b.report.vkls, 4);
     EXPECT_EQ(modelFileText(b), text);
     // Neither enters the checksum, as hglo does not: dropping the lines leaves a valid file.
     std::string plain = text;
     plain.erase(plain.find("hfrs=4\r\n"), 8);
     plain.erase(plain.find("freq=0.5\r\n"), 10);
+    plain.erase(plain.find("vkls=4\r\n"), 8);
     ModelStore c;
     test::makeDetailA(c);
     EXPECT_EQ(plain, modelFileText(c));
@@ -696,7 +700,7 @@ TEST(ModelFile, SecondCoefficientMustBePositiveAndRequiredFactorAFraction)
     ASSERT_EQ(std::count(text.begin(), text.begin() + long(text.find("freq=0.5")), '\n'), freqLine - 1);
     const std::pair<std::string, std::string> cases[] = {
         {"hfrs=4", "hfrs=0"},   {"hfrs=4", "hfrs=-2"},    {"hfrs=4", "hfrs=x"},
-        {"freq=0.5", "freq=0"}, {"freq=0.5", "freq=1.2"},
+        {"freq=0.5", "freq=0"}, {"freq=0.5", "freq=1.2"}, {"freq=0.5", "vkls=6"},
     };
     for (const auto& [from, to] : cases) {
         ModelStore s;

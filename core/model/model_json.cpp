@@ -100,6 +100,7 @@ std::string modelToJson(const ModelStore& s)
                        {"rpte", s.report.rpte},
                        {"naue", cp1252ToUtf8(s.report.naue)}};
     if (s.report.freq != ReportOptions::kDefaultRequiredFactor) j["report"]["freq"] = shortestDouble(s.report.freq);
+    if (s.report.vkls != ReportOptions::kDefaultHumidityClass) j["report"]["vkls"] = s.report.vkls;
     j["summary"] = Json{{"tfac", shortestDouble(s.summary.tfac)},
                         {"cltf", s.summary.cltf},
                         {"heat", shortestDouble(s.summary.heat)},
@@ -357,7 +358,7 @@ private:
 
     void readReport(const Json& j)
     {
-        allowKeys(j, "/report", {"rptf", "rptp", "rptq", "rpte", "naue", "freq"});
+        allowKeys(j, "/report", {"rptf", "rptp", "rptq", "rpte", "naue", "freq", "vkls"});
         ReportOptions& r = s.report;
         if (j.contains("rptf")) r.rptf = int32_t(integer(j["rptf"], "/report/rptf", 0, 1));
         if (j.contains("rptp")) r.rptp = int32_t(integer(j["rptp"], "/report/rptp", 0, 1));
@@ -368,6 +369,7 @@ private:
             r.freq = real(j["freq"], "/report/freq", Rule::Positive);
             if (r.freq > 1) fail("/report/freq", "mag niet groter dan 1 zijn");
         }
+        if (j.contains("vkls")) r.vkls = int32_t(integer(j["vkls"], "/report/vkls", 1, 5));
     }
 
     void readSummary(const Json& j)

@@ -264,6 +264,7 @@ TEST(ModelJson, SecondCoefficientIsOptionalAndPositive)
         const std::string written = modelToJson(s);
         EXPECT_EQ(written.find("hfrs"), std::string::npos) << name;
         EXPECT_EQ(written.find("freq"), std::string::npos) << name;
+        EXPECT_EQ(written.find("vkls"), std::string::npos) << name;
     }
     ModelStore a;
     test::makeDetailA(a);
@@ -283,6 +284,7 @@ TEST(ModelJson, SecondCoefficientIsOptionalAndPositive)
          "/colours/0/hfrs: moet groter dan 0 zijn"},
         {"{" + kAxes + ", \"colours\": [{\"colr\": 1, \"hfrs\": -4}]}", "/colours/0/hfrs: moet groter dan 0 zijn"},
         {"{" + kAxes + ", \"report\": {\"freq\": 1.5}}", "/report/freq: mag niet groter dan 1 zijn"},
+        {"{" + kAxes + ", \"report\": {\"vkls\": 0}}", "/report/vkls: verwacht 1..5"},
     };
     for (const auto& [text, message] : cases) EXPECT_EQ(refusal(text), message) << text;
 }

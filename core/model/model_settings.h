@@ -35,6 +35,10 @@ struct ReportOptions {
     /// differs from the default 0.65, the Dutch requirement for dwellings).
     float freq = kDefaultRequiredFactor;
     static constexpr float kDefaultRequiredFactor = 0.65f;
+    /// The inner humidity class 1..5 of the surface-humidity assessment (ISO 13788; key vkls,
+    /// written only when it differs from the default 3).
+    int32_t vkls = kDefaultHumidityClass;
+    static constexpr int32_t kDefaultHumidityClass = 3;
     bool operator==(const ReportOptions&) const = default;
 };
 

@@ -1,6 +1,7 @@
 #include "views/tables/results_table_model.h"
 
 #include "core/model/model_store.h"
+#include "core/solver/detail_assessment.h"
 #include "core/solver/surface_coefficient_sets.h"
 #include "reports/report_format.h"
 
@@ -12,8 +13,48 @@ std::string ResultsTableModel::caption(int kind, const std::string& naue)
     return resultLabel(kind, naue);
 }
 
+namespace {
+
+bool listsFactor(const ResultList& list)
+{
+    for (int n = 0; n < list.count; ++n)
+        if (list[n].id == ResultTemperatureFactor) return true;
+    return false;
+}
+
+std::optional<CondensationAssessment> tableAssessment(const ModelStore& store, const ResultList& list)
+{
+    return listsFactor(list) ? assessDetail(store) : std::nullopt;
+}
+
+constexpr int kAssessmentRows = 3;
+
+/// Row `n` of the assessment: caption with its verdict and the limit.
+SheetCell assessmentCell(const CondensationAssessment& a, int n, int column)
+{
+    const Verdict* v = n == 0   ? &a.required
+                       : n == 1 ? (a.mould ? &*a.mould : nullptr)
+                                : (a.condensation ? &*a.condensation : nullptr);
+    if (column == 1) return v ? infoCell(fixedText(v->limit, 3), v->limit) : infoCell("-     ", 0);
+    static const char* const names[kAssessmentRows] = {"fRsi eis", "fRsi,min 80%", "fRsi,min 100%"};
+    std::string text = names[n];
+    if (v && v->month >= 0) text += std::string(" ") + monthName(v->month);
+    text += "  [-]  ";
+    if (v) text += std::string(v->passes() ? "voldoet" : "voldoet niet") + "  ";
+    return headerCell(text);
+}
+
+}  // namespace
+
+int ResultsTableModel::rowCount(const ModelStore& store, const ResultList& list)
+{
+    return list.count + (tableAssessment(store, list) ? kAssessmentRows : 0);
+}
+
 SheetCell ResultsTableModel::cell(const ModelStore& store, const ResultList& list, int row, int column)
 {
+    if (row >= list.count && row < list.count + kAssessmentRows && column >= 0 && column < kColumns)
+        if (const auto a = tableAssessment(store, list)) return assessmentCell(*a, row - list.count, column);
     if (row < 0 || row >= list.count || column < 0 || column >= kColumns) return {};
     const ResultItem& item = list[row];
     if (column == 0) {

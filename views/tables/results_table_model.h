@@ -17,6 +17,10 @@ struct ResultsTableModel {
     static constexpr int kInitialRow = 0, kInitialColumn = 1;
 
     static int rowCount(const ResultList& list) { return list.count; }
+    /// With the temperature factor in the list, three rows more: the assessment against the
+    /// required value and the ISO 13788 mould and condensation criteria (built-in climate, the
+    /// model's humidity class), each caption with its verdict.
+    static int rowCount(const ModelStore& store, const ResultList& list);
     /// Column 0 the caption of the quantity's kind, column 1 its value in "%.3f", or "-     "
     /// when it is exactly 0.
     static SheetCell cell(const ModelStore& store, const ResultList& list, int row, int column);

@@ -104,3 +104,36 @@ TEST_F(ResultsTableTest, TwoDimensionalFormulasUseLengths)
 
 }  // namespace
 }  // namespace velda
+
+namespace velda {
+namespace {
+
+// With the temperature factor listed and a calculated summary, three assessment rows follow:
+// the requirement, mould and condensation, each with its verdict and limit.
+TEST(ResultsTableAssessment, RowsFollowTheFactor)
+{
+    ModelStore s;
+    testing_models::makeModel(s, {1, 1}, {1, 1}, {1, 1}, {{5, 0, 2, 0, 2, 0, 2}});
+    s.colours[1].used = true;
+    s.colours[1].type = ColourType::Boundary;
+    s.colours[1].temp = 20;
+    s.summary = ResultSummary{0.70f, 1, 10, 20};
+    ResultList l;
+    l.items[0] = {ResultTemperatureFactor, 0.70f};
+    l.count = 1;
+    ASSERT_EQ(ResultsTableModel::rowCount(s, l), 4);
+    EXPECT_EQ(ResultsTableModel::cell(s, l, 1, 0).text, "fRsi eis  [-]  voldoet  ");
+    EXPECT_EQ(ResultsTableModel::cell(s, l, 1, 1).text, "0.650");
+    EXPECT_EQ(ResultsTableModel::cell(s, l, 2, 0).text, "fRsi,min 80% dec  [-]  voldoet niet  ");
+    EXPECT_EQ(ResultsTableModel::cell(s, l, 2, 1).text, "0.741");
+    EXPECT_EQ(ResultsTableModel::cell(s, l, 3, 0).text, "fRsi,min 100% jan  [-]  voldoet  ");
+    // Without the factor in the list, or without a summary, no rows.
+    l.items[0] = {ResultHeatFlow, 10};
+    EXPECT_EQ(ResultsTableModel::rowCount(s, l), 1);
+    l.items[0] = {ResultTemperatureFactor, 0.70f};
+    s.summary = ResultSummary{};
+    EXPECT_EQ(ResultsTableModel::rowCount(s, l), 1);
+}
+
+}  // namespace
+}  // namespace velda

@@ -26,13 +26,13 @@ void ResultsTableView::setUpGrid()
     grid().setColumnCount(Model::kColumns);
     grid().setFixedRowCount(Model::kFixedRows);
     grid().setFixedColumnCount(Model::kFixedColumns);
-    grid().setRowCount(Model::rowCount(m_results));
+    grid().setRowCount(Model::rowCount(host().store(), m_results));
 }
 
 void ResultsTableView::fill()
 {
     SheetCellWriter w(grid());
-    for (int r = 0; r < Model::rowCount(m_results); ++r)
+    for (int r = 0; r < Model::rowCount(host().store(), m_results); ++r)
         for (int c = 0; c < Model::kColumns; ++c) w.write(r, c, Model::cell(host().store(), m_results, r, c));
 }
 
