@@ -15,6 +15,10 @@ mkdir -p "$out"
 work=$(mktemp -d)
 cp "$root/examples/balcony.vdt" "$work/balkon.vdt"
 OMP_NUM_THREADS=2 "$cli" solve "$work/balkon.vdt" --quiet >/dev/null
+# A section through the slab as the graphical output draws it (the same drawing code).
+"$cli" picture "$work/balkon.vdt" -o "$work/doorsnede.png" --projection 3 --fill temperatures --isotherms \
+    --size 800x600 --cut 0,25,6,12,0,24
+convert "$work/doorsnede.png" -strip -colors 256 PNG8:"$out/doorsnede.png"
 
 # The X server picks a free display and writes its number to a pipe.
 fifo=$work/display; mkfifo "$fifo"
