@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/model/atomic_file.h"
 #include "core/model/interruption_poll.h"
 #include "core/model/line_reader.h"
 #include "core/model/messages.h"
@@ -84,6 +85,28 @@ TEST(ModelDocument, OpensAModelWithItsResultsAndQuantities)
     EXPECT_TRUE(p.doc.open(path, OpenScope::ModelOnly).ok());
     EXPECT_FALSE(p.store.fieldPresent);
     EXPECT_EQ(p.store.field, nullptr);
+}
+
+// Results beside a model they were not calculated for (a save that failed between its two
+// files) are never shown as the model's: the user is told, and the model opens without them.
+TEST(ModelDocument, ResultsOfAnotherModelAreReportedAndNotShown)
+{
+    Folder dir;
+    const std::string path = writeWall(dir, "wall.vdt", true);
+    std::string results;
+    ASSERT_TRUE(readFileBytes(dir.at("wall.sol"), results));
+    writeWall(dir, "wall.vdt", false);  // the model again, without results
+    {
+        ModelStore s;
+        ASSERT_TRUE(readModelFile(s, ParameterSet{}, path, false));
+        s.colours[5].lamb = 2;
+        ASSERT_TRUE(saveModelFiles(s, path).succeeded());
+    }
+    ASSERT_TRUE(writeFileAtomically(dir.at("wall.sol"), results));
+    ProgramDocument p;
+    ASSERT_TRUE(p.doc.open(path).ok());
+    EXPECT_EQ(p.sink.ids, std::vector<int>{MsgResultsNotOfModel});
+    EXPECT_FALSE(p.store.fieldPresent);
 }
 
 TEST(ModelDocument, AFailedOpenLeavesNoModelButKeepsThePath)
