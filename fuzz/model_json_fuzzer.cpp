@@ -23,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static ModelStore again(params.capacities);
     const FileResult read = modelFromJson(store, params, std::string_view(reinterpret_cast<const char*>(data), size));
     if (!read.ok()) {
-        // A refusal names the value (its JSON path) or the line of the syntax error.
-        if (read.messages.size() != 1 || (read.jsonPath.empty() && read.line == 0 && read.reason != "ongeldige JSON"))
+        // A refusal names the value (its JSON path) or the line of the syntax error, or says the
+        // text is empty.
+        if (read.messages.size() != 1 || (read.jsonPath.empty() && read.line == 0 && read.reason != "ongeldige JSON" &&
+                                          read.reason != "de tekst is leeg"))
             std::abort();
         return 0;
     }
