@@ -55,5 +55,6 @@ int runValidate(CliEnvironment& env, const std::vector<std::string>& args);
 int runRefine(CliEnvironment& env, const std::vector<std::string>& args);
 int runGrade(CliEnvironment& env, const std::vector<std::string>& args);
 int runAssess(CliEnvironment& env, const std::vector<std::string>& args);
+int runStudy(CliEnvironment& env, const std::vector<std::string>& args);
 
 }  // namespace velda::cli

@@ -29,6 +29,11 @@ constexpr CliCommand kCommands[] = {
      runGrade},
     {"solve", "MODEL.vdt [--json] [--all-quantities] [--no-save] [--quiet]",
      "calculate the temperature field, print the results and save them beside the model", runSolve},
+    {"study",
+     "MODEL.vdt --vary EXPR [--vary EXPR ...] [--threads N] [--jobs J] [--csv OUT.csv] [--json] [--force] [--quiet]",
+     "calculate every combination of the values of the vary expressions ('colour 12 lamb=0.025,0.030', "
+     "'width x 3=80:200:20': dimension interval 3 of X) side by side, one row per variant; nothing is saved",
+     runStudy},
     {"report", "MODEL.vdt --kind KIND [-o OUT.rtf|OUT.pdf] [--text] [--dect N] [--decq N]",
      "write a report (KIND input, results, analysis or nodes) as Rich Text, --text or a PDF", runReport},
     {"assess", "MODEL.vdt [--humidity-class 1..5 | --vapour-excess PA] [--climate FILE] [--required F] [--months]",

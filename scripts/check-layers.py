@@ -22,7 +22,11 @@ ALLOWED = {
     "graphics": CORE,
     "reports/qt": CORE + ["reports"],
     "graphics/qt": CORE + ["graphics"],
-    "cli": CORE + ["reports", "graphics", "reports/qt", "graphics/qt"],
+    # The values scripts and parameter studies change, through the tables' Qt-free edits.
+    "study": CORE + ["reports", "graphics", "views/scene", "views/tables"],
+    "cli": CORE + ["reports", "graphics", "reports/qt", "graphics/qt", "study"],
+    # The Python module over the Qt-free core.
+    "python": CORE + ["reports", "graphics", "study"],
     "views/grid": [],
     # The material dialogs are widgets over the grid control: they sit with the views.
     "materials/dialogs": CORE + ["views/grid"],
@@ -36,7 +40,8 @@ ALLOWED = {
     "fuzz": CORE,
 }
 # Folders that never include Qt: the core library and the pictures and reports without text.
-QT_FREE = ["core/model", "core/drawing", "materials", "core/solver", "core/validation", "core/document", "reports", "graphics", "fuzz"]
+QT_FREE = ["core/model", "core/drawing", "materials", "core/solver", "core/validation", "core/document", "reports", "graphics", "fuzz",
+           "study", "python"]
 
 # The folder of each library the folders' CMake files define.
 LIBRARIES = {
@@ -60,6 +65,8 @@ LIBRARIES = {
     "velda_materials_dialogs": "materials/dialogs",
     "velda_app": "app",
     "velda-cli": "cli",
+    "velda_study": "study",
+    "velda_python": "python",
     "velda": "app",
 }
 
@@ -83,7 +90,7 @@ QT_HEADER = re.compile(r"^Q[A-Za-z0-9]*$|^Qt[A-Za-z]+/|^q[a-z0-9_]+\.h$")
 
 def check_includes(root, problems):
     unplaced = set()
-    for top in ("core", "materials", "reports", "graphics", "cli", "views", "app", "fuzz"):
+    for top in ("core", "materials", "reports", "graphics", "study", "cli", "python", "views", "app", "fuzz"):
         for dirpath, _, files in os.walk(os.path.join(root, top)):
             for name in sorted(files):
                 if not name.endswith((".h", ".cpp")):

@@ -124,6 +124,18 @@ constexpr std::pair<int, std::string_view> kMessages[] = {
      "Het object groeit niet mee: teken binnen het object of maak een groter model met Nieuw."},
     {MsgGuideNotFound, "De handleiding is niet gevonden:\n%s"},
     {MsgGuideNotOpened, "De handleiding kon niet worden geopend:\n%s\nOpen het bestand met een webbrowser."},
+    // Scripting and parameter studies.
+    {MsgVaryValueNotTaken, "Kleur %d neemt geen %s: het type of de regel van de kleur bepaalt die waarde."},
+    {MsgVaryBadLambda, "Kleur %d: λ = %s geweigerd; een warmtegeleidingscoëfficiënt is een getal groter dan 0."},
+    {MsgVaryBadTemperature, "Kleur %d: θ = %s geweigerd; een temperatuur is een eindig getal."},
+    {MsgVaryBadCoefficient,
+     "Kleur %d: h = %s geweigerd; een warmteovergangscoëfficiënt is een eindig getal van 0 of meer."},
+    {MsgVaryBadName, "Kleur %d: de naam is één regel van ten hoogste 249 tekens (Windows-1252)."},
+    {MsgVaryNoInterval, "De %s-as heeft geen maatinterval %d: er zijn er %d, genummerd vanaf 1."},
+    {MsgVaryBadWidth, "Maatinterval %d van de %s-as: breedte %s geweigerd; een breedte is een getal groter dan 0."},
+    {MsgVarySyntax, "Variatie '%s', positie %d: %s."},
+    {MsgStudyTooLarge, "De studie telt %d varianten, meer dan %d; geef --force om ze alle te berekenen."},
+    {MsgStudyVariantFailed, "Variant %d: %s"},
 };
 }  // namespace
 

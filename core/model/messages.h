@@ -109,6 +109,17 @@ enum MessageId : int {
     // The user guide of the Help menu.
     MsgGuideNotFound = 1850,
     MsgGuideNotOpened = 1851,
+    // Refusals of scripting and parameter studies: values set from Python or a vary expression.
+    MsgVaryValueNotTaken = 1800,
+    MsgVaryBadLambda = 1801,
+    MsgVaryBadTemperature = 1802,
+    MsgVaryBadCoefficient = 1803,
+    MsgVaryBadName = 1804,
+    MsgVaryNoInterval = 1805,
+    MsgVaryBadWidth = 1806,
+    MsgVarySyntax = 1807,
+    MsgStudyTooLarge = 1808,
+    MsgStudyVariantFailed = 1809,
 };
 
 /// The text of a message number (UTF-8, with printf placeholders); empty for an unknown number.

@@ -1,0 +1,107 @@
+#include "study/model_variation.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "core/model/model_change.h"
+#include "core/model/model_store.h"
+#include "core/model/number_format.h"
+#include "views/tables/colour_table_model.h"
+#include "views/tables/dimension_intervals.h"
+
+namespace velda {
+
+namespace {
+
+const char* const kAxisNames[] = {"X", "Y", "Z"};
+
+Message message(int id, std::initializer_list<MessageArg> args) { return {id, formatMessage(id, args)}; }
+
+ColourColumn columnOf(ColourValue value)
+{
+    switch (value) {
+    case ColourValue::Lambda: return ColourLambdaColumn;
+    case ColourValue::Temperature: return ColourTemperatureColumn;
+    case ColourValue::Coefficient: return ColourCoefficientColumn;
+    }
+    return ColourLambdaColumn;
+}
+
+std::optional<Message> usedColourRefusal(const ModelStore& store, int colour)
+{
+    if (colour < 0 || colour >= kColourCount) return message(MsgBadColourNumber, {colour});
+    if (!store.colours[size_t(colour)].used) return message(MsgColourNotUsed, {colour});
+    return std::nullopt;
+}
+
+}  // namespace
+
+const char* colourValueName(ColourValue value)
+{
+    switch (value) {
+    case ColourValue::Lambda: return "lamb";
+    case ColourValue::Temperature: return "temp";
+    case ColourValue::Coefficient: return "hglo";
+    }
+    return "?";
+}
+
+std::optional<Message> setColourValue(ModelStore& store, int colour, ColourValue value, double v)
+{
+    if (auto refused = usedColourRefusal(store, colour)) return refused;
+    const ColourColumn column = columnOf(value);
+    if (colourCell(store, colour, column).readOnly)
+        return message(MsgVaryValueNotTaken, {colour, colourValueName(value)});
+    const float f = float(v);
+    const bool finite = std::isfinite(v) && std::isfinite(f);
+    if (value == ColourValue::Lambda && !(finite && f > 0)) return message(MsgVaryBadLambda, {colour, formatG(v)});
+    if (value == ColourValue::Coefficient && !(finite && f >= 0))
+        return message(MsgVaryBadCoefficient, {colour, formatG(v)});
+    if (!finite) return message(MsgVaryBadTemperature, {colour, formatG(v)});
+    // The table's edit takes the exact number in its shortest form.
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, f).ptr;
+    if (!storeColourEdit(store, colour, column, std::string(text, end)))
+        return message(MsgVaryValueNotTaken, {colour, colourValueName(value)});
+    markModelChanged(store);
+    return std::nullopt;
+}
+
+std::optional<Message> setColourName(ModelStore& store, int colour, const std::string& utf8)
+{
+    if (auto refused = usedColourRefusal(store, colour)) return refused;
+    if (!storeColourEdit(store, colour, ColourNameColumn, utf8)) return message(MsgVaryBadName, {colour});
+    store.modified = true;
+    return std::nullopt;
+}
+
+int dimensionIntervalCount(const ModelStore& store, int axis)
+{
+    if (axis < 0 || axis > 2) return 0;
+    DimensionIntervals intervals;
+    intervals.compute(store);
+    return intervals.count(axis);
+}
+
+double dimensionIntervalWidth(const ModelStore& store, int axis, int interval)
+{
+    DimensionIntervals intervals;
+    intervals.compute(store);
+    if (axis < 0 || axis > 2 || interval < 1 || interval > intervals.count(axis)) return 0;
+    return intervals.width(axis, interval - 1);
+}
+
+std::optional<Message> setDimensionIntervalWidth(ModelStore& store, int axis, int interval, double v)
+{
+    if (axis < 0 || axis > 2) return message(MsgVaryNoInterval, {"?", interval, 0});
+    DimensionIntervals intervals;
+    intervals.compute(store);
+    const int count = intervals.count(axis);
+    if (interval < 1 || interval > count) return message(MsgVaryNoInterval, {kAxisNames[axis], interval, count});
+    if (!(std::isfinite(v) && v > 0) || !intervals.setWidth(store, axis, interval - 1, v))
+        return message(MsgVaryBadWidth, {interval, kAxisNames[axis], formatG(v)});
+    markModelChanged(store);
+    return std::nullopt;
+}
+
+}  // namespace velda

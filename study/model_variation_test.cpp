@@ -1,0 +1,94 @@
+#include "study/model_variation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/model/model_store.h"
+#include "core/model/test_support.h"
+
+namespace velda {
+namespace {
+
+class ModelVariationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::makeDetailA(store);
+        store.colours[2].rule = 0;  // h as entered, not from a rule
+    }
+    ModelStore store;
+};
+
+TEST_F(ModelVariationTest, ColourValueIsStoredExactlyAndDropsTheField)
+{
+    store.fieldPresent = true;
+    EXPECT_FALSE(setColourValue(store, 5, ColourValue::Lambda, 0.035));
+    EXPECT_EQ(store.colours[5].lamb, 0.035f);
+    EXPECT_TRUE(store.modified);
+    EXPECT_FALSE(store.fieldPresent);
+    EXPECT_FALSE(setColourValue(store, 2, ColourValue::Coefficient, 0));
+    EXPECT_EQ(store.colours[2].hglo, 0.0f);
+}
+
+TEST_F(ModelVariationTest, RefusalsNameTheirMessageAndChangeNothing)
+{
+    struct Case {
+        int colour;
+        ColourValue value;
+        double v;
+        int id;
+    };
+    const Case cases[] = {
+        {5, ColourValue::Lambda, 0, MsgVaryBadLambda},
+        {5, ColourValue::Lambda, -1, MsgVaryBadLambda},
+        {5, ColourValue::Lambda, 1e300, MsgVaryBadLambda},  // beyond single precision
+        {5, ColourValue::Lambda, std::nan(""), MsgVaryBadLambda},
+        {2, ColourValue::Coefficient, -0.5, MsgVaryBadCoefficient},
+        {1, ColourValue::Temperature, INFINITY, MsgVaryBadTemperature},
+        {1, ColourValue::Lambda, 1, MsgVaryValueNotTaken},       // an environment has no λ
+        {5, ColourValue::Temperature, 10, MsgVaryValueNotTaken},  // a material no θ
+        {1, ColourValue::Coefficient, 10, MsgVaryValueNotTaken},  // h from the colour's rule
+        {7, ColourValue::Lambda, 1, MsgColourNotUsed},
+        {256, ColourValue::Lambda, 1, MsgBadColourNumber},
+        {-1, ColourValue::Lambda, 1, MsgBadColourNumber},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "colour " << c.colour << " " << colourValueName(c.value) << "=" << c.v);
+        const auto refused = setColourValue(store, c.colour, c.value, c.v);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->id, c.id);
+        EXPECT_FALSE(refused->text.empty());
+    }
+    EXPECT_EQ(store.colours[5].lamb, 2.0f);
+    EXPECT_EQ(store.colours[2].hglo, 25.0f);
+    EXPECT_FALSE(store.modified);
+}
+
+TEST_F(ModelVariationTest, NamesAreOneLineOfWindows1252)
+{
+    EXPECT_FALSE(setColourName(store, 5, "Béton"));
+    EXPECT_EQ(store.colours[5].name, "B\xe9ton");
+    EXPECT_EQ(setColourName(store, 5, "a\nb")->id, MsgVaryBadName);
+    EXPECT_EQ(setColourName(store, 5, "\xe2\x82\xac\xe4\xb8\xad")->id, MsgVaryBadName);  // no CJK in 1252
+    EXPECT_EQ(setColourName(store, 5, std::string(250, 'a'))->id, MsgVaryBadName);
+}
+
+TEST_F(ModelVariationTest, IntervalWidthScalesItsCellsAndMovesThePlanes)
+{
+    ASSERT_EQ(dimensionIntervalCount(store, 0), 3);
+    EXPECT_EQ(dimensionIntervalWidth(store, 0, 2), 20);
+    EXPECT_FALSE(setDimensionIntervalWidth(store, 0, 2, 35));
+    EXPECT_EQ(store.axis(0).w[1], 35.0f);
+    EXPECT_EQ(store.axis(0).length(), 55.0f);
+    EXPECT_TRUE(store.modified);
+    EXPECT_EQ(setDimensionIntervalWidth(store, 0, 4, 10)->id, MsgVaryNoInterval);
+    EXPECT_EQ(setDimensionIntervalWidth(store, 0, 0, 10)->id, MsgVaryNoInterval);
+    EXPECT_EQ(setDimensionIntervalWidth(store, 0, 1, 0)->id, MsgVaryBadWidth);
+    EXPECT_EQ(setDimensionIntervalWidth(store, 0, 1, -3)->id, MsgVaryBadWidth);
+    EXPECT_EQ(setDimensionIntervalWidth(store, 0, 1, 1e39)->id, MsgVaryBadWidth);
+    EXPECT_EQ(store.axis(0).length(), 55.0f);
+}
+
+}  // namespace
+}  // namespace velda
