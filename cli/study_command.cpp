@@ -55,7 +55,8 @@ public:
     bool interruptRequested() override { return g_stop != 0; }
 
 private:
-    struct sigaction m_oldInt {}, m_oldTerm {};
+    struct sigaction m_oldInt {
+    }, m_oldTerm{};
 };
 
 class CollectingSink final : public MessageSink {
@@ -148,7 +149,10 @@ nlohmann::json jsonRows(const std::vector<Variation>& vars, const std::vector<Ro
         json params = json::object(), q = json::object();
         for (size_t p = 0; p < vars.size(); ++p) params[vars[p].label()] = r.parameters[p];
         for (const Quantity& x : r.quantities) q[x.name] = x.value ? json(*x.value) : json(nullptr);
-        json row{{"variant", i + 1}, {"parameters", params}, {"quantities", q}, {"converged", r.converged},
+        json row{{"variant", i + 1},
+                 {"parameters", params},
+                 {"quantities", q},
+                 {"converged", r.converged},
                  {"seconds", r.seconds}};
         if (!r.failure.empty()) row["message"] = r.failure;
         list.push_back(row);
@@ -181,8 +185,10 @@ void printTable(std::ostream& out, const std::vector<Variation>& vars, const std
         for (size_t q = 0; q < names.size(); ++q)
             line.push_back(q < r.quantities.size() && r.quantities[q].value ? formatG(*r.quantities[q].value) : "-");
         line.push_back(formatG(r.seconds));
-        if (!r.failure.empty()) line.push_back(terminalText(r.failure));
-        else if (!r.converged) line.push_back("niet geconvergeerd");
+        if (!r.failure.empty())
+            line.push_back(terminalText(r.failure));
+        else if (!r.converged)
+            line.push_back("niet geconvergeerd");
         cells.push_back(line);
     }
     std::vector<size_t> width;
@@ -374,8 +380,9 @@ int runStudy(CliEnvironment& env, const std::vector<std::string>& args)
         if (rows[i].done && !rows[i].failure.empty())
             env.err << formatMessage(MsgStudyVariantFailed, {int(i + 1), rows[i].failure}) << "\n";
     if (interrupted) {
-        env.err << "Studie onderbroken; " << std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.done; })
-                << " van " << total << " varianten zijn berekend en bewaard.\n";
+        env.err << "Studie onderbroken; "
+                << std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.done; }) << " van " << total
+                << " varianten zijn berekend en bewaard.\n";
         return 130;
     }
     return written && failed == 0 ? 0 : 1;

@@ -9,12 +9,14 @@ core_packages=(
   clang libclang-rt-14-dev libomp-14-dev
   pandoc python3 clang-format
   python3-ezdxf
+  pybind11-dev python3-dev python3-numpy python3-pytest
 )
 gui_packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev libgl-dev libglu1-mesa-dev
   qt6-translations-l10n
   xvfb xauth poppler-utils
   dpkg-dev file man-db lintian librsvg2-bin xdotool weasyprint imagemagick openbox
+  python3-matplotlib
 )
 bench_packages=(libeigen3-dev libhypre-dev libopenmpi-dev openmpi-bin)
 

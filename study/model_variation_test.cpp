@@ -46,7 +46,7 @@ TEST_F(ModelVariationTest, RefusalsNameTheirMessageAndChangeNothing)
         {5, ColourValue::Lambda, std::nan(""), MsgVaryBadLambda},
         {2, ColourValue::Coefficient, -0.5, MsgVaryBadCoefficient},
         {1, ColourValue::Temperature, INFINITY, MsgVaryBadTemperature},
-        {1, ColourValue::Lambda, 1, MsgVaryValueNotTaken},       // an environment has no λ
+        {1, ColourValue::Lambda, 1, MsgVaryValueNotTaken},        // an environment has no λ
         {5, ColourValue::Temperature, 10, MsgVaryValueNotTaken},  // a material no θ
         {1, ColourValue::Coefficient, 10, MsgVaryValueNotTaken},  // h from the colour's rule
         {7, ColourValue::Lambda, 1, MsgColourNotUsed},

@@ -117,18 +117,17 @@ void readValues(Scanner& s, std::vector<double>& values)
             s.rewind(start);
             s.fail("het bereik geeft meer dan " + std::to_string(kMaxRangeValues) + " waarden");
         }
-        for (int k = 0; k <= int(count); ++k) values.push_back(k == int(count) && std::fabs(from + k * step - to) <
-                                                                                     1e-6 * std::fabs(step)
-                                                                   ? to
-                                                                   : from + k * step);
+        for (int k = 0; k <= int(count); ++k)
+            values.push_back(
+                k == int(count) && std::fabs(from + k * step - to) < 1e-6 * std::fabs(step) ? to : from + k * step);
     } while (s.accept(','));
 }
 
 }  // namespace
 
 VaryExpressionError::VaryExpressionError(const std::string& text, int position, const std::string& expected)
-    : std::runtime_error(formatMessage(MsgVarySyntax, {text, position, expected})), m_position(position),
-      m_message{MsgVarySyntax, what()}
+    : std::runtime_error(formatMessage(MsgVarySyntax, {text, position, expected})),
+      m_position(position), m_message{MsgVarySyntax, what()}
 {
 }
 

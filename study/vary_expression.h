@@ -19,10 +19,10 @@ class ModelStore;
 struct Variation {
     enum class Kind { Colour, Width };
     Kind kind = Kind::Colour;
-    int colour = 0;                             ///< Kind::Colour
-    ColourValue value = ColourValue::Lambda;    ///< Kind::Colour
-    int axis = 0;                               ///< Kind::Width: 0 X, 1 Y, 2 Z
-    int interval = 1;                           ///< Kind::Width, from 1
+    int colour = 0;                           ///< Kind::Colour
+    ColourValue value = ColourValue::Lambda;  ///< Kind::Colour
+    int axis = 0;                             ///< Kind::Width: 0 X, 1 Y, 2 Z
+    int interval = 1;                         ///< Kind::Width, from 1
     std::vector<double> values;
     std::string text;  ///< the expression as given
 

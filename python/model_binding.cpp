@@ -1,0 +1,245 @@
+// velda.open, velda.Model and velda.Colour.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/document/model_document.h"
+#include "core/model/atomic_file.h"
+#include "core/model/colour_palette.h"
+#include "core/model/line_reader.h"
+#include "core/model/model_json.h"
+#include "core/model/parameter_file.h"
+#include "core/model/text_codec.h"
+#include "core/solver/model_save.h"
+#include "python/bindings.h"
+#include "python/python_model.h"
+#include "study/model_variation.h"
+
+namespace velda::python {
+
+namespace py = pybind11;
+
+namespace {
+
+using ModelPtr = std::shared_ptr<ModelState>;
+
+class CollectingSink final : public MessageSink {
+public:
+    void show(int id, const std::string& text) override
+    {
+        if (!first.id) first = {id, text};
+    }
+    Message first;
+};
+
+bool endsWith(const std::string& path, const std::string& ext)
+{
+    if (path.size() < ext.size()) return false;
+    return std::equal(ext.rbegin(), ext.rend(), path.rbegin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+std::string fsPath(const py::object& path)
+{
+    return py::module_::import("os").attr("fsdecode")(path).cast<std::string>();
+}
+
+[[noreturn]] void raiseFile(const FileResult& r) { raiseMessage({r.messageId(), r.textWithReason()}, false); }
+
+ModelPtr openModel(const py::object& pathObject)
+{
+    const std::string path = fsPath(pathObject);
+    auto state = std::make_shared<ModelState>();
+    state->dataFolder = moduleDataFolder();
+    state->params = loadParameters(state->dataFolder);
+    state->store = std::make_unique<ModelStore>(state->params.capacities);
+    loadMaterialColours(*state->store, state->dataFolder);
+    if (endsWith(path, ".json")) {
+        std::string bytes;
+        if (const FileResult read = readFileBytes(path, bytes); !read.ok()) raiseFile(read);
+        if (const FileResult read = modelFromJson(*state->store, state->params, bytes, path); !read.ok())
+            raiseFile(read);
+    } else {
+        CollectingSink sink;
+        ModelDocument document(*state->store, state->params, sink);
+        if (const FileResult read = document.open(path, OpenScope::ModelOnly); !read.ok()) raiseFile(read);
+    }
+    state->path = path;
+    return state;
+}
+
+void saveModel(ModelState& m, const py::object& pathObject)
+{
+    const std::string path = pathObject.is_none() ? m.path : fsPath(pathObject);
+    if (path.empty()) throw py::value_error("the model has no file yet: give a path");
+    if (endsWith(path, ".json")) {
+        if (const FileResult r = writeFileAtomically(path, modelToJson(*m.store)); !r.ok()) raiseFile(r);
+    } else {
+        const SaveOutcome saved = saveModelFiles(*m.store, path);
+        if (!saved.modelWritten) raiseFile(saved.result);
+        m.store->documentPath = path;
+        m.store->modified = false;
+        if (!saved.succeeded()) raiseFile(saved.result);  // the model is written, its results not
+    }
+    m.path = path;
+}
+
+int axisNumber(const py::object& axis)
+{
+    if (py::isinstance<py::str>(axis)) {
+        const std::string a = axis.cast<std::string>();
+        if (a == "x" || a == "X") return 0;
+        if (a == "y" || a == "Y") return 1;
+        if (a == "z" || a == "Z") return 2;
+    } else if (py::isinstance<py::int_>(axis)) {
+        const int a = axis.cast<int>();
+        if (a >= 0 && a <= 2) return a;
+    }
+    throw py::value_error("an axis is 'x', 'y', 'z' or 0, 1, 2");
+}
+
+/// One colour of a model, read and changed in place.
+struct Colour {
+    ModelPtr model;
+    int number;
+    const ColourEntry& entry() const { return model->store->colours[size_t(number)]; }
+    void set(ColourValue value, double v)
+    {
+        model->retireField();
+        if (const auto refused = setColourValue(*model->store, number, value, v)) raiseMessage(*refused, true);
+    }
+};
+
+const char* typeName(ColourType t)
+{
+    switch (t) {
+    case ColourType::Material: return "material";
+    case ColourType::Boundary: return "boundary";
+    case ColourType::Cavity: return "cavity";
+    case ColourType::ZoneBoundary: return "zone";
+    }
+    return "?";
+}
+
+}  // namespace
+
+void bindModel(py::module_& m)
+{
+    py::class_<Colour>(m, "Colour", "One numbered colour of a model: a material, an air cavity or an environment.")
+        .def_property_readonly(
+            "number", [](const Colour& c) { return c.number; }, "The colour number, 0 to 255.")
+        .def_property_readonly(
+            "used", [](const Colour& c) { return c.entry().used; }, "Whether the model uses the colour.")
+        .def_property_readonly(
+            "type", [](const Colour& c) { return typeName(c.entry().type); },
+            "'material', 'boundary' (an environment), 'cavity' or 'zone'.")
+        .def_property_readonly(
+            "rule", [](const Colour& c) { return int(c.entry().rule); },
+            "The rule that sets λ or h of the colour (0: as entered).")
+        .def_property(
+            "name", [](const Colour& c) { return cp1252ToUtf8(c.entry().name); },
+            [](Colour& c, const std::string& name) {
+                if (const auto refused = setColourName(*c.model->store, c.number, name)) raiseMessage(*refused, true);
+            },
+            "The colour's name: one line of at most 249 characters of Windows-1252.")
+        .def_property(
+            "lamb", [](const Colour& c) { return double(c.entry().lamb); },
+            [](Colour& c, double v) { c.set(ColourValue::Lambda, v); },
+            "Thermal conductivity λ of a material or cavity, W/(m·K); above 0. Setting it drops the results.")
+        .def_property(
+            "temp", [](const Colour& c) { return double(c.entry().temp); },
+            [](Colour& c, double v) { c.set(ColourValue::Temperature, v); },
+            "Temperature θ of an environment, °C. Setting it drops the results.")
+        .def_property(
+            "hglo", [](const Colour& c) { return double(c.entry().hglo); },
+            [](Colour& c, double v) { c.set(ColourValue::Coefficient, v); },
+            "Surface heat transfer coefficient h of an environment, W/(m²·K); 0 or more. Setting it drops the "
+            "results.")
+        .def("__repr__", [](const Colour& c) {
+            return "<velda.Colour " + std::to_string(c.number) + " " + typeName(c.entry().type) + " '" +
+                   cp1252ToUtf8(c.entry().name) + "'>";
+        });
+
+    py::class_<ModelState, ModelPtr>(m, "Model", "A VELDA model: its grid, blocks of colours and settings.")
+        .def("save", &saveModel, py::arg("path") = py::none(),
+             "Saves the model (to the file it came from when no path is given): .json as the JSON form, else a "
+             "model file with the results file beside it while the model holds a calculated field. The file is "
+             "written beside the target and renamed into place; a failure raises VeldaError.")
+        .def_property_readonly(
+            "path", [](const ModelState& s) { return s.path; }, "The file the model was opened from or last saved to.")
+        .def_property_readonly(
+            "title", [](const ModelState& s) { return cp1252ToUtf8(s.store->title); }, "The model's title.")
+        .def_property_readonly(
+            "shape", [](const ModelState& s) { return py::make_tuple(s.store->nx(), s.store->ny(), s.store->nz()); },
+            "The number of cells along X, Y and Z.")
+        .def_property_readonly(
+            "unit", [](const ModelState& s) { return double(s.store->grun); },
+            "Metres per model unit (0.001: millimetres).")
+        .def_property_readonly(
+            "modified", [](const ModelState& s) { return s.store->modified; },
+            "Whether the model was changed since it was opened or saved.")
+        .def(
+            "colour",
+            [](const ModelPtr& s, int n) {
+                if (n < 0 || n > 255) throw py::index_error("a colour number is 0 to 255");
+                return Colour{s, n};
+            },
+            py::arg("number"), "The colour `number` (0 to 255), to read and change.")
+        .def(
+            "colours",
+            [](const ModelPtr& s) {
+                std::vector<Colour> out;
+                for (int n = 0; n < kColourCount; ++n)
+                    if (s->store->colours[size_t(n)].used) out.push_back(Colour{s, n});
+                return out;
+            },
+            "The colours the model uses, by number.")
+        .def(
+            "cell_widths",
+            [](const ModelState& s, const py::object& axis) {
+                const Axis& a = s.store->axis(axisNumber(axis));
+                return std::vector<double>(a.w.begin(), a.w.begin() + a.n);
+            },
+            py::arg("axis"), "The widths of the cells along `axis` ('x', 'y' or 'z'), model units.")
+        .def(
+            "interval_count",
+            [](const ModelState& s, const py::object& axis) {
+                return dimensionIntervalCount(*s.store, axisNumber(axis));
+            },
+            py::arg("axis"),
+            "The number of dimension intervals along `axis`: the runs of cells between block boundaries, as the "
+            "dimensions table lists them.")
+        .def(
+            "width",
+            [](const ModelState& s, const py::object& axis, int interval) {
+                const int a = axisNumber(axis);
+                if (interval < 1 || interval > dimensionIntervalCount(*s.store, a))
+                    throw py::index_error("no such dimension interval (numbered from 1)");
+                return dimensionIntervalWidth(*s.store, a, interval);
+            },
+            py::arg("axis"), py::arg("interval"), "The width of dimension interval `interval` (from 1), model units.")
+        .def(
+            "set_width",
+            [](ModelState& s, const py::object& axis, int interval, double width) {
+                const int a = axisNumber(axis);
+                s.retireField();
+                if (const auto refused = setDimensionIntervalWidth(*s.store, a, interval, width))
+                    raiseMessage(*refused, true);
+            },
+            py::arg("axis"), py::arg("interval"), py::arg("width"),
+            "Gives dimension interval `interval` (from 1) of `axis` the width `width` (model units); its cells "
+            "keep their proportions. Drops the results; a refusal raises RefusedError.")
+        .def("__repr__", [](const ModelState& s) {
+            return "<velda.Model '" + s.path + "' " + std::to_string(s.store->nx()) + "x" +
+                   std::to_string(s.store->ny()) + "x" + std::to_string(s.store->nz()) + " cells>";
+        });
+
+    m.def("open", &openModel, py::arg("path"),
+          "Opens a model file (.vdt, read and checked as the program opens it) or its JSON form (.json). A file "
+          "that cannot be read raises VeldaError with the program's message.");
+}
+
+}  // namespace velda::python

@@ -1,0 +1,43 @@
+// The Python module `velda`: open, change, calculate and save VELDA models from Python.
+#include <pybind11/pybind11.h>
+
+#include "python/bindings.h"
+
+namespace py = pybind11;
+
+PYBIND11_MODULE(velda, m)
+{
+    m.doc() = R"(VELDA: steady heat flow through building details (EN ISO 10211).
+
+Open a model, change its colours and widths, calculate and read the results:
+
+    import velda
+    model = velda.open("balcony.vdt")
+    model.colour(12).lamb = 0.030
+    model.set_width("x", 5, 160)      # dimension interval 5 of X, model units
+    result = model.solve(threads=2)
+    print(result.quantities["psi"])
+    t = result.temperatures          # NumPy array, shape (nx+1, ny+1, nz+1)
+
+Refused values raise velda.RefusedError with the program's Dutch message; its number is the
+attribute `number`. Files that cannot be read or written raise velda.VeldaError.)";
+    py::object exception = py::module_::import("builtins").attr("Exception");
+    py::object valueError = py::module_::import("builtins").attr("ValueError");
+    py::dict doc;
+    doc["__doc__"] = "A failure of VELDA: `text` is the program's message, `number` its number.";
+    doc["__module__"] = "velda";
+    doc["number"] = 0;
+    py::object veldaError =
+        py::reinterpret_borrow<py::object>((PyObject*)&PyType_Type)("VeldaError", py::make_tuple(exception), doc);
+    py::dict refusedDoc;
+    refusedDoc["__doc__"] = "A value or edit that VELDA refuses; the model is unchanged.";
+    refusedDoc["__module__"] = "velda";
+    py::object refusedError = py::reinterpret_borrow<py::object>((PyObject*)&PyType_Type)(
+        "RefusedError", py::make_tuple(veldaError, valueError), refusedDoc);
+    m.attr("VeldaError") = veldaError;
+    m.attr("RefusedError") = refusedError;
+
+    velda::python::bindResult(m);
+    velda::python::bindModel(m);
+    velda::python::bindSolve(m);
+}
