@@ -126,6 +126,30 @@ nlohmann::json assessmentJson(const ModelStore& s)
             {"months", months}};
 }
 
+/// L_ij and the factors g of three or more environments; null otherwise.
+nlohmann::json couplingJson(const CouplingCoefficients& c)
+{
+    using nlohmann::json;
+    if (!c.present()) return nullptr;
+    json envs = json::array(), L = json::array(), g = json::array();
+    for (size_t i = 0; i < c.size(); ++i) {
+        envs.push_back({{"temperature", shortestDouble(c.environments[i].temperature)},
+                        {"colours", c.environments[i].colours},
+                        {"flow", c.environments[i].flow},
+                        {"flowFromMatrix", c.flowFromMatrix(i)}});
+        json row = json::array();
+        for (size_t j = 0; j < c.size(); ++j) row.push_back(c.at(i, j));
+        L.push_back(row);
+    }
+    for (const TemperatureWeighting& w : c.weightings)
+        g.push_back({{"environment", w.environment}, {"colr", w.colour}, {"at", w.at}, {"g", w.g}});
+    return {{"unit", c.twoDimensional ? "W/(m.K)" : "W/K"},
+            {"environments", envs},
+            {"L", L},
+            {"weightings", g},
+            {"iterations", c.iterations}};
+}
+
 nlohmann::json resultJson(const ModelStore& s, const CalculationResult& r, const ResultList& list)
 {
     using nlohmann::json;
@@ -190,6 +214,7 @@ nlohmann::json resultJson(const ModelStore& s, const CalculationResult& r, const
     }
     j["colours"] = cs;
     j["assessment"] = summary ? assessmentJson(s) : nlohmann::json(nullptr);
+    j["coupling"] = couplingJson(s.coupling);
     j["seconds"] = r.timings.total;
     return j;
 }

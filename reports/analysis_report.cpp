@@ -101,6 +101,39 @@ void assessmentParagraph(const ModelStore& store, ReportText& text)
     }
 }
 
+// The coupling coefficients of three or more environments by superposition, the flows they give
+// for the calculation's temperatures, and the weighting factors of the inner environments.
+void couplingParagraph(const ModelStore& store, const ReportDecimals& d, ReportText& text)
+{
+    const CouplingCoefficients& c = store.coupling;
+    const std::string unit = c.twoDimensional ? "W/(m.K)" : "W/K";
+    text.emptyLine();
+    text.line(cp1252("Koppelingscoëfficiënten Lij (EN ISO 10211, superpositie) [" + unit + "]"));
+    std::string head = "Omg.  t [°C]";
+    for (size_t j = 0; j < c.size(); ++j) head += padLeft("L" + std::to_string(j + 1), 10);
+    head += padLeft(c.twoDimensional ? "Str. [W/m]" : "Str. [W]", 12);
+    text.underlinedLine(cp1252(head));
+    for (size_t i = 0; i < c.size(); ++i) {
+        std::string l = intField(long(i + 1), 4) + fixedField(c.environments[i].temperature, 8, 1);
+        for (size_t j = 0; j < c.size(); ++j) l += fixedField(c.at(i, j), 10, 3);
+        l += fixedField(c.flowFromMatrix(i), 12, d.decq);
+        text.line(cp1252(l));
+    }
+    for (size_t i = 0; i < c.size(); ++i) {
+        std::string colours;
+        for (int n : c.environments[i].colours) colours += " " + std::to_string(n);
+        text.line(cp1252("  Omgeving " + std::to_string(i + 1) + ": kleur" + colours));
+    }
+    text.line(cp1252("  Stroom uit omgeving i = som over j van Lij * (ti - tj)"));
+    for (const TemperatureWeighting& w : c.weightings) {
+        std::string l = "  g bij tsi,min van omgeving " + std::to_string(w.environment + 1) + " (kleur " +
+                        std::to_string(w.colour) + ", " + std::to_string(w.at[0]) + " " + std::to_string(w.at[1]) +
+                        " " + std::to_string(w.at[2]) + "):";
+        for (double g : w.g) l += " " + fixedText(g, 3);
+        text.line(cp1252(l));
+    }
+}
+
 // The lowest surface temperatures of the environments with the coefficients for f, and their places.
 void factorExtremesTable(const ModelStore& store, const ReportDecimals& d, ReportText& text)
 {
@@ -242,6 +275,7 @@ void composeAnalysisReport(ModelStore& store, const ReportDecimals& decimals, Re
                   fixedField(c.heatOut, 10, decimals.decq));
     }
 
+    if (store.coupling.present()) couplingParagraph(store, decimals, text);
     const Environments e = environments(store);
     if (e.distinct != 2) return;
     const ReportOptions& r = store.report;

@@ -203,3 +203,31 @@ TEST(AnalysisReport, SecondCoefficientSetIsNamed)
 
 }  // namespace
 }  // namespace velda
+
+namespace velda {
+namespace {
+
+// Three environments: the matrix, the flows it gives and the factors g follow the tables.
+TEST(AnalysisReport, CouplingMatrixOfThreeEnvironments)
+{
+    ModelStore s;
+    makeSolvedFloorDetail(s);
+    CouplingCoefficients& c = s.coupling;
+    c.environments = {{0, {2}, -3}, {10, {12}, 0.5}, {20, {1}, 2.5}};
+    c.L = {-0.2, 0.1, 0.1, 0.1, -0.15, 0.05, 0.1, 0.05, -0.15};
+    c.weightings = {{2, 1, {3, 0, 1}, {0.25, 0.125, 0.625}}};
+    const std::string text = test::reportPlainText(ReportKind::Analysis, s);
+    EXPECT_NE(text.find("\nKoppelingscoëfficiënten Lij (EN ISO 10211, superpositie) [W/K]\n"
+                        "Omg.  t [°C]        L1        L2        L3    Str. [W]\n"
+                        "   1     0.0    -0.200     0.100     0.100       -3.00\n"
+                        "   2    10.0     0.100    -0.150     0.050        0.50\n"
+                        "   3    20.0     0.100     0.050    -0.150        2.50\n"
+                        "  Omgeving 1: kleur 2\n  Omgeving 2: kleur 12\n  Omgeving 3: kleur 1\n"
+                        "  Stroom uit omgeving i = som over j van Lij * (ti - tj)\n"
+                        "  g bij tsi,min van omgeving 3 (kleur 1, 3 0 1): 0.250 0.125 0.625\n"),
+              std::string::npos)
+        << text;
+}
+
+}  // namespace
+}  // namespace velda

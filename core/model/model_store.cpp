@@ -38,6 +38,7 @@ void ModelStore::releaseSolverArrays()
     cellGrid.reset();
     nodeGrid.reset();
     field.reset();
+    coupling = CouplingCoefficients{};
 }
 
 void ModelStore::resetModel(const ParameterSet& params)

@@ -10,6 +10,7 @@
 #include "core/model/axis.h"
 #include "core/model/block.h"
 #include "core/model/colour_entry.h"
+#include "core/model/coupling_result.h"
 #include "core/model/cut_box.h"
 #include "core/model/flanking_element.h"
 #include "core/model/model_settings.h"
@@ -63,6 +64,9 @@ public:
     std::unique_ptr<CellGrid> cellGrid;
     std::unique_ptr<NodeGrid> nodeGrid;
     std::unique_ptr<TemperatureField> field;
+    /// L_ij and the factors g of the last calculation of a model with three or more environment
+    /// temperatures; empty otherwise.
+    CouplingCoefficients coupling;
 
     Axis& axis(int a) { return axes[size_t(a)]; }
     const Axis& axis(int a) const { return axes[size_t(a)]; }

@@ -12,6 +12,7 @@
 #include "core/model/node_grid.h"
 #include "core/model/temperature_field.h"
 #include "core/solver/cavity_rules.h"
+#include "core/solver/coupling_matrix.h"
 #include "core/solver/discretisation.h"
 #include "core/solver/heat_flows.h"
 #include "core/solver/incomplete_cholesky.h"
@@ -287,8 +288,61 @@ private:
             if (c.used && c.type == ColourType::ZoneBoundary && c.zone >= 0 && m_nc + c.zone < m_n)
                 c.zoneTemperature = float(x[m_nc + c.zone]);
         m_result.timings.results = since(t);
+        if (needsSuperposition(m_store)) solveSuperposition();
         if (hasFactorCoefficientSet(m_store)) solveFactorSet();
         computeStoredResults(m_store);
+    }
+
+    /// Superposition: one solve per environment but the last at 1 °C with the others at 0, with
+    /// the first set's matrix and preconditioner (only the right-hand side changes), for L_ij and
+    /// the factors g; then the first's field and per-colour results return.
+    void solveSuperposition()
+    {
+        const auto t = Clock::now();
+        CouplingCoefficients c;
+        c.environments = couplingEnvironments(m_store);
+        const size_t n = c.environments.size();
+        double depth = 0;
+        c.twoDimensional = isTwoDimensional(m_store, &depth);
+        const double scale = c.twoDimensional && depth > 0 ? depth : 1.0;
+        const std::vector<double> flows = environmentFlows(m_store, c.environments);
+        for (size_t i = 0; i < n; ++i) c.environments[i].flow = flows[i] / scale;
+        c.weightings = weightingPoints(m_store, c.environments);
+        double* x = m_store.field->data();
+        m_firstField.assign(x, x + m_n);
+        m_inFactorSet = true;
+        const std::array<ColourEntry, kColourCount> firstColours = m_store.colours;
+        // The unit solves meet the stop criteria relative to the calculation's temperature span.
+        CalculationSettings unit = m_store.settings;
+        const double span = double(c.environments.back().temperature) - c.environments.front().temperature;
+        unit.mxdt = float(unit.mxdt / std::max(1.0, span));
+        std::vector<std::vector<double>> unitFlows, unitPoints;
+        for (size_t k = 0; k + 1 < n; ++k) {
+            UnitTemperatures temperatures(m_store, c.environments, k);
+            assemble(m_store, m_matrix, m_poll, m_par);  // the same coefficients, another right-hand side
+            std::fill(x, x + m_n, 0.0);
+            bool present = false;
+            IterationState state;
+            m_iterating = true;
+            const CycleResult cr = m_solver->iterate(
+                x, present, unit, state, [](const IterationState&) {}, m_poll);
+            m_iterating = false;
+            c.iterations += cr.iterations;
+            m_result.iterations += cr.iterations;
+            computeHeatFlows(m_store, m_par);
+            unitFlows.push_back(environmentFlows(m_store, c.environments));
+            std::vector<double> points;
+            for (const TemperatureWeighting& w : c.weightings)
+                points.push_back(temperatureAt(m_store, w.at[0], w.at[1], w.at[2]));
+            unitPoints.push_back(points);
+        }
+        std::copy(m_firstField.begin(), m_firstField.end(), x);
+        m_store.colours = firstColours;
+        m_inFactorSet = false;
+        m_firstField = {};
+        buildCouplingCoefficients(c, unitFlows, unitPoints, scale);
+        m_store.coupling = std::move(c);
+        m_result.superpositionSeconds = since(t);
     }
 
     /// The second set of surface coefficients: assembled and solved from the first's field, its

@@ -73,6 +73,10 @@ struct CalculationResult {
     bool factorSetSolved = false;
     int32_t factorSetIterations = 0;
     double factorSetSeconds = 0;  ///< wall-clock seconds of the second solve
+    /// Wall-clock seconds of the unit solves of a model with three or more environment
+    /// temperatures (their iterations are counted in `iterations`, the result is the store's
+    /// `coupling`).
+    double superpositionSeconds = 0;
     CalculationTimings timings;
 
     bool succeeded() const { return outcome == Outcome::Success && !interrupted; }
