@@ -328,7 +328,6 @@ private:
                 x, present, unit, state, [](const IterationState&) {}, m_poll);
             m_iterating = false;
             c.iterations += cr.iterations;
-            m_result.iterations += cr.iterations;
             computeHeatFlows(m_store, m_par);
             unitFlows.push_back(environmentFlows(m_store, c.environments));
             std::vector<double> points;

@@ -74,8 +74,8 @@ struct CalculationResult {
     int32_t factorSetIterations = 0;
     double factorSetSeconds = 0;  ///< wall-clock seconds of the second solve
     /// Wall-clock seconds of the unit solves of a model with three or more environment
-    /// temperatures (their iterations are counted in `iterations`, the result is the store's
-    /// `coupling`).
+    /// temperatures (their iterations are the store's `coupling.iterations`, not counted in
+    /// `iterations`; the result is the store's `coupling`).
     double superpositionSeconds = 0;
     CalculationTimings timings;
 
