@@ -5,6 +5,7 @@
 
 #include "core/model/model_store.h"
 #include "core/model/number_format.h"
+#include "views/tables/cell_number.h"
 
 namespace velda {
 
@@ -22,6 +23,13 @@ std::string threeDecimals(double v)
     char b[64];
     std::snprintf(b, sizeof b, "%.3f", v);
     return b;
+}
+
+/// The rule of an index cell: a whole plane number, named as the column header names it.
+CellNumberRule indexRule(int k)
+{
+    static const char* const kNames[6] = {"x1", "x2", "y1", "y2", "z1", "z2"};
+    return {CellNumberRule::Kind::Whole, kNames[k], 0, 65535};
 }
 
 /// As the results table shows a value: three decimals, a dash for exactly 0.
@@ -95,16 +103,25 @@ SheetCell FlankingTableModel::cell(const ModelStore& store, int row, int column)
     return infoCell(formatG(x), x);
 }
 
+std::optional<Message> FlankingTableModel::indexRefusal(int column, const std::string& text)
+{
+    FlankingPart part;
+    int k;
+    if (!indexOf(column, part, k)) return std::nullopt;
+    const CellNumber n = readCellNumber(text, indexRule(k));
+    if (n.value) return std::nullopt;
+    return n.refusal;
+}
+
 bool FlankingTableModel::commitEdit(ModelStore& store, int row, int column, const std::string& text)
 {
     FlankingPart part;
     int k;
     const int e = elementOf(row);
     if (e < 0 || !indexOf(column, part, k)) return false;
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const long v = std::strtol(begin, &end, 10);
-    if (end == begin || v < 0 || v > 65535) return false;  // refused input shows the stored value again
+    const std::optional<double> value = readCellNumber(text, indexRule(k)).value;
+    if (!value) return false;
+    const long v = long(*value);
     if (partIndices(store.flanking[size_t(e)], part)[size_t(k)] == v) return false;
     return setFlankingIndex(store, e, part, k, int(v));
 }

@@ -3,11 +3,13 @@
 // 1..3 with its area box and its U line as plane indices, each followed by its coordinate in
 // model units, and the derived A and U read-only beside them. A box or a line that gives nothing
 // is shown as it is, its A or U in red, and the status text says why. No Qt.
+#include <optional>
 #include <string>
 
 #include "core/model/flanking.h"
 #include "core/model/flanking_edits.h"
 #include "core/model/flanking_element.h"
+#include "core/model/messages.h"
 #include "views/tables/table_sheet.h"
 
 namespace velda {
@@ -31,6 +33,9 @@ struct FlankingTableModel {
     /// Reads `text` as a whole number and sets that index of the row's element; false when the
     /// text is no number, the plane lies beyond its axis or nothing changes.
     static bool commitEdit(ModelStore& store, int row, int column, const std::string& text);
+    /// Why `text` is no plane index for `column` (the number rule of every table cell), or
+    /// nothing when it is one or the column holds no index.
+    static std::optional<Message> indexRefusal(int column, const std::string& text);
 };
 
 /// What the status bar says of an element: its A and U, or why a box or a line gives 0 (UTF-8).

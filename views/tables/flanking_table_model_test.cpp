@@ -55,6 +55,21 @@ TEST_F(FlankingTableModelTest, EditsWithinTheAxesAndInvalidBoxesShownWithTheirRe
     EXPECT_FALSE(Model::commitEdit(s, 1, 2, "3"));    // a coordinate is not edited
     EXPECT_FALSE(Model::commitEdit(s, 0, 1, "3"));    // nor the header
 
+    // The number rule of every table cell: the whole text is the index, and a refusal says why.
+    const struct {
+        const char* text;
+        const char* says;
+    } refused[] = {{"3x", "geen getal"}, {"", "geen getal"}, {"-1", "x2"}, {"2.5", "x2"}, {"70000", "x2"}};
+    for (const auto& r : refused) {
+        EXPECT_FALSE(Model::commitEdit(s, 1, 3, r.text)) << r.text;
+        const auto why = Model::indexRefusal(3, r.text);
+        ASSERT_TRUE(why) << r.text;
+        EXPECT_NE(why->text.find(r.says), std::string::npos) << why->text;
+    }
+    EXPECT_EQ(s.flanking[0].area[1], 6);
+    EXPECT_FALSE(Model::indexRefusal(3, " 7 "));
+    EXPECT_FALSE(Model::indexRefusal(2, "abc"));  // a coordinate column holds no index
+
     // x2 = 8: the box gets three extents; it is shown, A is 0 in red, and the status says why.
     ASSERT_TRUE(Model::commitEdit(s, 1, 3, "8"));
     EXPECT_EQ(s.flanking[0].area[1], 8);

@@ -101,8 +101,14 @@ void FlankingTableView::edited(int row, int column)
     emit stateChanged();
 }
 
-void FlankingTableView::onEndEdit(int row, int column, const QString& text, int)
+void FlankingTableView::onEndEdit(int row, int column, const QString& text, int key)
 {
+    if (grid().isModified() && key != Qt::Key_Escape) {
+        if (const auto why = Model::indexRefusal(column, text.toStdString())) {
+            refill();
+            return refuseEdit(*why);
+        }
+    }
     if (!grid().isModified() || !Model::commitEdit(host().store(), row, column, text.toStdString())) {
         refill();  // the stored value again
         return;
