@@ -28,6 +28,7 @@
 #include "core/model/cell_grid.h"
 #include "core/model/messages.h"
 #include "core/model/text_codec.h"
+#include "core/model/two_dimensional.h"
 #include "graphics/qt/pdf_file.h"
 #include "graphics/qt/picture_page.h"
 #include "graphics/qt/qt_text_renderer.h"
@@ -63,9 +64,6 @@ bool OutputWindowServices::askPrint(QPrinter& printer, QWidget* parent, const st
 }
 
 namespace {
-
-/// A model one cell thick along some axis gets the menus of the two-dimensional details.
-bool isFlat(const ModelStore& s) { return s.nx() == 1 || s.ny() == 1 || s.nz() == 1; }
 
 /// The cut box fields, checked per axis (maximum first) as whole plane indices.
 class CutBoxDialog : public NumberFormDialog {
@@ -126,7 +124,7 @@ GraphicOutputDialog::GraphicOutputDialog(OutputWindowServices& services, GraphVi
     m_section.projection = Projection::Perspective;
     m_section.navigation = m_graph.navigation();
     if (m_settings.fill == FillMode::Patterns) m_settings.fill = FillMode::Materials;
-    const bool flat = isFlat(store);
+    const bool flat = isTwoDimensional(store);
     if (!store.fieldPresent) {
         ensureCellGrid(store);
         if (m_settings.fill == FillMode::Temperatures || m_settings.fill == FillMode::Fluxes)
@@ -312,7 +310,7 @@ void GraphicOutputDialog::createToolBar()
 void GraphicOutputDialog::updateCommands()
 {
     const ModelStore& s = *m_app.store;
-    const bool sec = m_section.isSection(), field = s.fieldPresent, flat = isFlat(s);
+    const bool sec = m_section.isSection(), field = s.fieldPresent, flat = isTwoDimensional(s);
     const ViewCamera& cam = m_graph.camera();
     const bool aim = cam.state.aimAtCentre;
     const NavigationMode nav = m_section.navigation;
@@ -579,7 +577,7 @@ void GraphicOutputDialog::fluxRange()
 {
     m_view->stop();
     DisplayRanges& r = m_app.store->ranges;
-    const bool flat = isFlat(*m_app.store);
+    const bool flat = isTwoDimensional(*m_app.store);
     DefaultsFormDialog d(flat ? QStringLiteral("Warmtestroomincrementen") : QStringLiteral("Fluxbereik"), this);
     if (!flat) {
         d.addField(QStringLiteral("&Minimum flux [W/m²]"), r.qmin, 0, 1e9);

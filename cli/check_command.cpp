@@ -8,6 +8,7 @@
 #include "core/model/model_store.h"
 #include "core/model/number_format.h"
 #include "core/model/text_codec.h"
+#include "core/model/two_dimensional.h"
 
 namespace velda::cli {
 
@@ -23,7 +24,7 @@ int runCheck(CliEnvironment& env, const std::vector<std::string>& args)
     for (size_t p; (p = title.find("\r\n")) != std::string::npos;) title.replace(p, 2, " / ");
     out << "Titel: " << terminalText(title) << "\n";
     out << "Cellen: " << store.nx() << " x " << store.ny() << " x " << store.nz();
-    if (store.nx() == 1 || store.ny() == 1 || store.nz() == 1) out << " (tweedimensionaal)";
+    if (isTwoDimensional(store)) out << " (tweedimensionaal)";
     out << "\n";
     out << "Afmetingen: " << formatG(store.extents.X) << " x " << formatG(store.extents.Y) << " x "
         << formatG(store.extents.Z) << " (eenheid " << formatG(store.grun) << " m)\n";

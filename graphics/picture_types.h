@@ -3,6 +3,8 @@
 // faces chosen for one picture.
 #include <cstdint>
 
+#include "core/model/two_dimensional.h"
+
 namespace velda {
 
 class ModelStore;
@@ -42,8 +44,5 @@ struct DrawItem {
     float sxmin = 0, sxmax = 0, symin = 0, symax = 0;
     float dmin = 0, dmax = 0;
 };
-
-/// A model with exactly one cell along some axis is a two-dimensional detail.
-bool isTwoDimensional(const ModelStore& store);
 
 }  // namespace velda

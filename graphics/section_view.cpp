@@ -9,8 +9,6 @@
 
 namespace velda {
 
-bool isTwoDimensional(const ModelStore& store) { return store.nx() == 1 || store.ny() == 1 || store.nz() == 1; }
-
 void SectionView::setProjection(Projection p, FillMode& fill, const ModelStore& store)
 {
     if (p == Projection::Perspective) {

@@ -6,6 +6,7 @@
 #include "core/model/model_store.h"
 #include "core/model/number_format.h"
 #include "core/model/temperature_field.h"
+#include "core/model/two_dimensional.h"
 #include "core/solver/detail_assessment.h"
 #include "core/solver/surface_coefficient_sets.h"
 #include "reports/assessment_text.h"
@@ -176,15 +177,6 @@ void aLines(const FlankingElement& f, int i, ReportText& text)
     if (f.A > 0) text.line(boxLine(f.area));
 }
 
-bool twoDimensional(const ModelStore& s) { return s.nx() == 1 || s.ny() == 1 || s.nz() == 1; }
-
-// The depth of a two-dimensional model for psi: the single cell along X, else Y, else Z, m.
-double depth(const ModelStore& s)
-{
-    const int a = s.nx() == 1 ? 0 : s.ny() == 1 ? 1 : 2;
-    return double(s.grun) * double(s.axis(a).w[0]);
-}
-
 void flankingParagraph(const ModelStore& store, const Environments& e, const ReportDecimals& d, ReportText& text)
 {
     const ReportOptions& r = store.report;
@@ -197,13 +189,14 @@ void flankingParagraph(const ModelStore& store, const Environments& e, const Rep
         sumA += el.A;
     }
     const double dt = e.ti - e.te;
-    const bool psi = r.rptp && someUA && twoDimensional(store);
+    const bool psi = r.rptp && someUA && isTwoDimensional(store);
     if (r.rptp && someUA) {
         const double dL = e.Q / dt - sumUA;
         text.emptyLine();
         if (psi) {
             text.line(cp1252("Lineaire warmtedoorgangscoëfficiënt (EN ISO 10211)"));
-            text.line("psi = (Q/(ti-te) - U1*A1 - U2*A2 - U3*A3)/l = " + fixedText(dL / depth(store), 3) + " W/(m.K)");
+            text.line("psi = (Q/(ti-te) - U1*A1 - U2*A2 - U3*A3)/l = " + fixedText(dL / twoDimensionalDepth(store), 3) +
+                      " W/(m.K)");
         } else {
             text.line(cp1252("2D/3D surplus warmtedoorgangscoëfficiënt"));
             text.line("dL = Q/(ti-te) - U1*A1 - U2*A2 - U3*A3 = " + fixedText(dL, 3) + " W/K");
@@ -218,7 +211,7 @@ void flankingParagraph(const ModelStore& store, const Environments& e, const Rep
         if (r.rptp) uLines(f[size_t(i - 1)], i, text);
         aLines(f[size_t(i - 1)], i, text);
     }
-    if (psi) text.line("  l = " + formatG(depth(store)) + " m");
+    if (psi) text.line("  l = " + formatG(twoDimensionalDepth(store)) + " m");
 }
 
 void userNamedParagraph(const ModelStore& store, const Environments& e, const ReportDecimals& d, ReportText& text)

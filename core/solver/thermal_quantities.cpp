@@ -57,30 +57,14 @@ bool temperatureFactorDefined(const ModelStore& store)
     return factorLowestEvaluated(store, surface);
 }
 
-bool isTwoDimensional(const ModelStore& store, double* depth)
-{
-    const bool flat = store.nx() < 2 || store.ny() < 2 || store.nz() < 2;
-    if (depth) {
-        double w = 0;
-        if (store.nz() == 1)
-            w = store.axes[2].w[0];
-        else if (store.ny() == 1)
-            w = store.axes[1].w[0];
-        else if (store.nx() == 1)
-            w = store.axes[0].w[0];
-        *depth = flat ? double(store.grun) * w : 0.0;
-    }
-    return flat;
-}
-
 ResultList buildResultList(ModelStore& store, bool allOptions)
 {
     computeFlankingAreas(store);
     computeFlankingTransmittances(store);
     ReportOptions o = store.report;
     if (allOptions) o.rptf = o.rptp = o.rptq = o.rpte = 1;
-    double depth = 0;
-    const bool flat = isTwoDimensional(store, &depth);
+    const bool flat = isTwoDimensional(store);
+    const double depth = twoDimensionalDepth(store);
     double A[3], U[3];
     for (int i = 0; i < 3; ++i) {
         A[i] = store.flanking[size_t(i)].A;

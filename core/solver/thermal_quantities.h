@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/model/two_dimensional.h"
+
 namespace velda {
 
 class ModelStore;
@@ -49,10 +51,6 @@ struct ResultList {
     std::array<ResultItem, kResultIdCount> items{};
     const ResultItem& operator[](int n) const { return items[size_t(n)]; }
 };
-
-/// True when the model is one cell thick along some axis; `depth` (when given) gets that
-/// thickness in metres.
-bool isTwoDimensional(const ModelStore& store, double* depth = nullptr);
 
 /// Recomputes the flanking areas and U-values, then builds the list from the report options
 /// (all four set with `allOptions`) and the stored results.

@@ -72,9 +72,7 @@ public:
     {
         std::vector<double> v;
         for (const Point& p : kPoints) v.push_back(temperatureAtPoint(s, {p.x, 0, p.y}, {0, 0, -kEnv}));
-        double depth = 1;
-        isTwoDimensional(s, &depth);
-        v.push_back(double(s.summary.heat) / depth);
+        v.push_back(double(s.summary.heat) / twoDimensionalDepth(s));
         return v;
     }
 };
