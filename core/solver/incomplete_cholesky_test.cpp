@@ -68,7 +68,9 @@ Bits calculationBits(void (*make)(ModelStore&), int threads)
     o.useStoredSolution = false;
     o.parallel.threads = threads;
     o.parallel.threshold = 0;  // the parallel paths also on these small grids
-    const CalculationResult r = test::cappedCalculation(s, o);
+    // These take 14 to 40 iterations: a tight cap, so that a slower loop fails at once even with
+    // four threads on a loaded machine.
+    const CalculationResult r = test::cappedCalculation(s, o, 200);
     EXPECT_TRUE(r.succeeded()) << r.message;
     if (!s.field) return {};
     test::BitHash h;
