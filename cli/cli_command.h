@@ -56,5 +56,6 @@ int runRefine(CliEnvironment& env, const std::vector<std::string>& args);
 int runGrade(CliEnvironment& env, const std::vector<std::string>& args);
 int runAssess(CliEnvironment& env, const std::vector<std::string>& args);
 int runStudy(CliEnvironment& env, const std::vector<std::string>& args);
+int runConverge(CliEnvironment& env, const std::vector<std::string>& args);
 
 }  // namespace velda::cli

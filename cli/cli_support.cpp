@@ -1,12 +1,16 @@
 #include "cli/cli_support.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <ostream>
 
 #include "cli/cli_command.h"
+#include "core/model/atomic_file.h"
 #include "core/model/colour_palette.h"
 #include "core/model/model_store.h"
 
@@ -125,6 +129,18 @@ double parseNumber(const std::string& option, const std::string& text)
     if (used == 0 || used != text.size() || !std::isfinite(value))
         throw UsageError(option + " expects a number, not '" + text + "'");
     return value;
+}
+
+void makeFolders(const std::string& dir)
+{
+    for (size_t at = 1; at <= dir.size(); ++at) {
+        if (at < dir.size() && dir[at] != '/') continue;
+        const std::string part = dir.substr(0, at);
+        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+            throw RefusedError("Map " + part + " kan niet worden gemaakt: " + fileErrorReason(errno));
+    }
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) throw RefusedError(dir + " is geen map");
 }
 
 }  // namespace velda::cli

@@ -73,6 +73,9 @@ std::array<bool, 3> parseAxes(const std::string& text);
 /// A number given to `option`, finite and written whole ("12.5", "1e3"); throws UsageError otherwise.
 double parseNumber(const std::string& option, const std::string& text);
 
+/// Creates the folder and its missing parents; throws RefusedError when it cannot.
+void makeFolders(const std::string& dir);
+
 /// True when `path` ends in `ext` (".vdt"), compared without regard to case.
 bool hasExtension(const std::string& path, const std::string& ext);
 

@@ -50,6 +50,11 @@ constexpr CliCommand kCommands[] = {
      "solve the EN ISO 10211 reference cases on K refined grids (default 3) and compare them with the standard; "
      "-o writes the finest models and a Markdown report",
      runValidate},
+    {"converge", "MODEL.vdt [--levels K | --factors 1,2,3] [--json] [-o DIR]",
+     "solve the model on its own grid and on grids whose cells are divided K times (default 1, 2, 3); print every "
+     "quantity per level with its order, Richardson estimate and error band (GCI); -o writes the refined models "
+     "and a Markdown report",
+     runConverge},
 };
 
 void printHelp(std::ostream& out)

@@ -1,10 +1,8 @@
 // velda-cli validate: the reference cases of EN ISO 10211 built in code, solved on successively
 // refined grids and compared with the standard, as a proof of the version at hand.
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <ostream>
 
@@ -43,19 +41,6 @@ long peakMemoryKiB()
 {
     struct rusage u {};
     return getrusage(RUSAGE_SELF, &u) == 0 ? u.ru_maxrss : 0;
-}
-
-/// Creates the folder and its missing parents.
-void makeFolders(const std::string& dir)
-{
-    for (size_t at = 1; at <= dir.size(); ++at) {
-        if (at < dir.size() && dir[at] != '/') continue;
-        const std::string part = dir.substr(0, at);
-        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
-            throw RefusedError("Map " + part + " kan niet worden gemaakt: " + fileErrorReason(errno));
-    }
-    struct stat st {};
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) throw RefusedError(dir + " is geen map");
 }
 
 /// The finest model of a case beside its results file, and its JSON form.

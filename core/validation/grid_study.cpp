@@ -1,5 +1,6 @@
 #include "core/validation/grid_study.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -34,6 +35,86 @@ ConvergenceEstimate estimateConvergence(const std::vector<double>& v)
     }
     e.value = v[n - 1] + last / 3;  // the scheme's order 2
     return e;
+}
+
+namespace {
+
+/// Equal within what the float results and the solver's stop criteria can tell apart.
+bool sameValue(double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(std::fabs(a), std::fabs(b)); }
+
+/// The ratio of the coarse to the fine difference that order p gives on spacings refined by `rc`
+/// (coarse step) and `rf` (fine step); r^p when both are r.
+double differenceRatio(double p, double rc, double rf)
+{
+    return std::pow(rf, p) * (std::pow(rc, p) - 1) / (std::pow(rf, p) - 1);
+}
+
+/// The order that gives the ratio `ratio`, by bisection (the ratio grows with the order); NaN
+/// outside 0.01 .. 20.
+double orderOfRatio(double ratio, double rc, double rf)
+{
+    double lo = 0.01, hi = 20;
+    if (!(ratio >= differenceRatio(lo, rc, rf)) || !(ratio <= differenceRatio(hi, rc, rf)))
+        return std::numeric_limits<double>::quiet_NaN();
+    for (int n = 0; n < 200 && hi - lo > 1e-12; ++n) {
+        const double mid = (lo + hi) / 2;
+        (differenceRatio(mid, rc, rf) < ratio ? lo : hi) = mid;
+    }
+    return (lo + hi) / 2;
+}
+
+}  // namespace
+
+GridConvergence gridConvergence(const std::vector<double>& values, const std::vector<int>& factors)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    GridConvergence g{ConvergenceKind::TooFewLevels, nan, nan, nan, 0, nan};
+    const size_t n = std::min(values.size(), factors.size());
+    if (n == 0) return g;
+    if (n == 1) {
+        g.estimate = values[0];
+        return g;
+    }
+    const double fine = values[n - 1], next = values[n - 2];
+    const double rf = double(factors[n - 1]) / factors[n - 2];
+    const double last = sameValue(fine, next) ? 0.0 : fine - next;
+    if (fine != 0)
+        g.differencePercent = 100 * std::fabs(last) / std::fabs(fine);
+    else
+        g.differencePercent = last == 0 ? 0 : nan;
+    // The band from the two finest levels with the scheme's order, for two levels and wherever
+    // the three do not give an order to trust.
+    auto twoLevelBand = [&](ConvergenceKind kind) {
+        g.kind = kind;
+        g.safetyFactor = kGciSafetyTwoLevels;
+        g.gci = kGciSafetyTwoLevels * std::fabs(last) / (std::pow(rf, kFormalOrder) - 1);
+        return g;
+    };
+    if (n == 2) {
+        g.estimate = fine + last / (std::pow(rf, kFormalOrder) - 1);
+        return twoLevelBand(ConvergenceKind::TwoLevels);
+    }
+    const double coarse = values[n - 3];
+    const double rc = double(factors[n - 2]) / factors[n - 3];
+    const double before = sameValue(next, coarse) ? 0.0 : next - coarse;
+    if (last == 0 && before == 0) {
+        g.kind = ConvergenceKind::Exact;
+        g.estimate = fine;
+        g.gci = 0;
+        g.safetyFactor = kGciSafetyThreeLevels;
+        return g;
+    }
+    if (last == 0) return twoLevelBand(ConvergenceKind::LastTwoEqual);
+    if (before == 0 || before * last < 0) return twoLevelBand(ConvergenceKind::NotMonotone);
+    g.order = orderOfRatio(before / last, rc, rf);
+    if (!(g.order >= kLowestTrustedOrder && g.order <= kHighestTrustedOrder))
+        return twoLevelBand(ConvergenceKind::OrderOutOfRange);
+    g.kind = ConvergenceKind::Observed;
+    const double divisor = std::pow(rf, g.order) - 1;
+    g.estimate = fine + last / divisor;
+    g.safetyFactor = kGciSafetyThreeLevels;
+    g.gci = kGciSafetyThreeLevels * std::fabs(last) / divisor;
+    return g;
 }
 
 CaseResult runGridStudy(const ValidationCase& c, int levels, const ParallelSettings& parallel,

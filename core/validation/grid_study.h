@@ -26,6 +26,42 @@ struct ConvergenceEstimate {
 };
 ConvergenceEstimate estimateConvergence(const std::vector<double>& values);
 
+/// What the values of a grid study on grids refined by any factors say about the finest one.
+enum class ConvergenceKind {
+    TooFewLevels,     ///< fewer than two values
+    Exact,            ///< the same value on every level: no discretisation error to see
+    Observed,         ///< three levels converging monotonically with an order within 0.5 .. 3
+    TwoLevels,        ///< two levels: the scheme's order 2 assumed
+    LastTwoEqual,     ///< the two finest values are equal, the coarser one is not
+    OrderOutOfRange,  ///< monotone, but the observed order is outside 0.5 .. 3 (or not found)
+    NotMonotone,      ///< the differences change sign
+};
+
+/// Safety factors of Roache's grid-convergence index: three levels with an observed order, and
+/// two levels (or an order that cannot be trusted) with the scheme's order.
+constexpr double kGciSafetyThreeLevels = 1.25;
+constexpr double kGciSafetyTwoLevels = 3.0;
+/// The order the discretisation has in theory, used when none can be observed.
+constexpr double kFormalOrder = 2.0;
+/// The observed orders that a Richardson estimate is trusted within.
+constexpr double kLowestTrustedOrder = 0.5;
+constexpr double kHighestTrustedOrder = 3.0;
+/// EN ISO 10211: refining may change the result by less than this (in % of the finer value).
+constexpr double kRefinementLimitPercent = 1.0;
+
+/// The study of one quantity over grids refined by `factors` (ascending whole numbers, the cells
+/// of the coarsest divided `factors[0]` times), values coarse to fine; the last three at most
+/// are used.
+struct GridConvergence {
+    ConvergenceKind kind = ConvergenceKind::TooFewLevels;
+    double order = 0;              ///< observed order; NaN when none was found or used
+    double estimate = 0;           ///< Richardson estimate; NaN where it would mean nothing
+    double gci = 0;                ///< error band of the finest value (absolute, its unit); NaN with one level
+    double safetyFactor = 0;       ///< of the band: 1.25 or 3
+    double differencePercent = 0;  ///< finest against the next, % of the finest; NaN with one level
+};
+GridConvergence gridConvergence(const std::vector<double>& values, const std::vector<int>& factors);
+
 struct LevelRun {
     int level = 0;               ///< 1 the coarsest
     std::array<int, 3> cells{};  ///< nx, ny, nz
