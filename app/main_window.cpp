@@ -25,6 +25,7 @@
 #include "app/app_context.h"
 #include "app/camera_numbers_dialog.h"
 #include "app/colour_commands.h"
+#include "app/convergence_commands.h"
 #include "app/document_table_host.h"
 #include "app/drag_mode_dialog.h"
 #include "app/flanking_commands.h"
@@ -126,6 +127,7 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
     m_modelBuild = new ModelBuildCommands(*this, app);
     m_sectionCommands = new SectionCommands(*this, app);
     m_flanking = new FlankingCommands(*this, app);
+    m_convergence = new ConvergenceCommands(*this, app);
     m_services->colourDialogs = &m_colourCommands->dialogs();
     createMenus();
     createToolBar();
@@ -244,6 +246,7 @@ void MainWindow::createEditActions()
             &QAction::triggered, this, [this] { m_doc->redo(); });
     addCommand(CmdSolve, QStringLiteral("Oplossen &Stelsel"), {}, "solve", nullptr, &MainWindow::solve);
     addCommand(CmdReportOptions, QStringLiteral("Rapporta&ge..."), {}, nullptr, nullptr, nullptr);
+    addCommand(CmdAccuracy, QStringLiteral("&Nauwkeurigheid..."), {}, nullptr, nullptr, nullptr);
 }
 
 /// The 3D view and the tables.
@@ -465,7 +468,7 @@ void MainWindow::createMenus()
         {CmdRotate, CmdMove, CmdZoomWindow, CmdZoomIn, 0, CmdZoomOut, CmdZoomTotal, CmdPreviousView, 0,
          CmdShowMaterials, CmdShowBoundaries, CmdShowTemperatures, CmdTemperatureRange, 0, CmdHideOutline, CmdNoCut, 0,
          CmdZoomNumbers});
-    add(menuBar()->addMenu(QStringLiteral("Be&rekening")), {CmdSolve, 0, CmdReportOptions});
+    add(menuBar()->addMenu(QStringLiteral("Be&rekening")), {CmdSolve, CmdAccuracy, 0, CmdReportOptions});
     add(menuBar()->addMenu(QStringLiteral("&Uitvoer")), {CmdGraphicalOutput, CmdTextOutput});
     add(menuBar()->addMenu(QStringLiteral("&Venster")), {CmdCascade, CmdTile});
     add(menuBar()->addMenu(QStringLiteral("&Help")), {CmdHelpGuide});
@@ -763,6 +766,7 @@ void MainWindow::updateCommands()
     m_modelBuild->update();
     m_sectionCommands->update();
     m_flanking->update();
+    m_convergence->update();
     set(CmdGraphicalOutput, view);
     set(CmdTextOutput, open);
 }

@@ -32,6 +32,7 @@ class DocumentTableHost;
 class GraphView;
 class OutputWindows;
 class SolveProgressDialog;
+class ConvergenceCommands;
 
 /// The command numbers of the menus and the toolbar.
 enum Command : int {
@@ -88,6 +89,7 @@ enum Command : int {
     CmdShowFlanking = 33020,
     CmdReportOptions = 33021,
     CmdHelpGuide = 33850,
+    CmdAccuracy = 33700,
 };
 
 class MainWindow : public QMainWindow, private DocumentUi {
@@ -100,6 +102,7 @@ public:
     ModelBuildCommands& modelBuildCommands() { return *m_modelBuild; }
     SectionCommands& sectionCommands() { return *m_sectionCommands; }
     FlankingCommands& flankingCommands() { return *m_flanking; }
+    ConvergenceCommands& convergenceCommands() { return *m_convergence; }
     QAction* action(Command c) const { return m_actions.at(c); }
     GraphView* graphView() const;
     QMdiSubWindow* frame(ViewKind kind) const { return m_frames[size_t(kind)]; }
@@ -195,6 +198,7 @@ private:
     ModelBuildCommands* m_modelBuild = nullptr;
     SectionCommands* m_sectionCommands = nullptr;
     FlankingCommands* m_flanking = nullptr;
+    ConvergenceCommands* m_convergence = nullptr;
     std::unique_ptr<ViewServices> m_services;
     QMdiArea* m_mdi = nullptr;
     std::array<QPointer<QMdiSubWindow>, kViewKindCount> m_frames{};

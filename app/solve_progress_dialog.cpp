@@ -97,6 +97,7 @@ SolveProgressDialog::SolveProgressDialog(const ModelStore& store, const QString&
     m_barTimer->setInterval(40);
     connect(m_barTimer, &QTimer::timeout, this, [this] {
         m_bar->setValue(int(m_polls.load() % 401));
+        showLevelBars();
         if (m_pending.exchange(false)) showProgress();
         if (m_done.load(std::memory_order_acquire)) finish();
     });
@@ -111,6 +112,36 @@ SolveProgressDialog::~SolveProgressDialog()
 }
 
 QLabel* SolveProgressDialog::value(const QString& name) { return m_labels.at(name); }
+
+void SolveProgressDialog::showLevels(const QStringList& names)
+{
+    auto* grid = static_cast<QGridLayout*>(layout());
+    const int first = grid->rowCount();
+    for (int n = 0; n < names.size(); ++n) {
+        grid->addWidget(new QLabel(names[n], this), first + n, 0);
+        auto* bar = new QProgressBar(this);
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->setTextVisible(false);
+        grid->addWidget(bar, first + n, 1, 1, 4);
+        m_levelBars.push_back(bar);
+    }
+}
+
+void SolveProgressDialog::showLevelBars()
+{
+    // Levels done are full; the running one moves with the polls, as the activity bar does.
+    const int level = m_level.load();
+    for (int n = 0; n < int(m_levelBars.size()); ++n)
+        m_levelBars[size_t(n)]->setValue(n < level ? 100 : n == level && m_running ? int(m_polls.load() % 101) : 0);
+}
+
+std::vector<int> SolveProgressDialog::levelBarValues() const
+{
+    std::vector<int> v;
+    for (const QProgressBar* b : m_levelBars) v.push_back(b->value());
+    return v;
+}
 
 QString SolveProgressDialog::shownText(const QString& name) const
 {
@@ -149,6 +180,7 @@ void SolveProgressDialog::finish()
     m_running = false;
     m_barTimer->stop();
     showProgress();
+    showLevelBars();
     QApplication::restoreOverrideCursor();
     const CalculationState state = calculationState(m_result);
     if (state == CalculationState::NotConverged) {

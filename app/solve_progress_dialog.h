@@ -4,12 +4,14 @@
 // can reach the store meanwhile: the window is modal and the other windows only repaint.
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "core/model/model_settings.h"
 #include "core/solver/interruption.h"
@@ -43,6 +45,13 @@ public:
     /// "objectDivergence", "nodeDivergence", "variables", ...), for tests.
     QString shownText(const QString& name) const;
 
+    /// One bar per level of a grid study, under the calculation's values, before the window is
+    /// shown; `levelStarted` (from the worker) moves the study on to level `index` (from 0).
+    void showLevels(const QStringList& names);
+    void levelStarted(int index) { m_level.store(index); }
+    /// The bars' values (0..100; the running level's moves), for tests.
+    std::vector<int> levelBarValues() const;
+
     /// The button that closes a window kept open to show that the calculation did not converge.
     QPushButton* closeButton() const { return m_close; }
 
@@ -68,6 +77,7 @@ private:
 
     void post(const ProgressValues& v, int what);
     void showProgress();
+    void showLevelBars();
     void finish();
     QLabel* value(const QString& name);
 
@@ -80,6 +90,7 @@ private:
     std::atomic<bool> m_pending{false};  ///< new values wait to be shown
     std::atomic<bool> m_done{false};     ///< the worker has stored its result
     std::atomic<long> m_polls{0};
+    std::atomic<int> m_level{-1};  ///< the level of a grid study running
 
     std::mutex m_mutex;
     ProgressValues m_values;  ///< latest values, guarded by m_mutex
@@ -91,6 +102,7 @@ private:
     QProgressBar* m_bar = nullptr;
     QTimer* m_barTimer = nullptr;
     std::map<QString, QLabel*> m_labels;
+    std::vector<QProgressBar*> m_levelBars;
 };
 
 }  // namespace velda

@@ -136,6 +136,8 @@ constexpr std::pair<int, std::string_view> kMessages[] = {
     {MsgVarySyntax, "Variatie '%s', positie %d: %s."},
     {MsgStudyTooLarge, "De studie telt %d varianten, meer dan %d; geef --force om ze alle te berekenen."},
     {MsgStudyVariantFailed, "Variant %d: %s"},
+    // The grid study of a model.
+    {MsgConvergenceRefused, "De roosterstudie kan niet beginnen:\n%s"},
 };
 }  // namespace
 

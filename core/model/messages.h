@@ -120,6 +120,8 @@ enum MessageId : int {
     MsgVarySyntax = 1807,
     MsgStudyTooLarge = 1808,
     MsgStudyVariantFailed = 1809,
+    // The grid study of a model ("Nauwkeurigheid...").
+    MsgConvergenceRefused = 1700,
 };
 
 /// The text of a message number (UTF-8, with printf placeholders); empty for an unknown number.

@@ -212,11 +212,12 @@ std::string heading(const ConvergenceStudy& s, const std::string& model)
 
 std::string explanation()
 {
-    return "Orde: waargenomen orde van convergentie uit de drie fijnste niveaus. Richardson: geschatte "
-           "roosteronafhankelijke waarde. GCI-band: onzekerheid van de fijnste waarde (Roache, Fs = 1.25 bij drie "
-           "niveaus, 3 bij twee). Verschil laatste 2: de fijnste twee niveaus in % van de fijnste waarde (tmin: van "
-           "het temperatuurverschil), grens " +
-           fixed(kRefinementLimitPercent, 0) + " %.";
+    return "Orde: waargenomen orde van convergentie uit de drie fijnste niveaus.\n"
+           "Richardson: geschatte roosteronafhankelijke waarde.\n"
+           "GCI-band: onzekerheid van de fijnste waarde (Roache; Fs = 1.25 bij drie niveaus, 3 bij twee).\n"
+           "Verschil laatste 2: de fijnste twee niveaus in % van de fijnste waarde (tmin: van het\n"
+           "temperatuurverschil), grens " +
+           fixed(kRefinementLimitPercent, 0) + " %.\nPiekgeheugen: van het hele proces tijdens het niveau.";
 }
 
 }  // namespace
