@@ -312,10 +312,8 @@ private:
         m_firstField.assign(x, x + m_n);
         m_inFactorSet = true;
         const std::array<ColourEntry, kColourCount> firstColours = m_store.colours;
-        // The unit solves meet the stop criteria relative to the calculation's temperature span.
-        CalculationSettings unit = m_store.settings;
-        const double span = double(c.environments.back().temperature) - c.environments.front().temperature;
-        unit.mxdt = float(unit.mxdt / std::max(1.0, span));
+        // The unit solves meet the calculation's own stop criteria.
+        const CalculationSettings& unit = m_store.settings;
         std::vector<std::vector<double>> unitFlows, unitPoints;
         for (size_t k = 0; k + 1 < n; ++k) {
             UnitTemperatures temperatures(m_store, c.environments, k);
@@ -361,7 +359,9 @@ private:
             if (m_progress) m_progress->cycleStarted(m_shown);
             auto ta = Clock::now();
             assemble(m_store, m_matrix, m_poll, m_par);
-            m_preconditioner->setup(m_poll);
+            // The first set's preconditioner stays: the matrices differ only on the diagonal of
+            // the surface nodes, so it preconditions the second as well as a new one, without
+            // the cost of its set-up.
             m_result.timings.assembly += since(ta);
             const int32_t before = m_result.iterations;
             ta = Clock::now();
