@@ -11,6 +11,7 @@
 #include "core/model/model_store.h"
 #include "core/model/node_grid.h"
 #include "core/model/temperature_field.h"
+#include "core/model/two_dimensional.h"
 #include "core/solver/cavity_rules.h"
 #include "core/solver/coupling_matrix.h"
 #include "core/solver/discretisation.h"
@@ -302,8 +303,8 @@ private:
         CouplingCoefficients c;
         c.environments = couplingEnvironments(m_store);
         const size_t n = c.environments.size();
-        double depth = 0;
-        c.twoDimensional = isTwoDimensional(m_store, &depth);
+        c.twoDimensional = isTwoDimensional(m_store);
+        const double depth = twoDimensionalDepth(m_store);
         const double scale = c.twoDimensional && depth > 0 ? depth : 1.0;
         const std::vector<double> flows = environmentFlows(m_store, c.environments);
         for (size_t i = 0; i < n; ++i) c.environments[i].flow = flows[i] / scale;
