@@ -13,8 +13,12 @@
 #include "core/model/parameter_file.h"
 #include "core/model/text_codec.h"
 #include "core/solver/model_save.h"
+#include "core/solver/results_file.h"
 #include "python/bindings.h"
 #include "python/python_model.h"
+#include "reports/report_composer.h"
+#include "reports/report_decimals.h"
+#include "reports/rtf_writer.h"
 #include "study/model_variation.h"
 
 namespace velda::python {
@@ -236,6 +240,29 @@ void bindModel(py::module_& m)
             return "<velda.Model '" + s.path + "' " + std::to_string(s.store->nx()) + "x" +
                    std::to_string(s.store->ny()) + "x" + std::to_string(s.store->nz()) + " cells>";
         });
+
+    py::class_<ModelState, ModelPtr>(m.attr("Model"))
+        .def(
+            "report",
+            [](ModelState& s, const std::string& kindName, const py::object& path, bool text) -> py::object {
+                const auto kind = reportKindFromName(kindName);
+                if (!kind) throw py::value_error("a report kind is 'input', 'results', 'analysis' or 'nodes'");
+                if (!reportAvailable(*kind, *s.store))
+                    raiseMessage(
+                        {MsgReportNeedsResults, formatMessage(MsgReportNeedsResults, {s.path, resultsFilePath(s.path),
+                                                                                      reportKindName(*kind)})},
+                        true);
+                RtfWriter writer;
+                composeReport(*kind, *s.store, ReportDecimals::fromParameters(s.params), writer);
+                const std::string bytes = text ? cp1252ToUtf8(writer.plainText()) : writer.documentText(true);
+                if (path.is_none()) return text ? py::object(py::str(bytes)) : py::object(py::bytes(bytes));
+                if (const FileResult r = writeFileAtomically(fsPath(path), bytes); !r.ok()) raiseFile(r);
+                return py::none();
+            },
+            py::arg("kind"), py::arg("path") = py::none(), py::arg("text") = false,
+            "One of the four reports ('input', 'results', 'analysis', 'nodes') as the program composes it: Rich "
+            "Text (bytes), or with text=True plain UTF-8 text (str); written to `path` when given. The results "
+            "and analysis reports need a calculated field (solve first).");
 
     m.def("open", &openModel, py::arg("path"),
           "Opens a model file (.vdt, read and checked as the program opens it) or its JSON form (.json). A file "

@@ -181,3 +181,19 @@ def test_every_function_has_a_docstring():
                 missing.append(f"{owner.__name__}.{name}")
     assert not missing
     assert "velda.open" in velda.__doc__
+
+
+def test_reports_equal_velda_clis(tmp_path, junction):
+    model = velda.open(junction)
+    with pytest.raises(velda.RefusedError) as refused:
+        model.report("results")
+    assert refused.value.number == 1102
+    with pytest.raises(ValueError):
+        model.report("summary")
+    model.solve()
+    model.save()
+    for kind in ("input", "results", "analysis"):
+        assert model.report(kind, text=True) == run_cli("report", str(junction), "--kind", kind, "--text").stdout
+    model.report("results", tmp_path / "r.rtf")
+    assert (tmp_path / "r.rtf").read_bytes() == model.report("results")
+    assert (tmp_path / "r.rtf").read_bytes().startswith(b"{\\rtf1")
