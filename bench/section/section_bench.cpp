@@ -2,6 +2,8 @@
 // moving it and deleting it with the mouse, each timed from the mouse event that ends the action
 // to the moment both the editor and the 3D view have painted the result (target: median of 20
 // under 50 ms each). The model goes back by undo between the runs, outside the clock.
+// Then "DXF onderlegger..." with a drawing of 100 000 lines, from the command to the painted
+// editor (target: under 1 s), and a repaint of the editor with it.
 // Exit status 1 when a target is missed.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -10,11 +12,13 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <vector>
 
 #include "app/app_context.h"
 #include "app/main_window.h"
 #include "app/message_box_sink.h"
+#include "app/section_commands.h"
 #include "app/velda_application.h"
 #include "bench/common/balcony_model.h"
 #include "core/model/model_file.h"
@@ -182,6 +186,51 @@ int main(int argc, char** argv)
         std::printf("  %-6s %6.1f ms to both views repainted (min %.1f, max %.1f; target < 50 ms)\n", name, m,
                     *std::min_element(times->begin(), times->end()), *std::max_element(times->begin(), times->end()));
         ok = ok && m < 50;
+    }
+    {
+        // A section drawing of 100 000 lines in millimetres over the model's box.
+        const QString dxf = dir.filePath(QStringLiteral("lines.dxf"));
+        {
+            std::ofstream out(dxf.toStdString());
+            out << "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+            const double w = s.axis(0).length(), hgt = s.axis(2).length();
+            for (int i = 0; i < 100000; ++i) {
+                const double f = (i % 1000) / 1000.0, g = (i / 1000) / 100.0;
+                out << "0\nLINE\n8\nWand\n10\n"
+                    << f * w << "\n20\n"
+                    << g * hgt << "\n11\n"
+                    << f * w + 7 << "\n21\n"
+                    << g * hgt + 5 << "\n";
+            }
+            out << "0\nENDSEC\n0\nEOF\n";
+        }
+        SectionCommands& commands = w.sectionCommands();
+        commands.askDxfPath = [dxf] { return std::optional<QString>(dxf); };
+        commands.askDxfUnit = [] { return std::optional<DxfUnit>(DxfUnit::FromFile); };
+        std::vector<double> loads, repaints;
+        for (int run = 0; run < 5; ++run) {
+            QCoreApplication::processEvents();
+            QElapsedTimer t;
+            const long e0 = counter.paints;
+            t.start();
+            if (!commands.loadDxfUnderlay()) return 2;
+            while (counter.paints == e0 && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents);
+            loads.push_back(double(t.nsecsElapsed()) / 1e6);
+            for (int i = 0; i < 3; ++i) {
+                const long e1 = counter.paints;
+                t.restart();
+                c->update();
+                while (counter.paints == e1 && t.elapsed() < 10000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents);
+                repaints.push_back(double(t.nsecsElapsed()) / 1e6);
+            }
+        }
+        const double load = median(loads);
+        std::printf(
+            "DXF underlay of %zu segments: %.0f ms from the command to the painted editor (target < 1000 ms); "
+            "a repaint with it %.1f ms\n",
+            view->underlay().size(), load, median(repaints));
+        ok = ok && load < 1000 && view->underlay().size() == 100000;
     }
     std::printf("%s\n", ok ? "targets met" : "TARGET MISSED");
     return ok ? 0 : 1;
