@@ -36,7 +36,9 @@ const std::vector<ViewTemplate>& documentTemplates()
              [](QWidget* view, ViewServices&) { return static_cast<BlocksTableView*>(view)->statusText(); }},
             {ViewKind::Section, QStringLiteral("Tekenen"),
              [](ViewServices& s, QWidget* parent) -> QWidget* {
-                 return new SectionView(*s.tables, s.app.patterns, parent);
+                 auto* v = new SectionView(*s.tables, s.app.patterns, parent);
+                 if (s.colourDialogs) v->chooseMaterial = s.colourDialogs->chooseMaterial;
+                 return v;
              },
              [](QWidget* view, ViewServices&) { return static_cast<SectionView*>(view)->statusText(); }},
             {ViewKind::Flanking, QStringLiteral("Flankerende elementen"),

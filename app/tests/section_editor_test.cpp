@@ -156,6 +156,34 @@ private slots:
         QVERIFY(box(2).x1 > 701);
     }
 
+    void newColoursFromTheEditorsList()
+    {
+        ModelStore& s = store();
+        m_view->askColourType = [] { return std::optional<ColourType>(ColourType::Boundary); };
+        m_view->askEnvironment = [] { return std::optional<SectionView::Environment>({"Buiten", -10, 25}); };
+        const int outside = m_view->newColour();
+        QVERIFY(outside >= 0);
+        QCOMPARE(m_view->currentColour(), outside);
+        QCOMPARE(s.colours[size_t(outside)].type, ColourType::Boundary);
+        QCOMPARE(s.colours[size_t(outside)].name, std::string("Buiten"));
+        QCOMPARE(s.colours[size_t(outside)].temp, -10.0f);
+        QCOMPARE(s.colours[size_t(outside)].hglo, 25.0f);
+        m_view->setTool(SectionView::Tool::Rectangle);
+        drag({0, 0}, {300, 100});
+        QCOMPARE(int(s.blocks[0].colour), outside);
+        // Cancelled at the environment: nothing made.
+        m_view->askEnvironment = [] { return std::optional<SectionView::Environment>(); };
+        QCOMPARE(m_view->newColour(), -1);
+        QCOMPARE(m_view->currentColour(), outside);
+        // The colour and the block are two undo states.
+        m_window->action(CmdUndo)->trigger();
+        QCOMPARE(int(s.blockCount), 0);
+        QVERIFY(s.colours[size_t(outside)].used);
+        m_window->action(CmdUndo)->trigger();
+        QVERIFY(!s.colours[size_t(outside)].used);
+        QVERIFY(m_app->sink().recorded.empty());
+    }
+
     void refusalsShowTheirMessageAndChangeNothing()
     {
         m_view->setTool(SectionView::Tool::Rectangle);

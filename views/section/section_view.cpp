@@ -3,11 +3,16 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSpinBox>
@@ -22,10 +27,12 @@
 #include "core/model/block_edits.h"
 #include "core/model/drawn_block.h"
 #include "core/model/model_store.h"
+#include "core/model/new_colour.h"
 #include "core/model/undo_history.h"
 #include "materials/pattern_list.h"
 #include "views/scene/graph_view.h"
 #include "views/section/section_underlay.h"
+#include "views/tables/colour_table_model.h"
 #include "views/tables/table_host.h"
 
 namespace velda {
@@ -421,9 +428,45 @@ void SectionCanvas::mouseReleaseEvent(QMouseEvent* e)
     update();
 }
 
+const QString SectionView::kNewColourText = QStringLiteral("Nieuwe kleur...");
+
 SectionView::SectionView(TableHost& host, const PatternList& patterns, QWidget* parent)
     : QWidget(parent), m_host(host), m_patterns(patterns)
 {
+    askColourType = [this]() -> std::optional<ColourType> {
+        const QStringList types = {QStringLiteral("Materiaal"), QStringLiteral("Randvoorwaarde"),
+                                   QStringLiteral("Spouw"), QStringLiteral("Zone")};
+        bool ok = false;
+        const QString t =
+            QInputDialog::getItem(this, QStringLiteral("Nieuwe kleur"), QStringLiteral("Soort:"), types, 0, false, &ok);
+        if (!ok) return std::nullopt;
+        static const ColourType kTypes[4] = {ColourType::Material, ColourType::Boundary, ColourType::Cavity,
+                                             ColourType::ZoneBoundary};
+        return kTypes[std::max<qsizetype>(types.indexOf(t), 0)];
+    };
+    askEnvironment = [this]() -> std::optional<Environment> {
+        QDialog d(this);
+        d.setWindowTitle(QStringLiteral("Nieuwe randvoorwaarde"));
+        auto* form = new QFormLayout(&d);
+        auto* name = new QLineEdit(QStringLiteral("Binnen"), &d);
+        auto* temperature = new QDoubleSpinBox(&d);
+        temperature->setRange(-100, 200);
+        temperature->setDecimals(1);
+        temperature->setValue(20);
+        auto* coefficient = new QDoubleSpinBox(&d);
+        coefficient->setRange(0.01, 10000);
+        coefficient->setDecimals(2);
+        coefficient->setValue(7.7);
+        form->addRow(QStringLiteral("Naam:"), name);
+        form->addRow(QStringLiteral("Temperatuur (°C):"), temperature);
+        form->addRow(QStringLiteral("h (W/(m².K)):"), coefficient);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+        form->addRow(buttons);
+        connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+        if (d.exec() != QDialog::Accepted) return std::nullopt;
+        return Environment{name->text().toLatin1().toStdString(), temperature->value(), coefficient->value()};
+    };
     auto* bar1 = new QToolBar(this);
     QToolBar* bar = bar1;
     m_planeBox = new QComboBox(bar);
@@ -507,6 +550,13 @@ SectionView::SectionView(TableHost& host, const PatternList& patterns, QWidget* 
     connect(m_depth, &QSpinBox::valueChanged, this, [this](int d) {
         if (!m_refreshing) setPlane({m_plane.normal, d});
     });
+    connect(m_colour, &QComboBox::activated, this, [this](int i) {
+        if (m_colour->itemData(i).toInt() >= 0) {
+            m_lastColour = m_colour->itemData(i).toInt();
+        } else if (newColour() < 0) {
+            setCurrentColour(m_lastColour);  // cancelled: the colour chosen before
+        }
+    });
     connect(m_selectTool, &QAction::triggered, this, [this] { setTool(Tool::Select); });
     connect(m_rectangleTool, &QAction::triggered, this, [this] { setTool(Tool::Rectangle); });
     connect(m_originTool, &QAction::triggered, this, [this] { setTool(Tool::Origin); });
@@ -548,12 +598,46 @@ void SectionView::setTool(Tool tool)
     m_canvas->setCursor(tool == Tool::Select ? Qt::ArrowCursor : Qt::CrossCursor);
 }
 
-int SectionView::currentColour() const { return m_colour->count() ? m_colour->currentData().toInt() : -1; }
+int SectionView::currentColour() const
+{
+    const int c = m_colour->count() ? m_colour->currentData().toInt() : -1;
+    return c >= 0 ? c : m_lastColour;
+}
 
 void SectionView::setCurrentColour(int colour)
 {
     const int i = m_colour->findData(colour);
     if (i >= 0) m_colour->setCurrentIndex(i);
+    if (i >= 0) m_lastColour = colour;
+}
+
+int SectionView::newColour()
+{
+    const std::optional<ColourType> type = askColourType ? askColourType() : std::nullopt;
+    if (!type) return -1;
+    std::optional<Environment> environment;
+    if (*type == ColourType::Boundary || *type == ColourType::ZoneBoundary) {
+        environment = askEnvironment ? askEnvironment() : std::nullopt;
+        if (!environment) return -1;
+    }
+    const MaterialRecord* material = *type == ColourType::Material && chooseMaterial ? chooseMaterial() : nullptr;
+    ModelStore& s = m_host.store();
+    ForwardSink sink(m_host.messageSink());
+    const int colour = addNewColour(s, *type, sink);
+    if (colour < 0) return -1;
+    if (material) loadMaterialIntoColour(s, colour, *material);
+    if (environment) {
+        ColourEntry& e = s.colours[size_t(colour)];
+        if (!environment->name.empty()) e.name = environment->name;
+        e.temp = float(environment->temperature);
+        e.hglo = float(environment->coefficient);
+    }
+    m_host.recordState(HistoryColours, colour, 0);
+    m_host.setModified();
+    m_host.recomputeQuantities();
+    m_host.updateAllViews();  // the colours table and this list show it
+    setCurrentColour(colour);
+    return colour;
 }
 
 double SectionView::snapStep() const { return m_step->value(); }
@@ -614,6 +698,7 @@ void SectionView::refreshColours()
         m_colour->addItem(QIcon(swatch), name.isEmpty() ? QString::number(k) : QStringLiteral("%1 %2").arg(k).arg(name),
                           k);
     }
+    m_colour->addItem(kNewColourText, -1);
     if (keep >= 0) setCurrentColour(keep);
 }
 

@@ -5,9 +5,12 @@
 // follow the selected block.
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/drawing/dxf_underlay.h"
+#include "core/model/colour_entry.h"
 #include "views/section/section_model.h"
 
 class QAction;
@@ -19,6 +22,7 @@ class QSpinBox;
 
 namespace velda {
 
+struct MaterialRecord;
 class PatternList;
 class SectionCanvas;
 class TableHost;
@@ -30,6 +34,23 @@ public:
     enum class Tool { Select, Rectangle, Origin };
 
     SectionView(TableHost& host, const PatternList& patterns, QWidget* parent = nullptr);
+
+    /// The last choice of the colour list.
+    static const QString kNewColourText;
+    /// An environment's name, temperature (°C) and surface coefficient (W/(m²·K)).
+    struct Environment {
+        std::string name;
+        double temperature = 20, coefficient = 7.7;
+    };
+    /// The questions of "Nieuwe kleur..."; tests replace them to answer. Without chooseMaterial
+    /// a new material keeps the defaults.
+    std::function<std::optional<ColourType>()> askColourType;
+    std::function<const MaterialRecord*()> chooseMaterial;
+    std::function<std::optional<Environment>()> askEnvironment;
+    /// "Nieuwe kleur..." of the colour list: the lowest unused colour of the asked type, a
+    /// material from the browser or an environment with its temperature, one undo state; it
+    /// becomes the current colour. Its number, or −1 when cancelled or refused.
+    int newColour();
 
     SectionPlane plane() const { return m_plane; }
     void setPlane(SectionPlane plane);
@@ -129,6 +150,7 @@ private:
     QDoubleSpinBox* m_depthFrom = nullptr;
     QDoubleSpinBox* m_depthTo = nullptr;
     bool m_refreshing = false;
+    int m_lastColour = -1;  ///< the colour chosen before "Nieuwe kleur..."
 };
 
 }  // namespace velda
