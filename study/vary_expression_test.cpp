@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace velda {
 namespace {
 
@@ -34,6 +36,8 @@ struct BadCase {
     const char* text;
     int position;
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class VaryExpressionErrors : public ::testing::TestWithParam<BadCase> {};
 
