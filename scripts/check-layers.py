@@ -152,11 +152,34 @@ def check_links(root, problems):
                     problems.append(f"{rel}: {target} ({src}) links {lib} of {dst}, above it")
 
 
+# The benchmarks' third-party code: nothing outside bench/ may include it or name its folder.
+BENCH_ONLY = re.compile(r'^\s*#\s*include\s*[<"](?:amgcl/|bench/third_party/)')
+
+
+def check_bench_only(root, problems):
+    for dirpath, dirs, files in os.walk(root):
+        rel_dir = os.path.relpath(dirpath, root)
+        if rel_dir == ".":
+            dirs[:] = [d for d in dirs if d != "bench" and not d.startswith(("build", "."))]
+        for name in sorted(files):
+            rel = os.path.normpath(os.path.join(rel_dir, name))
+            if name == "CMakeLists.txt":
+                with open(os.path.join(root, rel), encoding="utf-8") as f:
+                    if "third_party" in f.read():
+                        problems.append(f"{rel}: names the benchmarks' third-party code")
+            elif name.endswith((".h", ".cpp", ".hpp")):
+                with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+                    for number, line in enumerate(f, 1):
+                        if BENCH_ONLY.match(line):
+                            problems.append(f"{rel}:{number}: includes the benchmarks' third-party code")
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
     problems = []
     check_includes(root, problems)
     check_links(root, problems)
+    check_bench_only(root, problems)
     for p in problems:
         print(p)
     if problems:

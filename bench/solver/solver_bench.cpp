@@ -3,7 +3,11 @@
 // whole calculation with IC(0) and with the multigrid preconditioner, each in a child process of
 // its own (time, iterations, peak memory), then, on the same assembled system, Eigen's
 // ConjugateGradient with IncompleteCholesky and hypre's BoomerAMG-preconditioned CG, on one MPI
-// rank in this process and on K ranks under mpirun, each to within 1e-4 K of our temperatures.
+// rank in this process and on K ranks under mpirun, and AMGCL (a pinned copy of its headers in
+// bench/third_party) in a child of its own per thread setting with two set-ups: smoothed
+// aggregation with SPAI(0) and the hierarchy in single precision under CG in double, and its
+// defaults (the same in double precision under BiCGStab). Each comparison solver reaches our
+// accuracy: within 1e-4 K of our temperatures, or as close to the converged solution as ours.
 //
 // Our calculation runs R times (--runs R, default 3) per preconditioner, thread setting and size,
 // and the minimum, median and maximum are printed; the comparison solvers are repeated (--repeat
@@ -19,9 +23,11 @@
 // child that follows a smaller one would pay for the difference alone. --cold leaves this out.
 //
 // Usage: solver_bench [--sizes 0.2,1,4,8] [--threads auto,4,...] [--runs R] [--repeat R] [--load N]
-//                     [--ranks K] [--no-eigen] [--no-hypre] [--no-multigrid] [--cold]
+//                     [--ranks K] [--no-eigen] [--no-hypre] [--no-amgcl] [--amgcl-all-cores]
+//                     [--no-ic0] [--no-multigrid] [--cold]
 //        solver_bench --ours H P           (internal: our calculation only, cell size H mm, prec P)
 //        solver_bench --hypre-part FILE R  (internal, under mpirun: hypre on the ranks, R rounds)
+//        solver_bench --amgcl-part FILE S R (internal: AMGCL with set-up S (1 fast, 0 default), R rounds)
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -43,6 +49,15 @@
 #include <HYPRE_krylov.h>
 #include <HYPRE_parcsr_ls.h>
 #include <mpi.h>
+
+#include <amgcl/adapter/crs_tuple.hpp>
+#include <amgcl/amg.hpp>
+#include <amgcl/backend/builtin.hpp>
+#include <amgcl/coarsening/smoothed_aggregation.hpp>
+#include <amgcl/make_solver.hpp>
+#include <amgcl/relaxation/spai0.hpp>
+#include <amgcl/solver/bicgstab.hpp>
+#include <amgcl/solver/cg.hpp>
 
 #include "bench/common/balcony_model.h"
 #include "bench/common/process_memory.h"
@@ -546,6 +561,149 @@ OtherRun runHypreRanks(int ranks, int rounds, const Csr& c, const std::vector<do
     return o;
 }
 
+/// The system as the ranks and AMGCL's child read it back: the whole file in memory.
+struct SystemFile {
+    Csr c;
+    std::vector<double> b, ours, reference;
+    double oursError = 0;
+};
+
+bool readSystemFile(const char* path, SystemFile& s)
+{
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    int64_t head[2] = {0, 0};
+    bool ok = std::fread(head, sizeof head, 1, f) == 1 && std::fread(&s.oursError, sizeof s.oursError, 1, f) == 1;
+    auto get = [&](auto& v, int64_t count) {
+        v.resize(size_t(count));
+        ok = ok && std::fread(v.data(), sizeof v[0], v.size(), f) == v.size();
+    };
+    get(s.c.rowStart, head[0] + 1);
+    get(s.c.cols, head[1]);
+    get(s.c.vals, head[1]);
+    get(s.b, head[0]);
+    get(s.ours, head[0]);
+    // The converged reference is left out when hypre did not run.
+    s.reference.resize(size_t(head[0]));
+    if (ok && std::fread(s.reference.data(), sizeof(double), s.reference.size(), f) != s.reference.size())
+        s.reference.clear();
+    std::fclose(f);
+    return ok;
+}
+
+/// AMGCL's set-ups: 1 the fastest for these systems (smoothed aggregation, SPAI(0) smoothing, the
+/// hierarchy in single precision, CG in double), 0 its defaults (the same coarsening and smoother in
+/// double precision, BiCGStab, as its run-time interface chooses without parameters).
+using AmgclFast = amgcl::make_solver<
+    amgcl::amg<amgcl::backend::builtin<float>, amgcl::coarsening::smoothed_aggregation, amgcl::relaxation::spai0>,
+    amgcl::solver::cg<amgcl::backend::builtin<double>>>;
+using AmgclDefault = amgcl::make_solver<
+    amgcl::amg<amgcl::backend::builtin<double>, amgcl::coarsening::smoothed_aggregation, amgcl::relaxation::spai0>,
+    amgcl::solver::bicgstab<amgcl::backend::builtin<double>>>;
+
+struct AmgclRun {
+    OtherRun run;
+    size_t bytes = 0;  ///< AMGCL's own account of its hierarchy and solver vectors
+};
+
+/// One AMGCL set-up and solve from zero at relative residual `tol`.
+template <class Solver>
+AmgclRun amgclSolve(const SystemFile& s, double tol, std::vector<double>* solution = nullptr)
+{
+    const int n = int(s.b.size());
+    const auto A = std::tie(n, s.c.rowStart, s.c.cols, s.c.vals);
+    typename Solver::params prm;
+    prm.solver.tol = tol;
+    prm.solver.maxiter = 1000;
+    AmgclRun a;
+    auto t = Clock::now();
+    Solver solve(A, prm);
+    // The iteration's own matrix in double precision: without it, the solver would iterate with
+    // the preconditioner's single-precision copy and converge to a perturbed system's solution.
+    const amgcl::backend::crs<double> system(A);
+    a.run.setup = since(t);
+    std::vector<double> x(size_t(n), 0.0);
+    t = Clock::now();
+    size_t iterations = 0;
+    double error = 0;
+    std::tie(iterations, error) = solve(system, s.b, x);
+    a.run.solve = since(t);
+    a.run.iterations = long(iterations);
+    a.run.tolerance = tol;
+    a.bytes = solve.bytes() + amgcl::backend::bytes(system);
+    a.run.ok = reached(s.ours, s.reference, s.oursError, x.data(), a.run.difference);
+    if (solution) *solution = std::move(x);
+    return a;
+}
+
+/// Internal mode, AMGCL's child: tightens the tolerance from 1e-6 until our accuracy is reached (as
+/// close to the converged solution as ours; without hypre's, AMGCL's in double precision at 1e-12 is taken),
+/// then runs set-up and solve `rounds` times at it. Prints the iterations, the median set-up and
+/// solve (by their sum), the fastest sum, the tolerance, the difference from ours, whether it was
+/// reached, AMGCL's own bytes and the child's peak resident size.
+template <class Solver>
+int runAmgcl(const char* path, int rounds)
+{
+    SystemFile s;
+    if (!readSystemFile(path, s)) {
+        std::fprintf(stderr, "cannot read %s\n", path);
+        return 1;
+    }
+    // Without hypre's converged reference, AMGCL's own at 1e-12.
+    if (s.reference.empty()) {
+        amgclSolve<AmgclDefault>(s, 1e-12, &s.reference);
+        s.oursError = maxDifference(s.ours, s.reference.data());
+    }
+    // The peak from here on: the system as read, and what AMGCL adds to it.
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+    AmgclRun first;
+    for (double tol = 1e-6; tol >= 1e-13; tol /= 10) {
+        first = amgclSolve<Solver>(s, tol);
+        if (first.run.ok) break;
+    }
+    std::vector<AmgclRun> runs{first};
+    for (int k = 1; k < rounds; ++k) runs.push_back(amgclSolve<Solver>(s, first.run.tolerance));
+    std::sort(runs.begin(), runs.end(), [](const AmgclRun& x, const AmgclRun& y) {
+        return x.run.setup + x.run.solve < y.run.setup + y.run.solve;
+    });
+    const AmgclRun& m = runs[runs.size() / 2];
+    std::printf("%ld %.6f %.6f %.6f %.1e %.6e %d %zu %ld\n", m.run.iterations, m.run.setup, m.run.solve,
+                runs.front().run.setup + runs.front().run.solve, m.run.tolerance, m.run.difference,
+                first.run.ok ? 1 : 0, m.bytes, bench::processStatusKb("VmHWM"));
+    return 0;
+}
+
+struct AmgclFigures {
+    OtherRun run;  ///< the median round
+    double fastest = 0;
+    double bytes = 0, peak = 0;  ///< per node: AMGCL's own account, the child's peak resident size
+};
+
+/// AMGCL (set-up `kind`, see above) in a child of its own on `threads` (0: all processors), on the
+/// system written to `path`.
+AmgclFigures spawnAmgcl(const std::string& path, int kind, int threads, int rounds, long n)
+{
+    AmgclFigures a;
+    bool ok = false;
+    const std::string out = runChild({ownPath(), "--amgcl-part", path, std::to_string(kind), std::to_string(rounds)},
+                                     {{"OMP_NUM_THREADS", threads > 0 ? std::to_string(threads) : std::string()}}, ok);
+    int reachedFlag = 0;
+    size_t bytes = 0;
+    long peakKb = 0;
+    a.run.ok =
+        ok &&
+        std::sscanf(out.c_str(), "%ld %lf %lf %lf %lf %lf %d %zu %ld", &a.run.iterations, &a.run.setup, &a.run.solve,
+                    &a.fastest, &a.run.tolerance, &a.run.difference, &reachedFlag, &bytes, &peakKb) == 9 &&
+        reachedFlag == 1;
+    a.bytes = double(bytes) / double(n);
+    a.peak = double(peakKb) * 1024 / double(n);
+    if (!ok) std::fprintf(stderr, "AMGCL's child failed:\n%s\n", out.c_str());
+    return a;
+}
+
 /// Numbers from a comma-separated list ("auto" counts as 0).
 std::vector<double> numberList(const char* p)
 {
@@ -581,6 +739,7 @@ struct SizeSummary {
     double median[3] = {0, 0, 0};    ///< median total, by prec
     double peak[3] = {0, 0, 0};      ///< bytes per node, by prec
     OtherRun hypre, hypreRanks, eigen;
+    AmgclFigures amgcl[2];  ///< by AMGCL set-up: 0 its defaults, 1 the fast one
 };
 
 }  // namespace
@@ -596,9 +755,12 @@ int main(int argc, char** argv)
         MPI_Finalize();
         return rc;
     }
+    if (argc == 5 && std::strcmp(argv[1], "--amgcl-part") == 0)
+        return std::atoi(argv[3]) == 1 ? runAmgcl<AmgclFast>(argv[2], std::max(1, std::atoi(argv[4])))
+                                       : runAmgcl<AmgclDefault>(argv[2], std::max(1, std::atoi(argv[4])));
     std::vector<double> sizes{0.2, 1, 4, 8};
     std::vector<int> threadSettings{0};
-    bool eigen = true, hypre = true, multigrid = true, warm = true;
+    bool eigen = true, hypre = true, amgcl = true, amgclAllCores = false, ic0 = true, multigrid = true, warm = true;
     int repeat = 2, runs = 3, load = 0, ranks = 16;
     for (int a = 1; a < argc; ++a) {
         if (!std::strcmp(argv[a], "--sizes") && a + 1 < argc) {
@@ -619,15 +781,23 @@ int main(int argc, char** argv)
             eigen = false;
         } else if (!std::strcmp(argv[a], "--no-hypre")) {
             hypre = false;
+        } else if (!std::strcmp(argv[a], "--no-amgcl")) {
+            amgcl = false;
+        } else if (!std::strcmp(argv[a], "--amgcl-all-cores")) {
+            amgclAllCores = true;
+        } else if (!std::strcmp(argv[a], "--no-ic0")) {
+            ic0 = false;
         } else if (!std::strcmp(argv[a], "--no-multigrid")) {
             multigrid = false;
         } else if (!std::strcmp(argv[a], "--cold")) {
             warm = false;
         } else {
-            std::fprintf(stderr,
-                         "usage: %s [--sizes 0.2,1,4,8] [--threads auto,4,...] [--runs R] [--repeat R] [--load N] "
-                         "[--ranks K] [--no-eigen] [--no-hypre] [--no-multigrid] [--cold]\n",
-                         argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--sizes 0.2,1,4,8] [--threads auto,4,...] [--runs R] [--repeat R] [--load N] "
+                "[--ranks K] [--no-eigen] [--no-hypre] [--no-amgcl] [--amgcl-all-cores] [--no-ic0] [--no-multigrid] "
+                "[--cold]\n",
+                argv[0]);
             return 2;
         }
     }
@@ -650,7 +820,11 @@ int main(int argc, char** argv)
     std::vector<Variant> variants;
     for (int t : threadSettings)
         for (int prec : {1, 2})
-            if (prec == 1 || multigrid) variants.push_back(Variant{prec, t, {}});
+            if ((prec == 1 && ic0) || (prec == 2 && multigrid)) variants.push_back(Variant{prec, t, {}});
+    if (variants.empty()) {
+        std::fprintf(stderr, "--no-ic0 and --no-multigrid leave nothing to run\n");
+        return 2;
+    }
     std::vector<SizeSummary> summary;
     for (double millions : sizes) {
         const double h = cellSizeFor(millions * 1e6);
@@ -670,6 +844,7 @@ int main(int argc, char** argv)
         sum.millions = millions;
         sum.n = variants[0].runs[0].n;
         std::printf("N %ld (%.1f M), load average %.2f\n", sum.n, millions, loadAverage());
+        std::vector<int> oursThreads(threadSettings.size(), 0);  // the median run's, per setting
         for (size_t vi = 0; vi < variants.size(); ++vi) {
             const Variant& v = variants[vi];
             if (v.runs.empty()) {
@@ -679,6 +854,7 @@ int main(int argc, char** argv)
             std::vector<OurRun> sorted = v.runs;
             std::sort(sorted.begin(), sorted.end(), [](const OurRun& x, const OurRun& y) { return x.total < y.total; });
             const OurRun& m = sorted[sorted.size() / 2];
+            oursThreads[vi / (variants.size() / threadSettings.size())] = m.threads;
             long peak = 0;
             for (const OurRun& r : v.runs) peak = std::max(peak, r.maxRssKb);
             char label[48];
@@ -705,7 +881,7 @@ int main(int argc, char** argv)
                 "work arrays %.1f bytes per node)\n",
                 "", double(peak) * 1024 / double(m.n), peak / 1024.0, m.baseRssKb / 1024.0,
                 double(m.workBytes) / double(m.n));
-            if (vi < (multigrid ? 2u : 1u)) {
+            if (vi < variants.size() / threadSettings.size()) {
                 sum.iterations[v.prec] = m.iterations;
                 sum.median[v.prec] = m.total;
                 sum.peak[v.prec] = double(peak) * 1024 / double(m.n);
@@ -715,7 +891,7 @@ int main(int argc, char** argv)
             std::printf("  multigrid / IC(0), median totals: %.3f\n", sum.median[2] / sum.median[1]);
         std::printf("  the program's choice (prec=0) at this size: %s (multigrid from %lld nodes)\n",
                     precName(choosePreconditioner(kPreconditionerAuto, sum.n)), (long long)kMultigridFromNodes);
-        if (!eigen && !hypre) {
+        if (!eigen && !hypre && !amgcl) {
             summary.push_back(sum);
             std::printf("\n");
             std::fflush(stdout);
@@ -739,10 +915,19 @@ int main(int argc, char** argv)
         m.clear();
         const long nnz = long(c.vals.size());
         std::printf("  grid %dx%dx%d, cell %.2f mm, non-zeros %ld\n", s.nx(), s.ny(), s.nz(), h, nnz);
-        auto versus = [&](const OtherRun& r) {
+        // Our median totals over the comparison's time; `setting` picks our thread setting.
+        auto versus = [&](const OtherRun& r, size_t setting = 0) {
             const double t = r.setup + r.solve;
-            std::printf(" -> IC(0)/it %.3f", sum.median[1] / t);
-            if (sum.median[2] > 0) std::printf(", multigrid/it %.3f", sum.median[2] / t);
+            const size_t perSetting = variants.size() / threadSettings.size();
+            for (size_t vi = setting * perSetting; vi < (setting + 1) * perSetting; ++vi) {
+                const Variant& v = variants[vi];
+                if (v.runs.empty()) continue;
+                std::vector<double> totals;
+                for (const OurRun& o : v.runs) totals.push_back(o.total);
+                std::sort(totals.begin(), totals.end());
+                std::printf("%s %s/it %.3f", vi == setting * perSetting ? " ->" : ",",
+                            v.prec == 2 ? "multigrid" : "IC(0)", totals[totals.size() / 2] / t);
+            }
             std::printf("\n");
         };
         std::vector<double> reference;
@@ -787,6 +972,40 @@ int main(int argc, char** argv)
             versus(e);
             sum.eigen = e;
         }
+        if (amgcl) {
+            // In children of their own, for their thread count and peak memory, on each of our
+            // thread settings; for "auto", on the threads our median run chose (--amgcl-all-cores:
+            // on all processors, which on a busy machine oversubscribes them).
+            const char* dir = std::getenv("TMPDIR");
+            std::string path = std::string(dir && *dir ? dir : "/tmp") + "/solver_bench_XXXXXX";
+            const int fd = mkstemp(path.data());
+            if (fd >= 0) {
+                close(fd);
+                if (writeSystemFile(path, c, b, ours, reference, oursError)) {
+                    for (size_t ti = 0; ti < threadSettings.size(); ++ti)
+                        for (int kind : {1, 0}) {
+                            const int t =
+                                threadSettings[ti] > 0 || amgclAllCores ? threadSettings[ti] : oursThreads[ti];
+                            const AmgclFigures a = spawnAmgcl(path, kind, t, repeat, sum.n);
+                            char label[48];
+                            std::snprintf(label, sizeof label, "amgcl %s, %s", kind == 1 ? "fast" : "default",
+                                          t > 0 ? (std::to_string(t) + " threads").c_str() : "all cores");
+                            if (t > 0 && threadSettings[ti] == 0) std::strncat(label, " (ours)", 8);
+                            std::printf(
+                                "  %-24s: %4ld iterations, median set-up %.3f s, iteration %.3f s, total %.3f s "
+                                "(fastest %.3f s; tol %.0e, max diff %.2e K%s); peak %.1f bytes per node (its own "
+                                "%.1f)",
+                                label, a.run.iterations, a.run.setup, a.run.solve, a.run.setup + a.run.solve, a.fastest,
+                                a.run.tolerance, a.run.difference, a.run.ok ? "" : ", NOT REACHED", a.peak, a.bytes);
+                            versus(a.run, ti);
+                            if (ti == 0) sum.amgcl[kind] = a;
+                        }
+                } else {
+                    std::printf("  amgcl: the system file could not be written\n");
+                }
+                std::remove(path.c_str());
+            }
+        }
         summary.push_back(sum);
         std::printf("\n");
         std::fflush(stdout);
@@ -811,6 +1030,16 @@ int main(int argc, char** argv)
         std::printf("%8.2f %10ld %8.3f %9.3f %7.3f %12s %12s %8s %7.0f %7.0f\n", z.millions, z.n, z.median[1],
                     z.median[2], z.median[1] > 0 ? z.median[2] / z.median[1] : 0.0, other(z.hypre, true).c_str(),
                     other(z.hypreRanks, true).c_str(), other(z.eigen, true).c_str(), z.peak[1], z.peak[2]);
+    if (amgcl) {
+        std::printf("\nagainst AMGCL (median totals, s; peak bytes per node)\n%8s %10s %9s %11s %13s %7s %7s %7s\n",
+                    "size M", "nodes", "multigrid", "amgcl fast", "amgcl default", "mg/fast", "B mg", "B fast");
+        for (const SizeSummary& z : summary) {
+            const double fast = z.amgcl[1].run.setup + z.amgcl[1].run.solve;
+            std::printf("%8.2f %10ld %9.3f %11s %13s %7.3f %7.0f %7.0f\n", z.millions, z.n, z.median[2],
+                        other(z.amgcl[1].run, true).c_str(), other(z.amgcl[0].run, true).c_str(),
+                        fast > 0 ? z.median[2] / fast : 0.0, z.peak[2], z.amgcl[1].peak);
+        }
+    }
     std::printf("load average at the end %.2f\n", loadAverage());
     HYPRE_Finalize();
     MPI_Finalize();
