@@ -30,9 +30,14 @@ inline QString copyInto(const QTemporaryDir& dir, const QString& sourceRelative,
     return to;
 }
 
-/// Settings and configuration go to a test location.
+/// Settings and configuration go to a test location of this process's own: Qt's test mode puts
+/// them under the home folder, which is therefore a temporary one too, since the test functions
+/// run as processes side by side and would otherwise share one settings file (the printer set-up,
+/// the recent files).
 inline void isolateSettings()
 {
+    static QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
     QStandardPaths::setTestModeEnabled(true);
     static QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
