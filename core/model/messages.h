@@ -178,4 +178,18 @@ public:
     void show(int, const std::string&) override {}
 };
 
+/// Passes every message on to another sink, or drops it when there is none (a window whose host
+/// shows no message boxes).
+class ForwardSink final : public MessageSink {
+public:
+    explicit ForwardSink(MessageSink* to) : m_to(to) {}
+    void show(int id, const std::string& text) override
+    {
+        if (m_to) m_to->show(id, text);
+    }
+
+private:
+    MessageSink* m_to;
+};
+
 }  // namespace velda

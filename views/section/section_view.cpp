@@ -43,19 +43,6 @@ constexpr int kRuler = 22;          ///< width of the rulers, pixels
 constexpr double kReachPx = 8;      ///< reach of snapping and of edge grips, pixels
 constexpr double kDragStartPx = 3;  ///< a press moves a block once the mouse went this far
 
-/// Forwards an edit's refusals to the host's message boxes.
-class ForwardSink final : public MessageSink {
-public:
-    explicit ForwardSink(MessageSink* to) : m_to(to) {}
-    void show(int id, const std::string& text) override
-    {
-        if (m_to) m_to->show(id, text);
-    }
-
-private:
-    MessageSink* m_to;
-};
-
 const char* const kAxisNames[3] = {"X", "Y", "Z"};
 
 /// A ruler step of 1, 2 or 5 times a power of ten, at least `minimum`.

@@ -24,21 +24,6 @@ using Model = BlocksTableModel;
 
 const QString BlocksTableView::kNewColourText = QStringLiteral("Nieuwe kleur...");
 
-namespace {
-/// Receives the refusals of an edit; the table shows them in a message box through the host's sink.
-class ForwardSink final : public MessageSink {
-public:
-    explicit ForwardSink(MessageSink* to) : m_to(to) {}
-    void show(int id, const std::string& text) override
-    {
-        if (m_to) m_to->show(id, text);
-    }
-
-private:
-    MessageSink* m_to;
-};
-}  // namespace
-
 BlocksTableView::BlocksTableView(TableHost& host, QWidget* parent)
     : TableView(host, Model::kGridId, TableFocus::Blocks, parent)
 {
