@@ -29,10 +29,10 @@
 #include "core/model/messages.h"
 #include "core/model/text_codec.h"
 #include "core/model/two_dimensional.h"
-#include "graphics/qt/pdf_file.h"
-#include "graphics/qt/picture_page.h"
-#include "graphics/qt/qt_text_renderer.h"
 #include "graphics/stream_function.h"
+#include "graphics_qt/pdf_file.h"
+#include "graphics_qt/picture_page.h"
+#include "graphics_qt/qt_text_renderer.h"
 #include "views/scene/graph_view.h"
 
 namespace velda {

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "graphics/pixel_surface.h"
-#include "graphics/qt/pixel_image.h"
-#include "graphics/qt/qt_text_renderer.h"
+#include "graphics_qt/pixel_image.h"
+#include "graphics_qt/qt_text_renderer.h"
 
 namespace velda {
 

@@ -25,9 +25,9 @@
 #include "app/window_action.h"
 #include "core/model/messages.h"
 #include "core/model/unwind.h"
-#include "graphics/qt/pdf_file.h"
-#include "reports/qt/report_document.h"
-#include "reports/qt/report_printer.h"
+#include "graphics_qt/pdf_file.h"
+#include "reports_qt/report_document.h"
+#include "reports_qt/report_printer.h"
 
 namespace velda {
 

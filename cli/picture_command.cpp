@@ -20,9 +20,9 @@
 #include "graphics/view_state.h"
 #include "materials/pattern_list.h"
 #ifdef VELDA_HAVE_QT_TEXT
-#include "graphics/qt/pdf_file.h"
-#include "graphics/qt/picture_page.h"
-#include "graphics/qt/qt_text_renderer.h"
+#include "graphics_qt/pdf_file.h"
+#include "graphics_qt/picture_page.h"
+#include "graphics_qt/qt_text_renderer.h"
 #endif
 
 namespace velda::cli {

@@ -15,10 +15,10 @@
 #include <QTextDocument>
 #include <ctime>
 
-#include "graphics/qt/pdf_file.h"
-#include "graphics/qt/qt_text_renderer.h"
-#include "reports/qt/report_document.h"
-#include "reports/qt/report_printer.h"
+#include "graphics_qt/pdf_file.h"
+#include "graphics_qt/qt_text_renderer.h"
+#include "reports_qt/report_document.h"
+#include "reports_qt/report_printer.h"
 #endif
 
 namespace velda::cli {

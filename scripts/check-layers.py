@@ -20,22 +20,22 @@ ALLOWED = {
     "core/document": ["core/model", "materials", "core/solver"],
     "reports": CORE,
     "graphics": CORE,
-    "reports/qt": CORE + ["reports"],
-    "graphics/qt": CORE + ["graphics"],
+    "reports_qt": CORE + ["reports"],
+    "graphics_qt": CORE + ["graphics"],
     # The values scripts and parameter studies change, through the tables' Qt-free edits.
     "study": CORE + ["reports", "graphics", "views/scene", "views/tables"],
-    "cli": CORE + ["reports", "graphics", "reports/qt", "graphics/qt", "study"],
+    "cli": CORE + ["reports", "graphics", "reports_qt", "graphics_qt", "study"],
     # The Python module over the Qt-free core.
     "python": CORE + ["reports", "graphics", "study"],
     "views/grid": [],
     # The material dialogs are widgets over the grid control: they sit with the views.
     "materials/dialogs": CORE + ["views/grid"],
-    "views/scene": CORE + ["graphics", "graphics/qt"],
-    "views/tables": CORE + ["reports", "graphics", "reports/qt", "graphics/qt", "views/grid", "views/scene",
+    "views/scene": CORE + ["graphics", "graphics_qt"],
+    "views/tables": CORE + ["reports", "graphics", "reports_qt", "graphics_qt", "views/grid", "views/scene",
                             "materials/dialogs"],
-    "views/section": CORE + ["reports", "graphics", "reports/qt", "graphics/qt", "views/grid", "views/scene",
+    "views/section": CORE + ["reports", "graphics", "reports_qt", "graphics_qt", "views/grid", "views/scene",
                              "views/tables", "materials/dialogs"],
-    "app": CORE + ["reports", "graphics", "reports/qt", "graphics/qt", "views/grid", "views/scene",
+    "app": CORE + ["reports", "graphics", "reports_qt", "graphics_qt", "views/grid", "views/scene",
                    "views/tables", "views/section", "materials/dialogs"],
     "fuzz": CORE,
 }
@@ -52,9 +52,9 @@ LIBRARIES = {
     "velda_validation": "core/validation",
     "velda_document": "core/document",
     "velda_reports": "reports",
-    "velda_reports_qt": "reports/qt",
+    "velda_reports_qt": "reports_qt",
     "velda_graphics": "graphics",
-    "velda_graphics_qt": "graphics/qt",
+    "velda_graphics_qt": "graphics_qt",
     "velda_grid": "views/grid",
     "velda_scene_model": "views/scene",
     "velda_scene": "views/scene",
@@ -76,7 +76,7 @@ def folder_of(path):
     parts = path.split("/")
     if len(parts) < 2:
         return None
-    for sub in ("graphics/qt", "reports/qt", "materials/dialogs"):
+    for sub in ("materials/dialogs",):
         if path.startswith(sub + "/"):
             return sub
     if parts[0] in ("core", "views"):
@@ -90,7 +90,7 @@ QT_HEADER = re.compile(r"^Q[A-Za-z0-9]*$|^Qt[A-Za-z]+/|^q[a-z0-9_]+\.h$")
 
 def check_includes(root, problems):
     unplaced = set()
-    for top in ("core", "materials", "reports", "graphics", "study", "cli", "python", "views", "app", "fuzz"):
+    for top in ("core", "materials", "reports", "graphics", "reports_qt", "graphics_qt", "study", "cli", "python", "views", "app", "fuzz"):
         for dirpath, _, files in os.walk(os.path.join(root, top)):
             for name in sorted(files):
                 if not name.endswith((".h", ".cpp")):

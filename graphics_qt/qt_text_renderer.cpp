@@ -1,4 +1,4 @@
-#include "graphics/qt/qt_text_renderer.h"
+#include "graphics_qt/qt_text_renderer.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "reports/qt/report_document.h"
+#include "reports_qt/report_document.h"
 
 #include <QFont>
 #include <QTextDocument>

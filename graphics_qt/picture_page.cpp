@@ -1,12 +1,12 @@
-#include "graphics/qt/picture_page.h"
+#include "graphics_qt/picture_page.h"
 
 #include <QPainter>
 
 #include "graphics/bitmap_export.h"
 #include "graphics/capture_image.h"
 #include "graphics/pixel_surface.h"
-#include "graphics/qt/pixel_image.h"
-#include "graphics/qt/qt_text_renderer.h"
+#include "graphics_qt/pixel_image.h"
+#include "graphics_qt/qt_text_renderer.h"
 
 namespace velda {
 

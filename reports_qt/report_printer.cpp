@@ -1,4 +1,4 @@
-#include "reports/qt/report_printer.h"
+#include "reports_qt/report_printer.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>

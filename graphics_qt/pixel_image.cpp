@@ -1,4 +1,4 @@
-#include "graphics/qt/pixel_image.h"
+#include "graphics_qt/pixel_image.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "graphics/qt/pdf_file.h"
+#include "graphics_qt/pdf_file.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The page and picture sizes of a printed picture.
-#include "graphics/qt/picture_page.h"
+#include "graphics_qt/picture_page.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "graphics/qt/qt_text_renderer.h"
+#include "graphics_qt/qt_text_renderer.h"
 
 #include <gtest/gtest.h>
 
 #include "graphics/pixel_surface.h"
-#include "graphics/qt/pixel_image.h"
+#include "graphics_qt/pixel_image.h"
 
 namespace velda {
 namespace {

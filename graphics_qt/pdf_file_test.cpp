@@ -1,5 +1,5 @@
 // PDF files written whole or not at all, with the failure that says why.
-#include "graphics/qt/pdf_file.h"
+#include "graphics_qt/pdf_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "graphics/qt/qt_text_renderer.h"
+#include "graphics_qt/qt_text_renderer.h"
 
 namespace velda {
 namespace {
