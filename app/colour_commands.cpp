@@ -7,8 +7,8 @@
 
 #include "app/app_context.h"
 #include "app/main_window.h"
-#include "materials/dialogs/material_browser.h"
-#include "materials/dialogs/pattern_chooser.h"
+#include "views/materials/material_browser.h"
+#include "views/materials/pattern_chooser.h"
 #include "views/tables/colour_table_model.h"
 
 namespace velda {

@@ -28,15 +28,15 @@ ALLOWED = {
     # The Python module over the Qt-free core.
     "python": CORE + ["reports", "graphics", "study"],
     "views/grid": [],
-    # The material dialogs are widgets over the grid control: they sit with the views.
-    "materials/dialogs": CORE + ["views/grid"],
+    # The material dialogs are widgets over the grid control.
+    "views/materials": CORE + ["views/grid"],
     "views/scene": CORE + ["graphics", "graphics_qt"],
     "views/tables": CORE + ["reports", "graphics", "reports_qt", "graphics_qt", "views/grid", "views/scene",
-                            "materials/dialogs"],
+                            "views/materials"],
     "views/section": CORE + ["reports", "graphics", "reports_qt", "graphics_qt", "views/grid", "views/scene",
-                             "views/tables", "materials/dialogs"],
+                             "views/tables", "views/materials"],
     "app": CORE + ["reports", "graphics", "reports_qt", "graphics_qt", "views/grid", "views/scene",
-                   "views/tables", "views/section", "materials/dialogs"],
+                   "views/tables", "views/section", "views/materials"],
     "fuzz": CORE,
 }
 # Folders that never include Qt: the core library and the pictures and reports without text.
@@ -62,7 +62,7 @@ LIBRARIES = {
     "velda_tables": "views/tables",
     "velda_section_model": "views/section",
     "velda_section": "views/section",
-    "velda_materials_dialogs": "materials/dialogs",
+    "velda_materials_dialogs": "views/materials",
     "velda_app": "app",
     "velda-cli": "cli",
     "velda_study": "study",
@@ -76,9 +76,6 @@ def folder_of(path):
     parts = path.split("/")
     if len(parts) < 2:
         return None
-    for sub in ("materials/dialogs",):
-        if path.startswith(sub + "/"):
-            return sub
     if parts[0] in ("core", "views"):
         return parts[0] + "/" + parts[1] if len(parts) > 2 else None
     return parts[0]

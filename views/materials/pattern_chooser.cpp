@@ -1,4 +1,4 @@
-#include "materials/dialogs/pattern_chooser.h"
+#include "views/materials/pattern_chooser.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

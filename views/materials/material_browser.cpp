@@ -1,4 +1,4 @@
-#include "materials/dialogs/material_browser.h"
+#include "views/materials/material_browser.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

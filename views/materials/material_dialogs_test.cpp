@@ -7,11 +7,11 @@
 #include <QTableWidget>
 #include <QtTest>
 
-#include "materials/dialogs/material_browser.h"
-#include "materials/dialogs/pattern_chooser.h"
 #include "materials/material_database.h"
 #include "materials/pattern_list.h"
 #include "views/grid/grid_ctrl.h"
+#include "views/materials/material_browser.h"
+#include "views/materials/pattern_chooser.h"
 
 using namespace velda;
 
