@@ -9,7 +9,7 @@
 #include "app/main_window.h"
 #include "views/materials/material_browser.h"
 #include "views/materials/pattern_chooser.h"
-#include "views/tables/colour_table_model.h"
+#include "views/tables_model/colour_table_model.h"
 
 namespace velda {
 

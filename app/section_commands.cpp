@@ -14,8 +14,8 @@
 #include "core/model/model_store.h"
 #include "core/model/unused_planes.h"
 #include "views/section/section_view.h"
-#include "views/tables/blocks_table_model.h"
 #include "views/tables/blocks_table_view.h"
+#include "views/tables_model/blocks_table_model.h"
 
 namespace velda {
 

@@ -22,26 +22,33 @@ ALLOWED = {
     "graphics": CORE,
     "reports_qt": CORE + ["reports"],
     "graphics_qt": CORE + ["graphics"],
+    # What the views show, Qt-free: the scene's geometry, the tables' cells and edits, the section's
+    # geometry.
+    "views/scene_model": CORE + ["graphics"],
+    "views/tables_model": CORE + ["reports", "graphics", "views/scene_model"],
+    "views/section_model": CORE,
     # The values scripts and parameter studies change, through the tables' Qt-free edits.
-    "study": CORE + ["reports", "graphics", "views/scene", "views/tables"],
+    "study": CORE + ["reports", "graphics", "views/scene_model", "views/tables_model"],
     "cli": CORE + ["reports", "graphics", "reports_qt", "graphics_qt", "study"],
     # The Python module over the Qt-free core.
     "python": CORE + ["reports", "graphics", "study"],
     "views/grid": [],
     # The material dialogs are widgets over the grid control.
     "views/materials": CORE + ["views/grid"],
-    "views/scene": CORE + ["graphics", "graphics_qt"],
-    "views/tables": CORE + ["reports", "graphics", "reports_qt", "graphics_qt", "views/grid", "views/scene",
-                            "views/materials"],
-    "views/section": CORE + ["reports", "graphics", "reports_qt", "graphics_qt", "views/grid", "views/scene",
+    "views/scene": CORE + ["graphics", "graphics_qt", "views/scene_model"],
+    "views/tables": CORE + ["reports", "graphics", "reports_qt", "graphics_qt", "views/scene_model",
+                            "views/tables_model", "views/grid", "views/scene", "views/materials"],
+    "views/section": CORE + ["reports", "graphics", "reports_qt", "graphics_qt", "views/scene_model",
+                             "views/tables_model", "views/section_model", "views/grid", "views/scene",
                              "views/tables", "views/materials"],
-    "app": CORE + ["reports", "graphics", "reports_qt", "graphics_qt", "views/grid", "views/scene",
-                   "views/tables", "views/section", "views/materials"],
+    "app": CORE + ["reports", "graphics", "reports_qt", "graphics_qt", "views/scene_model",
+                   "views/tables_model", "views/section_model", "views/grid", "views/scene", "views/tables",
+                   "views/section", "views/materials"],
     "fuzz": CORE,
 }
 # Folders that never include Qt: the core library and the pictures and reports without text.
 QT_FREE = ["core/model", "core/drawing", "materials", "core/solver", "core/validation", "core/document", "reports", "graphics", "fuzz",
-           "study", "python"]
+           "study", "python", "views/scene_model", "views/tables_model", "views/section_model"]
 
 # The folder of each library the folders' CMake files define.
 LIBRARIES = {
@@ -56,11 +63,11 @@ LIBRARIES = {
     "velda_graphics": "graphics",
     "velda_graphics_qt": "graphics_qt",
     "velda_grid": "views/grid",
-    "velda_scene_model": "views/scene",
+    "velda_scene_model": "views/scene_model",
     "velda_scene": "views/scene",
-    "velda_tables_model": "views/tables",
+    "velda_tables_model": "views/tables_model",
     "velda_tables": "views/tables",
-    "velda_section_model": "views/section",
+    "velda_section_model": "views/section_model",
     "velda_section": "views/section",
     "velda_materials_dialogs": "views/materials",
     "velda_app": "app",

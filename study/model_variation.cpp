@@ -6,8 +6,8 @@
 #include "core/model/model_change.h"
 #include "core/model/model_store.h"
 #include "core/model/number_format.h"
-#include "views/tables/colour_table_model.h"
-#include "views/tables/dimension_intervals.h"
+#include "views/tables_model/colour_table_model.h"
+#include "views/tables_model/dimension_intervals.h"
 
 namespace velda {
 

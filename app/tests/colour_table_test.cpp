@@ -21,8 +21,8 @@
 #include "gui_test_support.h"
 #include "materials/material_database.h"
 #include "views/scene/graph_view.h"
-#include "views/tables/colour_table_model.h"
 #include "views/tables/colour_view.h"
+#include "views/tables_model/colour_table_model.h"
 
 using namespace velda;
 

@@ -18,8 +18,8 @@
 #include "core/solver/thermal_quantities.h"
 #include "grid_typing.h"
 #include "views/scene/graph_view.h"
-#include "views/tables/flanking_table_model.h"
 #include "views/tables/flanking_table_view.h"
+#include "views/tables_model/flanking_table_model.h"
 
 using namespace velda;
 using guitest::typeInto;

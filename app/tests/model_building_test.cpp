@@ -27,10 +27,10 @@
 #include "gui_test_support.h"
 #include "materials/material_database.h"
 #include "views/grid/grid_ctrl.h"
-#include "views/tables/blocks_table_model.h"
 #include "views/tables/blocks_table_view.h"
-#include "views/tables/colour_table_model.h"
 #include "views/tables/colour_view.h"
+#include "views/tables_model/blocks_table_model.h"
+#include "views/tables_model/colour_table_model.h"
 
 using namespace velda;
 using guitest::chooseIn;

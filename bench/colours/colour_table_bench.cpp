@@ -29,8 +29,8 @@
 #include "core/model/model_file.h"
 #include "core/model/model_store.h"
 #include "views/scene/graph_view.h"
-#include "views/tables/colour_table_model.h"
 #include "views/tables/colour_view.h"
+#include "views/tables_model/colour_table_model.h"
 
 using namespace velda;
 using bench::makeBalcony;

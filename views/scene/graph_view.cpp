@@ -17,7 +17,7 @@
 #include "core/model/parameter_set.h"
 #include "views/scene/gl_context_check.h"
 #include "views/scene/scene_gl.h"
-#include "views/scene/scene_picking.h"
+#include "views/scene_model/scene_picking.h"
 
 namespace velda {
 

@@ -11,9 +11,9 @@
 #include "graphics/face_list.h"
 #include "graphics/view_state.h"
 #include "views/scene/scene_context.h"
-#include "views/scene/scene_mesh.h"
-#include "views/scene/scene_overlay.h"
-#include "views/scene/scene_picking.h"
+#include "views/scene_model/scene_mesh.h"
+#include "views/scene_model/scene_overlay.h"
+#include "views/scene_model/scene_picking.h"
 
 class QRubberBand;
 

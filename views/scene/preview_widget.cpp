@@ -12,7 +12,7 @@
 #include "core/model/parameter_set.h"
 #include "views/scene/gl_context_check.h"
 #include "views/scene/scene_gl.h"
-#include "views/scene/scene_mesh.h"
+#include "views/scene_model/scene_mesh.h"
 
 namespace velda {
 

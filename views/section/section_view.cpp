@@ -31,9 +31,9 @@
 #include "core/model/undo_history.h"
 #include "materials/pattern_list.h"
 #include "views/scene/graph_view.h"
-#include "views/section/section_underlay.h"
-#include "views/tables/colour_table_model.h"
+#include "views/section_model/section_underlay.h"
 #include "views/tables/table_host.h"
+#include "views/tables_model/colour_table_model.h"
 
 namespace velda {
 

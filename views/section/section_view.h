@@ -11,7 +11,7 @@
 
 #include "core/drawing/dxf_underlay.h"
 #include "core/model/colour_entry.h"
-#include "views/section/section_model.h"
+#include "views/section_model/section_model.h"
 
 class QAction;
 class QCheckBox;

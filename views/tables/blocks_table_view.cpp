@@ -12,11 +12,11 @@
 #include "core/model/new_colour.h"
 #include "core/model/undo_history.h"
 #include "views/scene/graph_view.h"
-#include "views/scene/scene_overlay.h"
-#include "views/tables/blocks_table_model.h"
-#include "views/tables/colour_table_model.h"
+#include "views/scene_model/scene_overlay.h"
 #include "views/tables/sheet_cell_writer.h"
 #include "views/tables/table_host.h"
+#include "views/tables_model/blocks_table_model.h"
+#include "views/tables_model/colour_table_model.h"
 
 namespace velda {
 

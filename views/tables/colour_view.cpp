@@ -10,8 +10,8 @@
 #include "materials/material_database.h"
 #include "materials/pattern_list.h"
 #include "views/scene/graph_view.h"
-#include "views/tables/colour_table_model.h"
 #include "views/tables/table_host.h"
+#include "views/tables_model/colour_table_model.h"
 
 namespace velda {
 

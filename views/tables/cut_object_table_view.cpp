@@ -3,9 +3,9 @@
 #include "core/model/model_store.h"
 #include "core/model/undo_history.h"
 #include "views/scene/graph_view.h"
-#include "views/tables/cut_object_table_model.h"
 #include "views/tables/sheet_cell_writer.h"
 #include "views/tables/table_host.h"
+#include "views/tables_model/cut_object_table_model.h"
 
 namespace velda {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The dimensions table ("Afmetingen (mm)": the model unit): the widths of the dimension intervals of each axis,
 // which the user edits; a new width scales the cells of its interval.
-#include "views/scene/scene_overlay.h"
-#include "views/tables/dimensions_table_model.h"
+#include "views/scene_model/scene_overlay.h"
 #include "views/tables/table_view.h"
+#include "views/tables_model/dimensions_table_model.h"
 
 namespace velda {
 

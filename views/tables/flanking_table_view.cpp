@@ -13,10 +13,10 @@
 #include "core/model/model_store.h"
 #include "core/model/undo_history.h"
 #include "views/scene/graph_view.h"
-#include "views/scene/scene_overlay.h"
-#include "views/tables/flanking_table_model.h"
+#include "views/scene_model/scene_overlay.h"
 #include "views/tables/sheet_cell_writer.h"
 #include "views/tables/table_host.h"
+#include "views/tables_model/flanking_table_model.h"
 
 namespace velda {
 

@@ -2,9 +2,9 @@
 
 #include "core/model/model_store.h"
 #include "views/scene/graph_view.h"
-#include "views/tables/plane_tables_model.h"
 #include "views/tables/sheet_cell_writer.h"
 #include "views/tables/table_host.h"
+#include "views/tables_model/plane_tables_model.h"
 
 namespace velda {
 

@@ -4,9 +4,9 @@
 
 #include "core/model/model_store.h"
 #include "views/scene/graph_view.h"
-#include "views/tables/results_table_model.h"
 #include "views/tables/sheet_cell_writer.h"
 #include "views/tables/table_host.h"
+#include "views/tables_model/results_table_model.h"
 
 namespace velda {
 

@@ -3,7 +3,7 @@
 // read-only, refilled whenever they are recomputed. Its current row tells the 3D view which
 // flanking element or colour to outline.
 #include "core/solver/thermal_quantities.h"
-#include "views/scene/scene_overlay.h"
+#include "views/scene_model/scene_overlay.h"
 #include "views/tables/table_view.h"
 
 namespace velda {

@@ -4,7 +4,7 @@
 #include <QPalette>
 
 #include "views/grid/grid_ctrl.h"
-#include "views/tables/table_sheet.h"
+#include "views/tables_model/table_sheet.h"
 
 namespace velda {
 

@@ -15,7 +15,7 @@
 #include "core/model/messages.h"
 #include "graphics/view_state.h"
 #include "views/grid/grid_ctrl.h"
-#include "views/scene/scene_mesh.h"
+#include "views/scene_model/scene_mesh.h"
 
 namespace velda {
 
