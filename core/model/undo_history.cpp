@@ -43,6 +43,8 @@ bool UndoHistory::recordState(const ModelStore& store, int32_t kind, int32_t row
         sink.showMessage(MsgUndoOutOfMemory);
         return false;
     }
+    const bool before = m_current != m_states.end() && m_current->modified;
+    added.back().modified = kind >= 0 && (kind != HistoryCutBox || before);
     if (m_current != m_states.end()) m_states.erase(std::next(m_current), m_states.end());
     m_states.splice(m_states.end(), added);
     m_current = std::prev(m_states.end());
@@ -99,7 +101,7 @@ void UndoHistory::restoreCurrent(ModelStore& store) const
     store.title = s.title;
     store.summary = s.summary;
     store.recomputeCoordinatesAndExtents();
-    store.modified = s.kind >= 0;
+    store.modified = s.modified;
 }
 
 }  // namespace velda

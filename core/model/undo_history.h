@@ -40,6 +40,9 @@ constexpr bool keepsField(int32_t kind) { return kind == HistoryFlanking || kind
 struct HistoryState {
     int32_t kind = HistoryBase;
     int32_t row = 0, column = 0;
+    /// The model counts as modified in this state: after any edit but a cut box, which only
+    /// chooses what is shown and takes the flag of the state before it.
+    bool modified = false;
     float grun = 1.0f;
     std::array<uint16_t, 3> counts{};
     std::array<std::vector<float>, 3> widths;              ///< counts[a] widths of each axis, model units

@@ -72,6 +72,37 @@ TEST_F(UndoHistoryTest, UndoAndRedoOfOneEdit)
     EXPECT_TRUE(sink.messages.empty());
 }
 
+// A cut box does not modify the model: restoring a cut-box state gives the flag that the
+// model had before the cut, so that undo and redo of a cut never mark an unedited model (and
+// drop its calculated field).
+TEST_F(UndoHistoryTest, ACutBoxStateKeepsTheFlagOfTheStateBeforeIt)
+{
+    auto cut = [this](uint16_t xmin) {
+        store.cutBox.xmin = xmin;
+        ASSERT_TRUE(history.recordState(store, HistoryCutBox, 1, 1, sink));
+    };
+    cut(1);
+    cut(0);
+    ASSERT_TRUE(history.undo(store));
+    EXPECT_EQ(store.cutBox.xmin, 1);
+    EXPECT_FALSE(store.modified);
+    ASSERT_TRUE(history.redo(store));
+    EXPECT_FALSE(store.modified);
+
+    // After an edit the cut states are modified ones, and undo over them comes back unmodified.
+    editLambda(2.0f);
+    cut(1);
+    cut(0);
+    ASSERT_TRUE(history.undo(store));
+    EXPECT_EQ(store.cutBox.xmin, 1);
+    EXPECT_TRUE(store.modified);
+    ASSERT_TRUE(history.undo(store));
+    EXPECT_TRUE(store.modified);
+    ASSERT_TRUE(history.undo(store));
+    EXPECT_FLOAT_EQ(store.colours[3].lamb, 0.5f);
+    EXPECT_FALSE(store.modified);
+}
+
 TEST_F(UndoHistoryTest, GridAndBlockEditsComeBackWithTheirPlanes)
 {
     ASSERT_TRUE(insertBlock(store, 0, Block{3, 1, 2, 0, 1, 0, 1}, sink));
