@@ -92,15 +92,15 @@ bool bringGeometryEditIntoView(MainWindow& window, const HistoryEdit& edit)
 
 void resetCutBoxCommand(MainWindow& window)
 {
-    ModelStore& s = *window.appContext().store;
-    const CutBox before = s.cutBox;
-    s.resetCutBox();
-    s.recomputeCoordinatesAndExtents();
+    const ModelStore& s = *window.appContext().store;
+    // Recorded like an edit of the table, so that undo steps back over it rather than past it.
+    window.document().setCutBox(CutBox{0, s.nx(), 0, s.ny(), 0, s.nz()});
+}
+
+void cutBoxChanged(MainWindow& window)
+{
     if (auto* c = viewIn<CutObjectTableView>(window.frame(ViewKind::Clip))) c->refill();
     if (GraphView* g = window.graphView()) g->rebuild();
-    // Recorded like an edit of the table, so that undo steps back over it rather than past it.
-    if (!(s.cutBox == before)) window.document().recordState(HistoryCutBox, 1, 1);
-    window.updateCommands();
 }
 
 void geometryTableClosed(GraphView& graph, ViewKind kind)

@@ -22,9 +22,12 @@ void connectGeometryTable(MainWindow& window, QWidget* view);
 /// recorded cell. False for other kinds.
 bool bringGeometryEditIntoView(MainWindow& window, const HistoryEdit& edit);
 
-/// "Niet Snijden": the cut box becomes the whole grid, recorded as a cut-box edit; the
-/// cut-object table shows it and the 3D view is rebuilt.
+/// "Niet Snijden": the cut box becomes the whole grid through the document, recorded as a
+/// cut-box edit.
 void resetCutBoxCommand(MainWindow& window);
+
+/// The document's cut box changed: the cut-object table shows it and the 3D view is rebuilt.
+void cutBoxChanged(MainWindow& window);
 
 /// A table's frame has closed: its highlight leaves the 3D view, which is repainted (the
 /// cut-object table changes nothing there).

@@ -535,16 +535,15 @@ void GraphicOutputDialog::noCut()
 void GraphicOutputDialog::applyCutBox(const CutBox& box)
 {
     m_view->stop();
-    ModelStore& s = *m_app.store;
-    s.cutBox = box;
-    s.recomputeCoordinatesAndExtents();
+    // An edit like the cut-object table's: the document records it, and the 3D view and the
+    // table follow its signal.
+    m_services.document.setCutBox(box);
+    const ModelStore& s = *m_app.store;
     if (m_section.isSection())
         m_section.computeTotal(s);
     else
         m_section.navigation = NavigationMode::ZoomWindow;
     updateBand();
-    // The 3D view and the cut-object table follow the new cut box; the face list is rebuilt.
-    emit m_services.document.modelChanged();
     redraw();
 }
 

@@ -150,6 +150,10 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
         withGraph([](GraphView& g) { g.rebuild(); });
         updateCommands();
     });
+    connect(m_doc.get(), &VeldaDocument::cutBoxChanged, this, [this] {
+        velda::cutBoxChanged(*this);
+        updateCommands();
+    });
     connect(m_doc.get(), &VeldaDocument::bringIntoView, this, &MainWindow::bringIntoView);
     connect(m_doc.get(), &VeldaDocument::calculated, this, [this](bool field) {
         withGraph([field](GraphView& g) {

@@ -151,6 +151,13 @@ void VeldaDocument::setTitle(const std::string& title)
     emit titlesChanged();
 }
 
+bool VeldaDocument::setCutBox(const CutBox& box, int row, int column)
+{
+    if (!m_model.setCutBox(box, row, column)) return false;
+    emit cutBoxChanged();
+    return true;
+}
+
 void VeldaDocument::recordState(int kind, int row, int column) { m_model.recordState(kind, row, column); }
 
 bool VeldaDocument::canUndo() const { return m_model.canUndo(); }

@@ -77,6 +77,9 @@ public:
 
     /// Edits: the title dialog's change (records kind 4).
     void setTitle(const std::string& cp1252Title);
+    /// A new cut box (records kind 3 at the table's `row` and `column`); the model stays unmodified.
+    /// False when it changes nothing or is refused.
+    bool setCutBox(const CutBox& box, int row = 1, int column = 1);
     void undo();
     void redo();
     bool canUndo() const;
@@ -107,6 +110,8 @@ signals:
     void titlesChanged();
     /// The model changed (undo, redo): every view refreshes from the store.
     void modelChanged();
+    /// The cut box changed by `setCutBox`: the 3D view and the cut-object table follow it.
+    void cutBoxChanged();
     /// An undo or redo brought back this edit: the views bring it into view.
     void bringIntoView(const velda::HistoryEdit& edit);
     /// A calculation ended with a temperature field: show temperatures.

@@ -28,6 +28,7 @@
 #include "graphics/pattern_source.h"
 #include "gui_test_support.h"
 #include "views/scene/graph_view.h"
+#include "views/tables/cut_object_table_view.h"
 
 using namespace velda;
 using G = GraphicOutputDialog;
@@ -515,6 +516,63 @@ private slots:
         QCOMPARE(s.lineStyles.width[LineStyleSet::Object], 3);
         QCOMPARE(m_app->context().params.lines.width[LineStyleSet::Object], 3);
         QVERIFY(m_app->context().params.changed);
+    }
+
+    // "Niet snijden" in the output window is the edit that "Niet Snijden" of the main window
+    // makes: an undo step that leaves the model unmodified with its field, shown in the
+    // cut-object table and in the main window's commands.
+    void cutBoxEditIsTheMainWindowsEdit_data()
+    {
+        QTest::addColumn<bool>("inOutputWindow");
+        QTest::newRow("main window") << false;
+        QTest::newRow("output window") << true;
+    }
+
+    void cutBoxEditIsTheMainWindowsEdit()
+    {
+        QFETCH(bool, inOutputWindow);
+        QVERIFY(m_window->openPath(m_model));
+        ModelStore& s = *m_app->context().store;
+        QVERIFY(s.fieldPresent);
+        const CutBox whole = s.cutBox;
+        const CutBox cut{0, s.nx(), 0, s.ny(), 1, uint16_t(s.nz() - 1)};
+        QVERIFY(m_window->document().setCutBox(cut, 1, 3));
+        QVERIFY(m_window->action(CmdNoCut)->isEnabled());
+        m_window->showView(ViewKind::Clip);
+        auto* table = qobject_cast<CutObjectTableView*>(m_window->frame(ViewKind::Clip)->widget());
+        QVERIFY(table);
+        QCOMPARE(table->grid().text(1, 3), QStringLiteral("1"));
+        const QString title = m_window->windowTitle();
+
+        if (inOutputWindow)
+            withWindow([&](G& d) {
+                trigger(d, G::NoCut);
+                QVERIFY(d.action(G::NoCut)->isChecked());
+            });
+        else
+            m_window->action(CmdNoCut)->trigger();
+        QCOMPARE(s.cutBox, whole);
+        QCOMPARE(table->grid().text(1, 3), QStringLiteral("0"));
+        QVERIFY(!s.modified);
+        QVERIFY(s.fieldPresent);
+        QCOMPARE(m_window->windowTitle(), title);
+        QVERIFY(!m_window->action(CmdNoCut)->isEnabled());
+        QVERIFY(m_window->action(CmdNoCut)->isChecked());
+        QVERIFY(m_window->action(CmdUndo)->isEnabled());
+        QVERIFY(m_window->action(CmdShowTemperatures)->isEnabled() ||
+                m_window->action(CmdShowTemperatures)->isChecked());
+
+        m_window->action(CmdUndo)->trigger();
+        QCOMPARE(s.cutBox, cut);
+        QCOMPARE(table->grid().text(1, 3), QStringLiteral("1"));
+        QVERIFY(!s.modified);
+        QVERIFY(s.fieldPresent);
+        QVERIFY(m_window->action(CmdNoCut)->isEnabled());
+        QVERIFY(m_window->action(CmdRedo)->isEnabled());
+        // One step further back is the model as it was opened.
+        m_window->action(CmdUndo)->trigger();
+        QCOMPARE(s.cutBox, whole);
+        QVERIFY(!m_window->action(CmdUndo)->isEnabled());
     }
 
     void bitmapSaveProposesTheNextFigureName()

@@ -182,6 +182,18 @@ bool ModelDocument::setTitle(const std::string& title)
     return true;
 }
 
+bool ModelDocument::setCutBox(const CutBox& box, int row, int column)
+{
+    if (!m_open || box == m_store.cutBox) return false;
+    if (box.xmin >= box.xmax || box.xmax > m_store.nx() || box.ymin >= box.ymax || box.ymax > m_store.ny() ||
+        box.zmin >= box.zmax || box.zmax > m_store.nz())
+        return false;
+    m_store.cutBox = box;
+    m_store.recomputeCoordinatesAndExtents();
+    recordState(HistoryCutBox, row, column);
+    return true;
+}
+
 bool ModelDocument::canUndo() const { return m_open && m_history && m_history->canUndo(); }
 bool ModelDocument::canRedo() const { return m_open && m_history && m_history->canRedo(); }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/model/cut_box.h"
 #include "core/model/file_result.h"
 #include "core/model/undo_history.h"
 #include "core/solver/model_save.h"
@@ -101,6 +102,12 @@ public:
     /// The title dialog's change (Windows-1252 bytes): an undo state of kind title, and the model
     /// is modified. False when no model is open or the title stays the same.
     bool setTitle(const std::string& title);
+    /// A new cut box, chosen in the cut-object table, by "Niet Snijden" or in an output window:
+    /// an undo state of kind cut box at (`row`, `column`) of the table; the model stays
+    /// unmodified and keeps its field, since the box only chooses what is shown. False when no
+    /// model is open, the box is the same, or it is no box of the grid (each minimum below its
+    /// maximum, each maximum at most the axis's cell count).
+    bool setCutBox(const CutBox& box, int row = 1, int column = 1);
 
     bool canUndo() const;
     bool canRedo() const;

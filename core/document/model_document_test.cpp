@@ -254,6 +254,46 @@ TEST(ModelDocument, DefinitionEditsKeepTheFieldThroughUndoAndRedo)
     EXPECT_TRUE(p.store.fieldPresent);
 }
 
+// The cut box only chooses what is shown: a new one is an undo step that leaves the model
+// unmodified with its field, and a box that is none of the grid changes nothing.
+TEST(ModelDocument, ACutBoxIsAnUndoStepThatKeepsTheModelUnmodified)
+{
+    Folder dir;
+    ProgramDocument p;
+    EXPECT_FALSE(p.doc.setCutBox(CutBox{0, 1, 0, 1, 0, 1}));  // no model open
+    ASSERT_TRUE(p.doc.open(writeWall(dir, "wall.vdt", true)).ok());
+    ASSERT_TRUE(p.store.fieldPresent);
+    const CutBox whole = p.store.cutBox;
+    ASSERT_EQ(whole, (CutBox{0, p.store.nx(), 0, p.store.ny(), 0, p.store.nz()}));
+
+    struct Refused {
+        const char* why;
+        CutBox box;
+    };
+    const uint16_t nx = p.store.nx();
+    for (const Refused& r : {Refused{"the same box", whole}, Refused{"an empty x range", CutBox{3, 3, 0, 1, 0, 1}},
+                             Refused{"a minimum above its maximum", CutBox{0, 1, 1, 0, 0, 1}},
+                             Refused{"a maximum beyond the grid", CutBox{0, uint16_t(nx + 1), 0, 1, 0, 1}}}) {
+        SCOPED_TRACE(r.why);
+        EXPECT_FALSE(p.doc.setCutBox(r.box));
+        EXPECT_EQ(p.store.cutBox, whole);
+        EXPECT_EQ(p.history.size(), 1u);
+    }
+
+    const CutBox cut{2, nx, 0, p.store.ny(), 0, p.store.nz()};
+    ASSERT_TRUE(p.doc.setCutBox(cut, 1, 2));
+    EXPECT_EQ(p.store.cutBox, cut);
+    EXPECT_FALSE(p.doc.isModified());
+    EXPECT_TRUE(p.store.fieldPresent);
+    EXPECT_EQ(p.history.current()->kind, int(HistoryCutBox));
+    EXPECT_EQ(p.doc.undo(), (HistoryEdit{HistoryCutBox, 1, 2}));
+    EXPECT_EQ(p.store.cutBox, whole);
+    EXPECT_FALSE(p.doc.isModified());
+    EXPECT_TRUE(p.store.fieldPresent);
+    ASSERT_TRUE(p.doc.redo());
+    EXPECT_EQ(p.store.cutBox, cut);
+}
+
 TEST(ModelDocument, SavingClearsModifiedOnlyWhenTheModelFileIsWritten)
 {
     Folder dir;
