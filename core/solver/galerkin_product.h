@@ -90,18 +90,20 @@ public:
     struct Place {
         int32_t* cols;
         double* vals;
+        bool fresh;  ///< the place begins a chunk: it does not follow the entries taken before it
     };
     explicit EntryChunks(size_t chunkEntries) : m_chunkEntries(chunkEntries) {}
     /// Room for n entries in a row.
     Place take(size_t n)
     {
-        if (m_chunks.empty() || m_used + n > m_chunks.back().cols.size()) {
+        const bool fresh = m_chunks.empty() || m_used + n > m_chunks.back().cols.size();
+        if (fresh) {
             m_chunks.push_back(Chunk{largeVector(std::max(n, m_chunkEntries), int32_t(0)),
                                      largeVector(std::max(n, m_chunkEntries), 0.0)});
             m_used = 0;
         }
         Chunk& c = m_chunks.back();
-        const Place place{c.cols.data() + m_used, c.vals.data() + m_used};
+        const Place place{c.cols.data() + m_used, c.vals.data() + m_used, fresh};
         m_used += n;
         return place;
     }
@@ -114,6 +116,49 @@ private:
     size_t m_chunkEntries;
     std::vector<Chunk> m_chunks;
     size_t m_used = 0;
+};
+
+/// The rows of one share of the product, taken one after another from one thread's chunks:
+/// their lengths and the runs of entries they fill (most often one, two where a chunk filled up).
+/// A run ends where a fresh chunk begins, not where the columns stop being adjacent in memory:
+/// an allocator may place a new chunk's columns right after the old ones' and its values
+/// elsewhere.
+class ShareRows {
+public:
+    void reserve(size_t rows) { m_lengths.reserve(rows); }
+    /// A row of `count` entries written at `place`, the share's next place in its chunks.
+    void add(const EntryChunks::Place& place, size_t count)
+    {
+        m_lengths.push_back(int32_t(count));
+        if (!m_runs.empty() && (!place.fresh || count == 0))
+            m_runs.back().count += count;
+        else
+            m_runs.push_back(Run{place.cols, place.vals, count});
+    }
+    /// Calls f(r, cols, vals, count) for the share's rows r = 0, 1, … in order.
+    template <class F>
+    void forRows(F&& f) const
+    {
+        size_t run = 0, offset = 0;
+        for (size_t r = 0; r < m_lengths.size(); ++r) {
+            const size_t count = size_t(m_lengths[r]);
+            if (count > 0 && offset == m_runs[run].count) ++run, offset = 0;
+            f(r, m_runs.empty() ? nullptr : m_runs[run].cols + offset,
+              m_runs.empty() ? nullptr : m_runs[run].vals + offset, count);
+            offset += count;
+        }
+    }
+    size_t rows() const { return m_lengths.size(); }
+    size_t length(size_t r) const { return size_t(m_lengths[r]); }
+
+private:
+    struct Run {
+        const int32_t* cols;
+        const double* vals;
+        size_t count;
+    };
+    std::vector<int32_t> m_lengths;
+    std::vector<Run> m_runs;
 };
 
 /// The coarse matrix Pᵀ·A·P, row by row: row c is Σ_k u_k·P_k with u_k = Σ_i P_ic·a_ik over the
@@ -133,18 +178,7 @@ SparseMatrix galerkinProduct(const Rows& rows, const PColumn& pColumn, const PRo
 {
     const int32_t shareRows = std::clamp(coarse / 256, 16, kProductShare);
     const int32_t shares = (coarse + shareRows - 1) / shareRows;
-    // A share's rows: their lengths and where their entries went in its thread's chunks (most
-    // often one run, two where a chunk filled up).
-    struct Run {
-        const int32_t* cols;
-        const double* vals;
-        size_t count;
-    };
-    struct Share {
-        std::vector<int32_t> lengths;
-        std::vector<Run> runs;
-    };
-    std::vector<Share> out(static_cast<size_t>(shares));
+    std::vector<ShareRows> out(static_cast<size_t>(shares));
     const bool split = par.splits(rows.entries());
     const int threads = split ? std::max(1, par.threads) : 1;
     // About a quarter of a thread's part of the result (some 40 entries a row) per chunk.
@@ -162,9 +196,9 @@ SparseMatrix galerkinProduct(const Rows& rows, const PColumn& pColumn, const PRo
 #pragma omp for schedule(dynamic, 1)
         for (int32_t s = 0; s < shares; ++s)
             failure.run([&] {
-                Share& share = out[size_t(s)];
+                ShareRows& share = out[size_t(s)];
                 const int32_t first = s * shareRows, last = std::min(coarse, first + shareRows);
-                share.lengths.reserve(size_t(last - first));
+                share.reserve(size_t(last - first));
                 for (int32_t c = first; c < last; ++c) {
                     column.clear();
                     pColumn(c, [&](int32_t i, double w) { column.add(i, w); });
@@ -192,31 +226,21 @@ SparseMatrix galerkinProduct(const Rows& rows, const PColumn& pColumn, const PRo
                     }
                     for (const auto& entry : row) where[size_t(entry.first)] = -1;
                     std::sort(row.begin(), row.end());
-                    share.lengths.push_back(int32_t(row.size()));
                     const EntryChunks::Place place = mine.take(row.size());
                     for (size_t e = 0; e < row.size(); ++e) {
                         place.cols[e] = row[e].first;
                         place.vals[e] = row[e].second;
                     }
-                    if (!share.runs.empty() && share.runs.back().cols + share.runs.back().count == place.cols)
-                        share.runs.back().count += row.size();
-                    else
-                        share.runs.push_back(Run{place.cols, place.vals, row.size()});
+                    share.add(place, row.size());
                 }
             });
     }
     failure.rethrow();
     // Calls f(c, cols, vals, count) for the upper-half rows of share s.
     auto forRows = [&](int32_t s, auto&& f) {
-        const Share& share = out[size_t(s)];
-        size_t run = 0, offset = 0;
-        for (size_t r = 0; r < share.lengths.size(); ++r) {
-            const size_t count = size_t(share.lengths[r]);
-            if (count > 0 && offset == share.runs[run].count) ++run, offset = 0;
-            f(s * shareRows + int32_t(r), share.runs.empty() ? nullptr : share.runs[run].cols + offset,
-              share.runs.empty() ? nullptr : share.runs[run].vals + offset, count);
-            offset += count;
-        }
+        out[size_t(s)].forRows([&](size_t r, const int32_t* cols, const double* vals, size_t count) {
+            f(s * shareRows + int32_t(r), cols, vals, count);
+        });
     };
     // Each row: the mirrors of the upper entries of the rows above it, then its own upper half.
     std::vector<int32_t> lower(size_t(coarse), 0);
@@ -231,10 +255,10 @@ SparseMatrix galerkinProduct(const Rows& rows, const PColumn& pColumn, const PRo
     a.rows = a.cols = coarse;
     a.start.assign(size_t(coarse) + 1, 0);
     for (int32_t s = 0; s < shares; ++s) {
-        const Share& share = out[size_t(s)];
-        for (size_t r = 0; r < share.lengths.size(); ++r) {
+        const ShareRows& share = out[size_t(s)];
+        for (size_t r = 0; r < share.rows(); ++r) {
             const size_t c = size_t(s * shareRows) + r;
-            a.start[c + 1] = a.start[c] + lower[c] + share.lengths[r];
+            a.start[c + 1] = a.start[c] + lower[c] + int64_t(share.length(r));
         }
     }
     a.col = largeVector(size_t(a.entries()), int32_t(0));

@@ -412,6 +412,36 @@ TEST(MultigridPreconditioner, ThreadsGiveTheSameCycle)
     }
 }
 
+TEST(MultigridPreconditioner, SetUpIsTheSameOnAnyThreadCount)
+{
+    // The set-up shares its rows out dynamically: on thread counts that divide them unevenly,
+    // more threads than shares among them, every level has the rows and entries of the
+    // one-thread set-up and one cycle gives its bits (the cycle reads every level's matrix).
+    for (int refinement : {2, 4}) {
+        ModelStore s;
+        hollowBricks(s, refinement);
+        SystemMatrix a;
+        assembleSystem(s, a);
+        const MultigridSettings small{.coarsestRows = 30};
+        MultigridPreconditioner one(a, ParallelSettings{}, small);
+        one.setup();
+        std::vector<double> z1(size_t(a.n)), z(size_t(a.n));
+        const double rz1 = one.apply(a.rhs.data(), z1.data());
+        for (int threads : {2, 5, 7, 16}) {
+            MultigridPreconditioner mg(a, ParallelSettings{.threads = threads, .threshold = 0}, small);
+            mg.setup();
+            ASSERT_EQ(mg.levels(), one.levels()) << refinement << ", " << threads << " threads";
+            for (int k = 0; k < one.levels(); ++k) {
+                EXPECT_EQ(mg.rows(k), one.rows(k)) << refinement << ", " << threads << " threads, level " << k;
+                EXPECT_EQ(mg.matrixEntries(k), one.matrixEntries(k))
+                    << refinement << ", " << threads << " threads, level " << k;
+            }
+            EXPECT_EQ(mg.apply(a.rhs.data(), z.data()), rz1) << refinement << ", " << threads << " threads";
+            EXPECT_EQ(z, z1) << refinement << ", " << threads << " threads";
+        }
+    }
+}
+
 TEST(MultigridPreconditioner, CalculationGivesTheSameTemperaturesOnAnyThreadCount)
 {
     // The whole calculation with the multigrid, on one thread and on four: the same bits.
