@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/common/process_memory.h"
 #include "core/drawing/dxf_underlay.h"
+#include "core/model/process_memory.h"
 
 using namespace velda;
 using Clock = std::chrono::steady_clock;
@@ -93,10 +93,10 @@ int main(int argc, char** argv)
     writeDxf(huge, 2000000, 0);
     std::printf("%d runs each\n", runs);
     timeRead("100 000 segments (60 000 lines, 10 000 boxes)", section, runs, true);
-    const long afterSection = bench::processStatusKb("VmHWM");
+    const long afterSection = long(peakMemoryBytes() >> 20);
     timeRead("2 000 000 lines: refused at the limit", huge, runs, false);
-    std::printf("peak resident memory: %ld MB after the section, %ld MB after the refusals\n", afterSection / 1024,
-                bench::processStatusKb("VmHWM") / 1024);
+    std::printf("peak resident memory: %ld MB after the section, %ld MB after the refusals\n", afterSection,
+                long(peakMemoryBytes() >> 20));
     if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
         char load[128] = {};
         if (std::fgets(load, sizeof load, f)) std::printf("load average: %s", load);

@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "bench/common/balcony_model.h"
-#include "bench/common/process_memory.h"
 #include "core/model/cell_grid.h"
 #include "core/model/model_file.h"
 #include "core/model/model_store.h"
+#include "core/model/process_memory.h"
 #include "core/solver/discretisation.h"
 #include "core/solver/incomplete_cholesky.h"
 #include "core/solver/multigrid_preconditioner.h"
@@ -186,7 +186,7 @@ int main(int argc, char** argv)
                 ic.bytes = solver.bytes();
             }
             {
-                const long rssBefore = bench::processStatusKb("VmRSS"), peakBefore = bench::processStatusKb("VmHWM");
+                const long rssBefore = long(residentMemoryBytes() / 1024), peakBefore = long(peakMemoryBytes() / 1024);
                 auto t = Clock::now();
                 MultigridPreconditioner m(a, par, settings);
                 m.setup();
@@ -195,7 +195,7 @@ int main(int argc, char** argv)
                 // without IC(0)).
                 if (k == 0 && peakBefore <= rssBefore + 1024)
                     std::printf("    set-up peak %.1f bytes per node above what was held before it\n",
-                                double(bench::processStatusKb("VmHWM") - rssBefore) * 1024.0 / double(a.n));
+                                double(long(peakMemoryBytes() / 1024) - rssBefore) * 1024.0 / double(a.n));
                 t = Clock::now();
                 mg.iterations = pcg(
                     a, par, [&](const double* r, double* z) { return m.apply(r, z); }, mg.x, tol);

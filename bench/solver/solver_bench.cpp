@@ -60,11 +60,11 @@
 #include <amgcl/solver/cg.hpp>
 
 #include "bench/common/balcony_model.h"
-#include "bench/common/process_memory.h"
 #include "core/model/cell_grid.h"
 #include "core/model/large_vector.h"
 #include "core/model/model_store.h"
 #include "core/model/node_grid.h"
+#include "core/model/process_memory.h"
 #include "core/model/temperature_field.h"
 #include "core/solver/discretisation.h"
 #include "core/solver/parallel.h"
@@ -134,7 +134,7 @@ int runOurs(double h, int prec)
 {
     ModelStore s;
     bench::makeBalcony(s, h);
-    const long base = bench::processStatusKb("VmRSS");
+    const long base = long(residentMemoryBytes() / 1024);
     CalculationOptions options;
     options.parallel = calculationParallelism(0);
     options.preconditioner = prec;
@@ -145,7 +145,7 @@ int runOurs(double h, int prec)
     }
     std::printf("%d %d %d %.6f %.6f %.6f %.6f %.6f %ld %zu %ld %d %d\n", r.variables, r.corners, r.iterations,
                 r.timings.setup, r.timings.assembly, r.timings.iteration, r.timings.results, r.timings.total, base,
-                r.workBytes, bench::processStatusKb("VmHWM"), options.parallel.threads, r.threads);
+                r.workBytes, long(peakMemoryBytes() / 1024), options.parallel.threads, r.threads);
     return 0;
 }
 
@@ -672,7 +672,7 @@ int runAmgcl(const char* path, int rounds)
     const AmgclRun& m = runs[runs.size() / 2];
     std::printf("%ld %.6f %.6f %.6f %.1e %.6e %d %zu %ld\n", m.run.iterations, m.run.setup, m.run.solve,
                 runs.front().run.setup + runs.front().run.solve, m.run.tolerance, m.run.difference,
-                first.run.ok ? 1 : 0, m.bytes, bench::processStatusKb("VmHWM"));
+                first.run.ok ? 1 : 0, m.bytes, long(peakMemoryBytes() / 1024));
     return 0;
 }
 

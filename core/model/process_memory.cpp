@@ -15,19 +15,29 @@ bool resetPeakMemory()
     return std::fclose(f) == 0 && written;
 }
 
-uint64_t peakMemoryBytes()
+namespace {
+
+// A size line of /proc/self/status ("VmHWM:  1234 kB") in bytes; 0 where there is none.
+uint64_t statusBytes(const char* key)
 {
     uint64_t kb = 0;
     if (FILE* f = std::fopen("/proc/self/status", "r")) {
         char line[256];
+        const size_t n = std::strlen(key);
         while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "VmHWM:", 6) == 0) {
-                kb = std::strtoull(line + 6, nullptr, 10);
+            if (std::strncmp(line, key, n) == 0 && line[n] == ':') {
+                kb = std::strtoull(line + n + 1, nullptr, 10);
                 break;
             }
         std::fclose(f);
     }
     return kb * 1024;
 }
+
+}  // namespace
+
+uint64_t peakMemoryBytes() { return statusBytes("VmHWM"); }
+
+uint64_t residentMemoryBytes() { return statusBytes("VmRSS"); }
 
 }  // namespace velda

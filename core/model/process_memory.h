@@ -1,5 +1,6 @@
 #pragma once
-// The peak resident memory of the running process, which a long task measures per step.
+// The resident memory of the running process: its peak, which a long task measures per step, and
+// its size now.
 #include <cstdint>
 
 namespace velda {
@@ -10,5 +11,8 @@ bool resetPeakMemory();
 
 /// The peak resident memory in bytes since the start or the last reset; 0 where unknown.
 uint64_t peakMemoryBytes();
+
+/// The resident memory in bytes now; 0 where unknown.
+uint64_t residentMemoryBytes();
 
 }  // namespace velda
