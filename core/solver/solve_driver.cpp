@@ -172,6 +172,8 @@ private:
         if (m_options.useStoredSolution && !m_store.documentPath.empty())
             m_result.startedFromStoredSolution =
                 readResultsFile(m_store, m_store.documentPath, StoredResultsUse::StartingPoint).ok();
+        if (!m_store.fieldPresent && m_options.startingPoint && m_options.startingPoint(m_store))
+            m_store.fieldPresent = true;
         clearFactorExtremes(m_store);  // only this calculation's second set counts
         m_result.state = IterationState{};
         if (m_store.fieldPresent) m_result.state.maxDeltaT = m_store.field->measures.maxDeltaT;

@@ -4,6 +4,7 @@
 // caller's thread and keeps all its state in the store and in its own work arrays.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -35,6 +36,10 @@ struct CalculationOptions {
     /// The preconditioner of the conjugate gradients (Kerno.prm prec): 0 the program's choice by
     /// the node count (`choosePreconditioner`), 1 the incomplete Cholesky factor, 2 multigrid.
     int preconditioner = 0;
+    /// Where no stored solution was loaded: fills the store's new field (nodes numbered) as the
+    /// starting point and returns true, as a convergence study starts a finer level from the
+    /// coarser one's field; false leaves the uniform start.
+    std::function<bool(ModelStore&)> startingPoint;
 };
 
 /// Wall-clock seconds of the phases of a calculation.

@@ -11,6 +11,7 @@
 #include "core/model/model_store.h"
 #include "core/model/process_memory.h"
 #include "core/solver/calculation_readiness.h"
+#include "core/solver/field_sample.h"
 #include "core/solver/memory_estimate.h"
 #include "core/solver/solve_driver.h"
 #include "core/solver/surface_coefficient_sets.h"
@@ -97,6 +98,7 @@ ConvergenceStudy runConvergenceStudy(std::string_view modelText, const Parameter
     int64_t firstNodes = 0;
     int firstFactor = 0;
     double temperatureDifference = 0;
+    FieldSample coarser;  // the last solved level's field
     bool stop = false;
     for (int index = 0; index < count && !stop; ++index) {
         ConvergenceLevel& level = study.levels[size_t(index)];
@@ -144,6 +146,8 @@ ConvergenceStudy runConvergenceStudy(std::string_view modelText, const Parameter
         calc.parallel = options.parallel;
         calc.preconditioner = options.preconditioner;
         calc.availableMemory = memory;
+        if (options.startFromCoarser && !coarser.temperatures.empty())
+            calc.startingPoint = [&coarser](ModelStore& s) { return startFromSample(s, coarser); };
         const CalculationResult r = runCalculation(store, observer ? observer->progress() : nullptr, poll, calc);
         level.nodes = r.variables;
         level.iterations = r.iterations;
@@ -170,6 +174,7 @@ ConvergenceStudy runConvergenceStudy(std::string_view modelText, const Parameter
             firstFactor = level.factor;
         }
         if (level.status == LevelStatus::Solved) {
+            if (options.startFromCoarser && index + 1 < count) coarser = sampleField(store);
             const ResultList list = buildResultList(store);
             if (study.quantities.empty()) {
                 for (int n = 0; n < list.count; ++n)

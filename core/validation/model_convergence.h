@@ -27,6 +27,9 @@ struct ConvergenceStudyOptions {
     int preconditioner = 0;  ///< as `CalculationOptions::preconditioner`
     /// The memory the levels may use; empty: what the system has available.
     std::optional<uint64_t> availableMemory;
+    /// Each level after a solved one starts from that level's field, interpolated onto its grid
+    /// (fewer iterations than from a uniform field; the result within the stop criteria).
+    bool startFromCoarser = true;
 };
 
 /// Why a list of factors cannot make a study; empty when it can.

@@ -243,6 +243,36 @@ TEST(ModelConvergence, AOneDimensionalWallIsExactOnEveryLevel)
     }
 }
 
+TEST(ModelConvergence, AFinerLevelStartsFromTheCoarserField)
+{
+    // Case 2's finer levels start from the coarser field interpolated: fewer iterations for the
+    // same values. The wall's interpolated field is its finer solution already (linear in each
+    // layer, every layer boundary a plane of each level): no more iterations than the stop test's
+    // first balance needs.
+    for (const bool wall : {false, true}) {
+        const std::string model = wall ? wallModel(2) : case2Model(4, 2, 200);
+        ConvergenceStudyOptions uniform;
+        uniform.startFromCoarser = false;
+        const ConvergenceStudy from = runConvergenceStudy(model, studyParams(), {});
+        const ConvergenceStudy cold = runConvergenceStudy(model, studyParams(), uniform);
+        ASSERT_EQ(from.refusal, "");
+        ASSERT_EQ(from.levels.size(), 3u);
+        EXPECT_EQ(from.levels[0].iterations, cold.levels[0].iterations);
+        for (size_t l = 1; l < 3; ++l) {
+            ASSERT_EQ(from.levels[l].status, LevelStatus::Solved) << from.levels[l].message;
+            if (wall)
+                EXPECT_LE(from.levels[l].iterations, cold.levels[l].iterations) << "level " << l;
+            else
+                EXPECT_LT(from.levels[l].iterations, cold.levels[l].iterations - 5) << "level " << l;
+        }
+        for (const ConvergenceQuantity& q : from.quantities) {
+            const ConvergenceQuantity& c = quantity(cold, q.name);
+            for (size_t l = 0; l < 3; ++l)
+                EXPECT_NEAR(q.values[l], c.values[l], 1e-4 * std::fabs(c.values[l])) << q.name << " level " << l;
+        }
+    }
+}
+
 TEST(ModelConvergence, ALevelBeyondMemoryIsRefusedBeforeItIsMadeAndTheOthersStay)
 {
     // Enough for the model's own grid, not for sixteen times its nodes.
