@@ -82,9 +82,11 @@ private slots:
         c.askLevels = [] { return std::optional<int>(4); };
         c.onStudyWindow = [](SolveProgressDialog& d) {
             guitest::capCalculationWindow(d);
-            // Escape once the first level is done and the second runs.
+            // Escape once the first level is done and the second runs: the first level's bar is
+            // full before that level's results are made, so the second's bar must have moved.
             QObject::connect(&d, &SolveProgressDialog::progressShown, &d, [&d] {
-                if (d.levelBarValues()[0] == 100) QTest::keyClick(&d, Qt::Key_Escape);
+                const auto bars = d.levelBarValues();
+                if (bars[0] == 100 && bars[1] > 0) QTest::keyClick(&d, Qt::Key_Escape);
             });
         };
         m_window->action(CmdAccuracy)->trigger();
