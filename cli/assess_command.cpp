@@ -6,6 +6,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_support.h"
+#include "cli/option_parser.h"
 #include "core/model/model_store.h"
 #include "core/solver/detail_assessment.h"
 #include "core/solver/solve_driver.h"
@@ -40,41 +41,31 @@ int runAssess(CliEnvironment& env, const std::vector<std::string>& args)
     std::string model, climatePath;
     AssessmentOptions options;
     bool months = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw UsageError(a + " expects a value");
-            return args[++i];
-        };
-        if (a == "--humidity-class") {
-            const std::string& v = value();
-            const auto n = number(v);
-            if (!n || *n != std::trunc(*n) || *n < 1 || *n > 5)
-                throw RefusedError(formatMessage(MsgHumidityClassRange, {v}));
-            options.humidityClass = int(*n);
-        } else if (a == "--vapour-excess") {
-            const std::string& v = value();
-            const auto p = number(v);
-            if (!p || *p < 0 || *p > 5000) throw RefusedError(formatMessage(MsgVapourExcessRange, {v}));
-            options.vapourExcess = *p;
-        } else if (a == "--required") {
-            const std::string& v = value();
-            const auto f = number(v);
-            if (!f || !(*f > 0) || *f > 1) throw RefusedError(formatMessage(MsgRequiredFactorRange, {v}));
-            options.requiredFactor = *f;
-        } else if (a == "--climate") {
-            climatePath = value();
-        } else if (a == "--months") {
-            months = true;
-        } else if (!a.empty() && a[0] == '-') {
-            throw UsageError("unknown option '" + a + "'");
-        } else if (model.empty()) {
-            model = a;
-        } else {
-            throw UsageError("expects one model file");
-        }
-    }
-    if (model.empty()) throw UsageError("expects one model file");
+    // The ranges of the numbers are the assessment's own refusals, with their message numbers.
+    OptionParser()
+        .positional(model)
+        .value("--humidity-class",
+               [&](const std::string& v) {
+                   const auto n = number(v);
+                   if (!n || *n != std::trunc(*n) || *n < 1 || *n > 5)
+                       throw RefusedError(formatMessage(MsgHumidityClassRange, {v}));
+                   options.humidityClass = int(*n);
+               })
+        .value("--vapour-excess",
+               [&](const std::string& v) {
+                   const auto p = number(v);
+                   if (!p || *p < 0 || *p > 5000) throw RefusedError(formatMessage(MsgVapourExcessRange, {v}));
+                   options.vapourExcess = *p;
+               })
+        .value("--required",
+               [&](const std::string& v) {
+                   const auto f = number(v);
+                   if (!f || !(*f > 0) || *f > 1) throw RefusedError(formatMessage(MsgRequiredFactorRange, {v}));
+                   options.requiredFactor = *f;
+               })
+        .value("--climate", climatePath)
+        .flag("--months", months)
+        .parse(args);
     if (options.humidityClass && options.vapourExcess)
         throw UsageError("--humidity-class and --vapour-excess exclude each other");
     if (!climatePath.empty()) {

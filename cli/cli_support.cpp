@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cmath>
 #include <fstream>
 #include <ostream>
 
@@ -115,20 +114,6 @@ std::array<bool, 3> parseAxes(const std::string& text)
     }
     if (text.empty()) throw UsageError("--axes expects letters of x, y and z");
     return axes;
-}
-
-double parseNumber(const std::string& option, const std::string& text)
-{
-    size_t used = 0;
-    double value = 0;
-    try {
-        value = std::stod(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used == 0 || used != text.size() || !std::isfinite(value))
-        throw UsageError(option + " expects a number, not '" + text + "'");
-    return value;
 }
 
 void makeFolders(const std::string& dir)

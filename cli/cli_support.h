@@ -70,9 +70,6 @@ std::string terminalText(std::string_view utf8, bool keepLineBreaks = false);
 /// The axes an --axes value names: letters of x, y and z ("xz"); throws UsageError otherwise.
 std::array<bool, 3> parseAxes(const std::string& text);
 
-/// A number given to `option`, finite and written whole ("12.5", "1e3"); throws UsageError otherwise.
-double parseNumber(const std::string& option, const std::string& text);
-
 /// Creates the folder and its missing parents; throws RefusedError when it cannot.
 void makeFolders(const std::string& dir);
 

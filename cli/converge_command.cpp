@@ -7,6 +7,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_support.h"
+#include "cli/option_parser.h"
 #include "core/model/atomic_file.h"
 #include "core/model/model_file.h"
 #include "core/model/model_store.h"
@@ -102,33 +103,24 @@ int runConverge(CliEnvironment& env, const std::vector<std::string>& args)
     std::string path, dir;
     bool json = false, levelsGiven = false, factorsGiven = false;
     ConvergenceStudyOptions options;
-    for (size_t n = 0; n < args.size(); ++n) {
-        const std::string& a = args[n];
-        auto value = [&]() -> const std::string& {
-            if (n + 1 >= args.size()) throw UsageError("option '" + a + "' expects a value");
-            return args[++n];
-        };
-        if (a == "--levels") {
-            const int k = wholeNumber("--levels", value());
-            if (k < 2 || k > 5) throw UsageError("--levels expects a whole number from 2 to 5");
-            options.factors.clear();
-            for (int f = 1; f <= k; ++f) options.factors.push_back(f);
-            levelsGiven = true;
-        } else if (a == "--factors") {
-            options.factors = parseFactors(value());
-            factorsGiven = true;
-        } else if (a == "--json")
-            json = true;
-        else if (a == "-o")
-            dir = value();
-        else if (!a.empty() && a[0] == '-')
-            throw UsageError("unknown option '" + a + "'");
-        else if (path.empty())
-            path = a;
-        else
-            throw UsageError("expects one model file");
-    }
-    if (path.empty()) throw UsageError("expects one model file");
+    OptionParser({.missingValue = "option '@' expects a value"})
+        .positional(path)
+        .value("--levels",
+               [&](const std::string& v) {
+                   const int k = wholeNumber("--levels", v);
+                   if (k < 2 || k > 5) throw UsageError("--levels expects a whole number from 2 to 5");
+                   options.factors.clear();
+                   for (int f = 1; f <= k; ++f) options.factors.push_back(f);
+                   levelsGiven = true;
+               })
+        .value("--factors",
+               [&](const std::string& v) {
+                   options.factors = parseFactors(v);
+                   factorsGiven = true;
+               })
+        .flag("--json", json)
+        .value("-o", dir)
+        .parse(args);
     if (levelsGiven && factorsGiven) throw UsageError("give --levels or --factors, not both");
     if (!dir.empty()) makeFolders(dir);
 

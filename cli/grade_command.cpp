@@ -6,6 +6,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_support.h"
+#include "cli/option_parser.h"
 #include "core/model/grid_grading.h"
 #include "core/model/grid_planes.h"
 #include "core/model/model_file.h"
@@ -19,30 +20,14 @@ int runGrade(CliEnvironment& env, const std::vector<std::string>& args)
     std::optional<double> maxCell;
     GridGrading grading;
     std::optional<std::array<bool, 3>> axes;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw UsageError(a + " expects a value");
-            return args[++i];
-        };
-        if (a == "--max-cell")
-            maxCell = parseNumber(a, value());
-        else if (a == "--ratio")
-            grading.ratio = parseNumber(a, value());
-        else if (a == "--boundary-cell")
-            grading.boundaryCell = parseNumber(a, value());
-        else if (a == "--axes")
-            axes = parseAxes(value());
-        else if (a == "-o")
-            out = value();
-        else if (!a.empty() && a[0] == '-')
-            throw UsageError("unknown option '" + a + "'");
-        else if (model.empty())
-            model = a;
-        else
-            throw UsageError("expects one model file");
-    }
-    if (model.empty()) throw UsageError("expects one model file");
+    OptionParser()
+        .positional(model)
+        .number("--max-cell", maxCell)
+        .number("--ratio", grading.ratio)
+        .number("--boundary-cell", grading.boundaryCell)
+        .value("--axes", [&](const std::string& v) { axes = parseAxes(v); })
+        .value("-o", out)
+        .parse(args);
     if (!maxCell) throw UsageError("expects --max-cell SIZE (model units)");
     grading.maxCell = *maxCell;
     if (out.empty()) out = model;

@@ -8,6 +8,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_support.h"
+#include "cli/option_parser.h"
 #include "core/model/cell_grid.h"
 #include "core/model/colour_palette.h"
 #include "core/model/messages.h"
@@ -79,65 +80,51 @@ std::vector<std::string> split(const std::string& s, char sep)
 PictureOptions parseOptions(const std::vector<std::string>& args)
 {
     PictureOptions o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
-            return args[++i];
-        };
-        if (a == "-o" || a == "--output") {
-            o.output = value();
-        } else if (a == "--projection") {
-            o.projection = int(parseInteger(value(), a, 0, 6));
-        } else if (a == "--fill") {
-            const std::string& f = value();
-            static const std::pair<const char*, FillMode> names[] = {{"materials", FillMode::Materials},
-                                                                     {"patterns", FillMode::Patterns},
-                                                                     {"boundary", FillMode::BoundaryConditions},
-                                                                     {"temperatures", FillMode::Temperatures},
-                                                                     {"fluxes", FillMode::Fluxes},
-                                                                     {"none", FillMode::NoFill}};
-            bool found = false;
-            for (const auto& [name, mode] : names)
-                if (f == name) o.settings.fill = mode, found = true;
-            if (!found) throw UsageError("--fill expects materials, patterns, boundary, temperatures, fluxes or none");
-        } else if (a == "--isotherms") {
-            o.settings.isotherms = true;
-        } else if (a == "--flux-lines") {
-            o.settings.fluxLines = true;
-        } else if (a == "--raster") {
-            o.settings.rasterLines = true;
-        } else if (a == "--no-object-lines") {
-            o.settings.objectLines = false;
-        } else if (a == "--no-legend") {
-            o.settings.legend = false;
-        } else if (a == "--size") {
-            const std::string& s = value();
-            const size_t x = s.find_first_of("xX");
-            if (x == std::string::npos) throw UsageError("--size expects WIDTHxHEIGHT, not '" + s + "'");
-            o.size.width = int(parseInteger(s.substr(0, x), "--size", 1, 1000000));
-            o.size.height = int(parseInteger(s.substr(x + 1), "--size", 1, 1000000));
-        } else if (a == "--font-size") {
-            o.size.fontPoints = double(parseInteger(value(), a, 1, 1000));
-        } else if (a == "--cut") {
-            const auto parts = split(value(), ',');
-            if (parts.size() != 6) throw UsageError("--cut expects six plane indices xmin,xmax,ymin,ymax,zmin,zmax");
-            uint16_t v[6];
-            for (int k = 0; k < 6; ++k) v[k] = uint16_t(parseInteger(parts[size_t(k)], "--cut", 0, 65535));
-            o.cut = CutBox{v[0], v[1], v[2], v[3], v[4], v[5]};
-        } else if (a == "--azimuth") {
-            o.azimuth = parseAngle(value(), a);
-        } else if (a == "--altitude") {
-            o.altitude = parseAngle(value(), a);
-        } else if (!a.empty() && a[0] == '-') {
-            throw UsageError("unknown option " + a);
-        } else if (o.model.empty()) {
-            o.model = a;
-        } else {
-            throw UsageError("expects one model file");
-        }
-    }
-    if (o.model.empty()) throw UsageError("expects a model file");
+    OptionParser(
+        {.missingValue = "@ needs a value", .unknown = "unknown option @", .missingPositional = "expects a model file"})
+        .positional(o.model)
+        .value({"-o", "--output"}, o.output)
+        .value("--projection", [&](const std::string& v) { o.projection = int(parseInteger(v, "--projection", 0, 6)); })
+        .value("--fill",
+               [&](const std::string& f) {
+                   static const std::pair<const char*, FillMode> names[] = {{"materials", FillMode::Materials},
+                                                                            {"patterns", FillMode::Patterns},
+                                                                            {"boundary", FillMode::BoundaryConditions},
+                                                                            {"temperatures", FillMode::Temperatures},
+                                                                            {"fluxes", FillMode::Fluxes},
+                                                                            {"none", FillMode::NoFill}};
+                   bool found = false;
+                   for (const auto& [name, mode] : names)
+                       if (f == name) o.settings.fill = mode, found = true;
+                   if (!found)
+                       throw UsageError("--fill expects materials, patterns, boundary, temperatures, fluxes or none");
+               })
+        .flag("--isotherms", o.settings.isotherms)
+        .flag("--flux-lines", o.settings.fluxLines)
+        .flag("--raster", o.settings.rasterLines)
+        .flag("--no-object-lines", o.settings.objectLines, false)
+        .flag("--no-legend", o.settings.legend, false)
+        .value("--size",
+               [&](const std::string& s) {
+                   const size_t x = s.find_first_of("xX");
+                   if (x == std::string::npos) throw UsageError("--size expects WIDTHxHEIGHT, not '" + s + "'");
+                   o.size.width = int(parseInteger(s.substr(0, x), "--size", 1, 1000000));
+                   o.size.height = int(parseInteger(s.substr(x + 1), "--size", 1, 1000000));
+               })
+        .value("--font-size",
+               [&](const std::string& v) { o.size.fontPoints = double(parseInteger(v, "--font-size", 1, 1000)); })
+        .value("--cut",
+               [&](const std::string& c) {
+                   const auto parts = split(c, ',');
+                   if (parts.size() != 6)
+                       throw UsageError("--cut expects six plane indices xmin,xmax,ymin,ymax,zmin,zmax");
+                   uint16_t v[6];
+                   for (int k = 0; k < 6; ++k) v[k] = uint16_t(parseInteger(parts[size_t(k)], "--cut", 0, 65535));
+                   o.cut = CutBox{v[0], v[1], v[2], v[3], v[4], v[5]};
+               })
+        .value("--azimuth", [&](const std::string& v) { o.azimuth = parseAngle(v, "--azimuth"); })
+        .value("--altitude", [&](const std::string& v) { o.altitude = parseAngle(v, "--altitude"); })
+        .parse(args);
     if (o.output.empty()) throw UsageError("expects -o OUT.png, -o OUT.bmp or -o OUT.pdf");
     return o;
 }

@@ -6,6 +6,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_support.h"
+#include "cli/option_parser.h"
 #include "core/model/grid_planes.h"
 #include "core/model/model_file.h"
 #include "core/model/model_store.h"
@@ -33,26 +34,12 @@ int runRefine(CliEnvironment& env, const std::vector<std::string>& args)
     std::string model, out;
     int factor = 2;
     std::optional<std::array<bool, 3>> axes;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw UsageError(a + " expects a value");
-            return args[++i];
-        };
-        if (a == "--factor")
-            factor = parseFactor(value());
-        else if (a == "--axes")
-            axes = parseAxes(value());
-        else if (a == "-o")
-            out = value();
-        else if (!a.empty() && a[0] == '-')
-            throw UsageError("unknown option '" + a + "'");
-        else if (model.empty())
-            model = a;
-        else
-            throw UsageError("expects one model file");
-    }
-    if (model.empty()) throw UsageError("expects one model file");
+    OptionParser()
+        .positional(model)
+        .value("--factor", [&](const std::string& v) { factor = parseFactor(v); })
+        .value("--axes", [&](const std::string& v) { axes = parseAxes(v); })
+        .value("-o", out)
+        .parse(args);
     if (out.empty()) out = model;
     if (!hasExtension(out, ".vdt")) throw UsageError("writes a model file (.vdt)");
 

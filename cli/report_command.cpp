@@ -5,6 +5,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_support.h"
+#include "cli/option_parser.h"
 #include "core/model/atomic_file.h"
 #include "core/model/model_store.h"
 #include "core/model/text_codec.h"
@@ -39,30 +40,14 @@ int runReport(CliEnvironment& env, const std::vector<std::string>& args)
     std::string model, output, kindName;
     bool text = false;
     ReportDecimals decimals = ReportDecimals::fromParameters(env.params);
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw UsageError(a + " expects a value");
-            return args[++i];
-        };
-        if (a == "--kind")
-            kindName = value();
-        else if (a == "-o" || a == "--output")
-            output = value();
-        else if (a == "--text")
-            text = true;
-        else if (a == "--dect")
-            decimals.dect = decimalsArgument(a, value());
-        else if (a == "--decq")
-            decimals.decq = decimalsArgument(a, value());
-        else if (!a.empty() && a[0] == '-')
-            throw UsageError("unknown option '" + a + "'");
-        else if (model.empty())
-            model = a;
-        else
-            throw UsageError("expects one model file");
-    }
-    if (model.empty()) throw UsageError("expects one model file");
+    OptionParser()
+        .positional(model)
+        .value("--kind", kindName)
+        .value({"-o", "--output"}, output)
+        .flag("--text", text)
+        .value("--dect", [&](const std::string& v) { decimals.dect = decimalsArgument("--dect", v); })
+        .value("--decq", [&](const std::string& v) { decimals.decq = decimalsArgument("--decq", v); })
+        .parse(args);
     if (kindName.empty()) throw UsageError(std::string("expects --kind ") + kKinds);
     const auto kind = reportKindFromName(kindName);
     if (!kind) throw UsageError("unknown report kind '" + kindName + "' (" + kKinds + ")");

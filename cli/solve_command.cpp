@@ -10,6 +10,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_support.h"
+#include "cli/option_parser.h"
 #include "core/model/model_store.h"
 #include "core/model/number_format.h"
 #include "core/model/save_signal_guard.h"
@@ -263,23 +264,13 @@ int runSolve(CliEnvironment& env, const std::vector<std::string>& args)
 {
     std::string path;
     bool json = false, allQuantities = false, save = true, quiet = false;
-    for (const std::string& a : args) {
-        if (a == "--json")
-            json = true;
-        else if (a == "--all-quantities")
-            allQuantities = true;
-        else if (a == "--no-save")
-            save = false;
-        else if (a == "--quiet")
-            quiet = true;
-        else if (!a.empty() && a[0] == '-')
-            throw UsageError("unknown option '" + a + "'");
-        else if (path.empty())
-            path = a;
-        else
-            throw UsageError("expects one model file");
-    }
-    if (path.empty()) throw UsageError("expects one model file");
+    OptionParser()
+        .positional(path)
+        .flag("--json", json)
+        .flag("--all-quantities", allQuantities)
+        .flag("--no-save", save, false)
+        .flag("--quiet", quiet)
+        .parse(args);
     auto owned = makeStore(env);
     ModelStore& store = *owned;
     CliDocument opened(env, store);

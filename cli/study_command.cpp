@@ -16,6 +16,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_support.h"
+#include "cli/option_parser.h"
 #include "core/model/atomic_file.h"
 #include "core/model/interruption_poll.h"
 #include "core/model/model_store.h"
@@ -274,34 +275,16 @@ int runStudy(CliEnvironment& env, const std::vector<std::string>& args)
     std::vector<std::string> expressions;
     bool json = false, force = false, quiet = false;
     int threads = 0, jobs = 0;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw UsageError("option '" + a + "' expects a value");
-            return args[++i];
-        };
-        if (a == "--vary")
-            expressions.push_back(value());
-        else if (a == "--threads")
-            threads = positiveInteger(a, value());
-        else if (a == "--jobs")
-            jobs = positiveInteger(a, value());
-        else if (a == "--csv")
-            csvPath = value();
-        else if (a == "--json")
-            json = true;
-        else if (a == "--force")
-            force = true;
-        else if (a == "--quiet")
-            quiet = true;
-        else if (!a.empty() && a[0] == '-')
-            throw UsageError("unknown option '" + a + "'");
-        else if (path.empty())
-            path = a;
-        else
-            throw UsageError("expects one model file");
-    }
-    if (path.empty()) throw UsageError("expects one model file");
+    OptionParser({.missingValue = "option '@' expects a value"})
+        .positional(path)
+        .values("--vary", expressions)
+        .value("--threads", [&](const std::string& v) { threads = positiveInteger("--threads", v); })
+        .value("--jobs", [&](const std::string& v) { jobs = positiveInteger("--jobs", v); })
+        .value("--csv", csvPath)
+        .flag("--json", json)
+        .flag("--force", force)
+        .flag("--quiet", quiet)
+        .parse(args);
     if (expressions.empty()) throw UsageError("expects at least one --vary expression");
     std::vector<Variation> vars;
     for (const std::string& e : expressions) {

@@ -9,6 +9,7 @@
 #include "build_info.h"
 #include "cli/cli_command.h"
 #include "cli/cli_support.h"
+#include "cli/option_parser.h"
 #include "core/model/atomic_file.h"
 #include "core/model/model_json.h"
 #include "core/model/model_store.h"
@@ -21,21 +22,6 @@
 namespace velda::cli {
 
 namespace {
-
-int wholeNumber(const std::string& text, const char* option, int low, int high)
-{
-    size_t used = 0;
-    int v = 0;
-    try {
-        v = std::stoi(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != text.size() || v < low || v > high)
-        throw UsageError(std::string(option) + " expects a whole number from " + std::to_string(low) + " to " +
-                         std::to_string(high));
-    return v;
-}
 
 long peakMemoryKiB()
 {
@@ -61,23 +47,12 @@ int runValidate(CliEnvironment& env, const std::vector<std::string>& args)
     int only = 0, levels = 3;
     bool json = false;
     std::string dir;
-    for (size_t n = 0; n < args.size(); ++n) {
-        const std::string& a = args[n];
-        auto value = [&]() -> const std::string& {
-            if (n + 1 >= args.size()) throw UsageError("option '" + a + "' expects a value");
-            return args[++n];
-        };
-        if (a == "--case")
-            only = wholeNumber(value(), "--case", 1, 4);
-        else if (a == "--levels")
-            levels = wholeNumber(value(), "--levels", 1, 4);
-        else if (a == "--json")
-            json = true;
-        else if (a == "-o")
-            dir = value();
-        else
-            throw UsageError("unknown argument '" + a + "'");
-    }
+    OptionParser({.missingValue = "option '@' expects a value", .unknown = "unknown argument '@'"})
+        .wholeNumber("--case", only, 1, 4)
+        .wholeNumber("--levels", levels, 1, 4)
+        .flag("--json", json)
+        .value("-o", dir)
+        .parse(args);
     if (!dir.empty()) makeFolders(dir);
 
     const auto start = std::chrono::steady_clock::now();
