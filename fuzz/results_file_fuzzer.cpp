@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the results file reader as the results of a small zone model, and
-// checks that what it accepts is written and reads back to the same file, both into a store
-// without a field (opening a model) and into one that holds a field already.
+// Feeds arbitrary bytes to the results file reader as the results of two small zone models (one
+// with three environments), and checks that what it accepts is written and reads back to the
+// same file, both into a store without a field (opening a model) and into one that holds a field
+// already.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,24 +29,38 @@ const ParameterSet& params()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+/// Reads `bytes` as the results of the model `build` makes; what is accepted must write and read
+/// back to the same file.
+void readAndRewrite(void (*build)(ModelStore&), ModelStore& store, ModelStore& again, const std::string& bytes)
 {
-    static ModelStore store(params().capacities);
-    static ModelStore again(params().capacities);
-    test::zoneWall(store);  // the model the seed corpus was written for
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    build(store);
     if (!readResultsText(store, bytes)) {
         // A refused file leaves no solution behind.
-        if (store.fieldPresent) std::abort();
-        return 0;
+        if (store.fieldPresent || store.coupling.present()) std::abort();
+        return;
     }
     if (!store.fieldPresent || !store.field) std::abort();
     const std::string written = resultsFileText(store);
 
     // Into a fresh model, which makes its field from the file.
-    test::zoneWall(again);
+    build(again);
     if (!readResultsText(again, written) || resultsFileText(again) != written) std::abort();
     // Into the store that holds the field read before.
     if (!readResultsText(store, written) || resultsFileText(store) != written) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static ModelStore store(params().capacities);
+    static ModelStore again(params().capacities);
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    // The model the seed corpus was written for, and one of three environments, whose files
+    // hold the coupling coefficients.
+    readAndRewrite(test::zoneWall, store, again, bytes);
+    readAndRewrite(test::threeEnvironmentWall, store, again, bytes);
     return 0;
 }

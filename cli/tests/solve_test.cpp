@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include <cstdio>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -249,6 +251,31 @@ TEST(CliSolve, TwoSetsOfSurfaceCoefficients)
     EXPECT_EQ(a["mould"]["month"], 12);
     EXPECT_NEAR(a["mould"]["limit"].get<double>(), 0.741, 5e-4);
     EXPECT_EQ(a["months"].size(), 12u);
+}
+
+// The coupling coefficients of the three environments of EN ISO 10211 case 3 are saved with the
+// results: the report of the model opened again shows the matrix the calculation gave.
+TEST(CliSolve, CouplingCoefficientsComeBackWithTheResults)
+{
+    TempFolder dir;
+    const std::string model = dir.path("case3.vdt");
+    writeFile(model, readFile(std::string(VELDA_SOURCE_DIR) + "/examples/iso10211-case3.vdt"));
+    CliRun r = runCli({"solve", model, "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json j = nlohmann::json::parse(r.out);
+    const nlohmann::json& L = j["coupling"]["L"];
+    ASSERT_EQ(L.size(), 3u);
+    r = runCli({"report", model, "--kind", "analysis", "--text"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const size_t at = r.out.find("Koppelingscoëfficiënten Lij (EN ISO 10211, superpositie) [W/K]");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const double t[3] = {0, 15, 20};  // the environments by rising temperature
+    for (size_t i = 0; i < 3; ++i) {
+        char row[128];
+        std::snprintf(row, sizeof row, "%4zu%8.1f%10.3f%10.3f%10.3f", i + 1, t[i], L[i][0].get<double>(),
+                      L[i][1].get<double>(), L[i][2].get<double>());
+        EXPECT_NE(r.out.find(row, at), std::string::npos) << row << "\n" << r.out.substr(at);
+    }
 }
 
 }  // namespace

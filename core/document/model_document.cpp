@@ -1,5 +1,7 @@
 #include "core/document/model_document.h"
 
+#include <algorithm>
+
 #include "core/model/messages.h"
 #include "core/model/model_file.h"
 #include "core/model/model_store.h"
@@ -37,9 +39,12 @@ FileResult ModelDocument::open(const std::string& path, OpenScope scope)
     m_store.modified = false;
     if (scope == OpenScope::WithResults) {
         // A results file that does not fit is only a lost starting point, but one of another
-        // model beside this one would pass for its results: the user is told why none are shown.
+        // model beside this one would pass for its results, and one of this model whose
+        // coupling coefficients are damaged loses them: the user is told why none are shown.
         const FileResult results = readResultsFile(m_store, path);
-        if (results.messageId() == MsgResultsNotOfModel) m_sink.showResult(results);
+        const bool couplingDamaged = std::any_of(results.messages.begin(), results.messages.end(),
+                                                 [](const Message& m) { return m.id == MsgResultsCouplingDamaged; });
+        if (results.messageId() == MsgResultsNotOfModel || couplingDamaged) m_sink.showResult(results);
     }
     m_open = true;
     recomputeQuantities();

@@ -138,6 +138,8 @@ constexpr std::pair<int, std::string_view> kMessages[] = {
     {MsgStudyVariantFailed, "Variant %d: %s"},
     // The grid study of a model.
     {MsgConvergenceRefused, "De roosterstudie kan niet beginnen:\n%s"},
+    // The assessment in the results file and its settings in the program.
+    {MsgResultsCouplingDamaged, "De koppelingscoëfficiënten Lij in het resultatenbestand zijn beschadigd: %s"},
 };
 }  // namespace
 

@@ -122,6 +122,8 @@ enum MessageId : int {
     MsgStudyVariantFailed = 1809,
     // The grid study of a model ("Nauwkeurigheid...").
     MsgConvergenceRefused = 1700,
+    // The assessment in the results file and its settings in the program.
+    MsgResultsCouplingDamaged = 2200,
 };
 
 /// The text of a message number (UTF-8, with printf placeholders); empty for an unknown number.

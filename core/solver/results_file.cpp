@@ -21,6 +21,7 @@
 #include "core/model/number_format.h"
 #include "core/model/temperature_field.h"
 #include "core/solver/calculation_checksum.h"
+#include "core/solver/coupling_matrix.h"
 #include "core/solver/discretisation.h"
 #include "core/solver/surface_coefficient_sets.h"
 
@@ -54,6 +55,78 @@ void appendInt(std::string& out, long long v)
     char buf[24];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);
+}
+
+/// A real in its shortest form that reads back to the same bits.
+void appendExact(std::string& out, double v)
+{
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+void appendExact(std::string& out, float v)
+{
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+/// The coupling coefficients of three or more environments, one value a line so that any
+/// number of environments stays within a line: "S n 2D iterations", then per environment
+/// "E i temperature flow", per matrix entry "L i j value", and per weighting point
+/// "W w environment colour i j k" with its factors "G w j g". Exact values, so that the
+/// program shows after reopening what it showed after the calculation.
+void appendCoupling(std::string& out, const CouplingCoefficients& c)
+{
+    const size_t n = c.size();
+    out += "S ";
+    appendInt(out, static_cast<long long>(n));
+    out += c.twoDimensional ? " 1 " : " 0 ";
+    appendInt(out, c.iterations);
+    out += "\r\n";
+    for (size_t i = 0; i < n; ++i) {
+        out += "E ";
+        appendInt(out, static_cast<long long>(i));
+        out += ' ';
+        appendExact(out, c.environments[i].temperature);
+        out += ' ';
+        appendExact(out, c.environments[i].flow);
+        out += "\r\n";
+    }
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j) {
+            out += "L ";
+            appendInt(out, static_cast<long long>(i));
+            out += ' ';
+            appendInt(out, static_cast<long long>(j));
+            out += ' ';
+            appendExact(out, c.at(i, j));
+            out += "\r\n";
+        }
+    for (size_t w = 0; w < c.weightings.size(); ++w) {
+        const TemperatureWeighting& t = c.weightings[w];
+        out += "W ";
+        appendInt(out, static_cast<long long>(w));
+        out += ' ';
+        appendInt(out, t.environment);
+        out += ' ';
+        appendInt(out, t.colour);
+        for (uint16_t a : t.at) {
+            out += ' ';
+            appendInt(out, a);
+        }
+        out += "\r\n";
+        for (size_t j = 0; j < t.g.size(); ++j) {
+            out += "G ";
+            appendInt(out, static_cast<long long>(w));
+            out += ' ';
+            appendInt(out, static_cast<long long>(j));
+            out += ' ';
+            appendExact(out, t.g[j]);
+            out += "\r\n";
+        }
+    }
 }
 
 }  // namespace
@@ -134,6 +207,8 @@ std::string resultsFileText(const ModelStore& store)
         appendInt(out, c);
         out += ' ' + formatG(e.heatIn) + ' ' + formatG(e.heatOut) + "\r\n";
     }
+    // Only a model with three or more environments has them: others write what they always did.
+    if (store.coupling.present()) appendCoupling(out, store.coupling);
     return out;
 }
 
@@ -217,6 +292,11 @@ public:
         case 'f': return factorExtreme(rest);
         case 'q': return heatFlows(rest);
         case 'k': return checksum(rest);
+        case 's': return couplingSize(rest);
+        case 'e': return couplingEnvironment(rest);
+        case 'l': return couplingEntry(rest);
+        case 'w': return couplingPoint(rest);
+        case 'g': return couplingFactor(rest);
         default: return true;
         }
     }
@@ -225,11 +305,14 @@ public:
     int32_t variables() const { return m_n; }
     /// The file holds the checksum of another model than the one in the store.
     bool foreign() const { return m_foreign; }
+    /// Why the coupling records were refused (Dutch), empty when they were not.
+    const std::string& couplingProblem() const { return m_couplingProblem; }
 
     /// A file cut short is no solution: every temperature must be there.
     bool finish()
     {
         if (!m_sawD || !m_sawR || m_read < m_n) return fail();
+        if (m_coupling && !finishCoupling()) return fail();
         m_store.fieldPresent = true;
         return true;
     }
@@ -242,6 +325,7 @@ public:
             for (int32_t v = 0; v < m_read && v < m_store.field->size(); ++v) (*m_store.field)[size_t(v)] = 0;
             m_store.field->measures = FieldMeasures{};
         }
+        m_store.coupling = CouplingCoefficients{};
         m_store.fieldPresent = false;
         return false;
     }
@@ -351,14 +435,172 @@ private:
         return true;
     }
 
+    /// The coupling coefficients as they are read; complete only at the end of the file.
+    struct PendingCoupling {
+        CouplingCoefficients c;
+        std::vector<char> environmentRead, entryRead;
+        std::vector<std::vector<char>> factorRead;
+    };
+
+    bool couplingRefused(const char* why)
+    {
+        m_couplingProblem = why;
+        return false;
+    }
+
+    /// Index `x` of a list of `n`, or false.
+    static bool isIndex(double x, size_t n) { return x >= 0 && x < double(n) && x == std::trunc(x); }
+
+    /// "S n 2D iterations": three to 256 environments; before any other coupling record, once.
+    bool couplingSize(std::string_view rest)
+    {
+        double v[3];
+        if (scanReals(rest, v, 3) != 3) return couplingRefused("kopregel S onvolledig");
+        if (m_coupling) return couplingRefused("kopregel S dubbel");
+        if (!(v[0] >= 3 && v[0] <= kColourCount && v[0] == std::trunc(v[0])))
+            return couplingRefused("aantal omgevingen niet 3 tot 256");
+        if (!(v[1] == 0 || v[1] == 1) || !(v[2] >= 0 && v[2] <= 2147483647.0 && v[2] == std::trunc(v[2])))
+            return couplingRefused("kopregel S onjuist");
+        const size_t n = size_t(v[0]);
+        m_coupling = std::make_unique<PendingCoupling>();
+        m_coupling->c.environments.resize(n);
+        m_coupling->c.L.assign(n * n, 0.0);
+        m_coupling->c.twoDimensional = v[1] == 1;
+        m_coupling->c.iterations = int32_t(v[2]);
+        m_coupling->environmentRead.assign(n, 0);
+        m_coupling->entryRead.assign(n * n, 0);
+        return true;
+    }
+
+    /// "E i temperature flow".
+    bool couplingEnvironment(std::string_view rest)
+    {
+        if (!m_coupling) return couplingRefused("omgeving E zonder kopregel S");
+        double v[3];
+        const size_t n = m_coupling->c.size();
+        if (scanReals(rest, v, 3) != 3 || !isIndex(v[0], n)) return couplingRefused("omgeving E onjuist");
+        if (m_coupling->environmentRead[size_t(v[0])]) return couplingRefused("omgeving E dubbel");
+        if (!fitsFloat(v[1]) || !m_limits.temperature(v[1]) || !fitsFloat(v[2]))
+            return couplingRefused("temperatuur of warmtestroom van een omgeving onmogelijk");
+        CouplingEnvironment& e = m_coupling->c.environments[size_t(v[0])];
+        e.temperature = float(v[1]);
+        e.flow = v[2];
+        m_coupling->environmentRead[size_t(v[0])] = 1;
+        return true;
+    }
+
+    /// "L i j value".
+    bool couplingEntry(std::string_view rest)
+    {
+        if (!m_coupling) return couplingRefused("coëfficiënt L zonder kopregel S");
+        double v[3];
+        const size_t n = m_coupling->c.size();
+        if (scanReals(rest, v, 3) != 3 || !isIndex(v[0], n) || !isIndex(v[1], n) || !fitsFloat(v[2]))
+            return couplingRefused("coëfficiënt L onjuist");
+        const size_t at = size_t(v[0]) * n + size_t(v[1]);
+        if (m_coupling->entryRead[at]) return couplingRefused("coëfficiënt L dubbel");
+        m_coupling->c.L[at] = v[2];
+        m_coupling->entryRead[at] = 1;
+        return true;
+    }
+
+    /// "W w environment colour i j k": the points are numbered in order, one per inner
+    /// environment at most.
+    bool couplingPoint(std::string_view rest)
+    {
+        if (!m_coupling) return couplingRefused("punt W zonder kopregel S");
+        double v[6];
+        CouplingCoefficients& c = m_coupling->c;
+        if (scanReals(rest, v, 6) != 6 || v[0] != double(c.weightings.size()) || !isIndex(v[0], c.size()) ||
+            !isIndex(v[1], c.size()) || !isColour(v[2]))
+            return couplingRefused("punt W onjuist");
+        for (int a = 0; a < 3; ++a)
+            if (!m_limits.gridPoint(v[3 + a], a)) return couplingRefused("punt W buiten het rooster");
+        TemperatureWeighting w;
+        w.environment = int(v[1]);
+        w.colour = int(v[2]);
+        for (int a = 0; a < 3; ++a) w.at[size_t(a)] = uint16_t(v[3 + a]);
+        w.g.assign(c.size(), 0.0);
+        c.weightings.push_back(std::move(w));
+        m_coupling->factorRead.emplace_back(c.size(), 0);
+        return true;
+    }
+
+    /// "G w j g".
+    bool couplingFactor(std::string_view rest)
+    {
+        if (!m_coupling) return couplingRefused("factor G zonder kopregel S");
+        double v[3];
+        CouplingCoefficients& c = m_coupling->c;
+        if (scanReals(rest, v, 3) != 3 || !isIndex(v[0], c.weightings.size()) || !isIndex(v[1], c.size()) ||
+            !fitsFloat(v[2]))
+            return couplingRefused("factor G onjuist");
+        std::vector<char>& read = m_coupling->factorRead[size_t(v[0])];
+        if (read[size_t(v[1])]) return couplingRefused("factor G dubbel");
+        c.weightings[size_t(v[0])].g[size_t(v[1])] = v[2];
+        read[size_t(v[1])] = 1;
+        return true;
+    }
+
+    /// Every value there, a symmetric matrix whose rows sum to zero, and, shown as the model's
+    /// results, the environments of the model in the store; then they become the store's.
+    bool finishCoupling()
+    {
+        CouplingCoefficients& c = m_coupling->c;
+        const size_t n = c.size();
+        const auto all = [](const std::vector<char>& v) {
+            return std::all_of(v.begin(), v.end(), [](char x) { return x != 0; });
+        };
+        if (!all(m_coupling->environmentRead)) return couplingRefused("een omgeving E ontbreekt");
+        if (!all(m_coupling->entryRead)) return couplingRefused("een coëfficiënt L ontbreekt");
+        for (const std::vector<char>& read : m_coupling->factorRead)
+            if (!all(read)) return couplingRefused("een factor G ontbreekt");
+        for (size_t i = 0; i < n; ++i) {
+            if (i > 0 && !(c.environments[i - 1].temperature < c.environments[i].temperature))
+                return couplingRefused("de omgevingen staan niet op stijgende temperatuur");
+            double sum = 0, largest = 0;
+            for (size_t j = 0; j < n; ++j) {
+                if (c.at(i, j) != c.at(j, i)) return couplingRefused("de matrix is niet symmetrisch");
+                sum += c.at(i, j);
+                largest = std::max(largest, std::fabs(c.at(i, j)));
+            }
+            if (!(std::fabs(sum) <= 1e-9 * largest)) return couplingRefused("een rij telt niet op tot 0");
+        }
+        if (m_use != StoredResultsUse::Results) return true;  // the calculation makes its own
+        std::vector<CouplingEnvironment> model = couplingEnvironments(m_store);
+        if (model.size() != n) return couplingRefused("ze horen bij een model met andere omgevingen");
+        for (size_t i = 0; i < n; ++i) {
+            if (model[i].temperature != c.environments[i].temperature)
+                return couplingRefused("ze horen bij een model met andere omgevingen");
+            c.environments[i].colours = std::move(model[i].colours);
+        }
+        for (const TemperatureWeighting& w : c.weightings) {
+            const std::vector<int>& cs = c.environments[size_t(w.environment)].colours;
+            if (std::find(cs.begin(), cs.end(), w.colour) == cs.end())
+                return couplingRefused("een punt W hoort bij een kleur van een andere omgeving");
+        }
+        m_store.coupling = std::move(c);
+        return true;
+    }
+
     ModelStore& m_store;
     const StoredValueLimits m_limits;
     const StoredResultsUse m_use;
+    std::unique_ptr<PendingCoupling> m_coupling;
+    std::string m_couplingProblem;
     bool m_foreign = false;
     int32_t m_nc = 0, m_n = 0;
     int32_t m_read = 0;  ///< temperatures read
     bool m_fieldMade = false, m_sawD = false, m_sawR = false;
 };
+
+/// The format error at `line`, with what was wrong when it was the coupling coefficients.
+FileResult refusal(const std::string& path, long line, const ResultsReader& reader)
+{
+    FileResult r = FileResult::formatError(path, line);
+    if (!reader.couplingProblem().empty()) r.add(MsgResultsCouplingDamaged, {reader.couplingProblem()});
+    return r;
+}
 
 /// Reads the records of a results file from `nextChunk`, which gives the file's bytes in pieces
 /// that end at a line end (the last one may not), so that a large file is never held whole.
@@ -368,6 +610,7 @@ FileResult readResults(ModelStore& store, const std::string& path, StoredResults
 {
     store.fieldPresent = false;
     clearFactorExtremes(store);
+    store.coupling = CouplingCoefficients{};
     if (store.field) store.field->measures = FieldMeasures{};
     if (!store.field) {
         if (!store.usable()) {
@@ -379,9 +622,12 @@ FileResult readResults(ModelStore& store, const std::string& path, StoredResults
         if (!store.nodeGrid) numberNodes(store);
     }
     ResultsReader reader(store, use);
-    // Every line of a results file is shorter than 256 bytes, and it has one per variable and at
-    // most four per colour beside a few: a larger file is none of ours, and is not read through.
-    const uint64_t limit = 256 * (uint64_t(reader.variables()) + 4 * kColourCount + 16);
+    // Every line of a results file is shorter than 256 bytes, and it has one per variable, at
+    // most four per colour and, with n ≥ 3 environments, at most 2·n² + 3·n + 1 for their
+    // coupling beside a few: a larger file is none of ours, and is not read through.
+    const uint64_t n = couplingEnvironments(store).size();
+    const uint64_t couplingLines = n >= 3 ? 2 * n * n + 3 * n + 1 : 0;
+    const uint64_t limit = 256 * (uint64_t(reader.variables()) + 4 * kColourCount + 16 + couplingLines);
     if (fileBytes > limit) {
         reader.fail();
         return fileTooLarge(path, size_t(limit));
@@ -401,13 +647,13 @@ FileResult readResults(ModelStore& store, const std::string& path, StoredResults
                     r.line = lineNumber;
                     return r;
                 }
-                return FileResult::formatError(path, lineNumber);
+                return refusal(path, lineNumber, reader);
             }
         }
         linesBefore += lines.lineNumber();
     }
     // Records missing at the end: the last line is where the file stops short.
-    if (!reader.finish()) return FileResult::formatError(path, lineNumber);
+    if (!reader.finish()) return refusal(path, lineNumber, reader);
     return FileResult::done(path);
 }
 
@@ -430,6 +676,7 @@ FileResult readResultsFile(ModelStore& store, const std::string& modelPath, Stor
     const std::string path = resultsFilePath(modelPath);
     store.fieldPresent = false;
     clearFactorExtremes(store);
+    store.coupling = CouplingCoefficients{};
     if (store.field) store.field->measures = FieldMeasures{};
     // Opened without waiting (a FIFO opens at once) and read only when it is a regular file.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);

@@ -293,5 +293,160 @@ TEST(ResultsFile, ValuesNoSolutionCanHoldAreRefused)
     EXPECT_TRUE(readResultsText(s, good));
 }
 
+// The coupling coefficients of three or more environments: saved exactly, read back as the
+// model's results, and refused with their own message when damaged.
+class ResultsFileCoupling : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        solved = new ModelStore;
+        test::threeEnvironmentWall(*solved);
+        CalculationOptions o;
+        o.useStoredSolution = false;
+        ASSERT_TRUE(test::cappedCalculation(*solved, o).succeeded());
+        ASSERT_TRUE(solved->coupling.present());
+        text = resultsFileText(*solved);
+    }
+    static void TearDownTestSuite()
+    {
+        delete solved;
+        solved = nullptr;
+    }
+    /// The model as opening it leaves the store: no grids, no field, no results.
+    static void opened(ModelStore& s)
+    {
+        test::threeEnvironmentWall(s);
+        s.recomputeDerived();
+    }
+    static inline ModelStore* solved = nullptr;
+    static inline std::string text;
+};
+
+void expectSameCoupling(const CouplingCoefficients& a, const CouplingCoefficients& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(a.L, b.L);  // bit for bit
+    EXPECT_EQ(a.twoDimensional, b.twoDimensional);
+    EXPECT_EQ(a.iterations, b.iterations);
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a.environments[i].temperature, b.environments[i].temperature) << i;
+        EXPECT_EQ(a.environments[i].colours, b.environments[i].colours) << i;
+        EXPECT_EQ(a.environments[i].flow, b.environments[i].flow) << i;
+    }
+    ASSERT_EQ(a.weightings.size(), b.weightings.size());
+    for (size_t w = 0; w < a.weightings.size(); ++w) {
+        EXPECT_EQ(a.weightings[w].environment, b.weightings[w].environment);
+        EXPECT_EQ(a.weightings[w].colour, b.weightings[w].colour);
+        EXPECT_EQ(a.weightings[w].at, b.weightings[w].at);
+        EXPECT_EQ(a.weightings[w].g, b.weightings[w].g);
+    }
+}
+
+TEST_F(ResultsFileCoupling, RoundTripGivesTheSameMatrixAndFactors)
+{
+    ASSERT_EQ(solved->coupling.size(), 3u);
+    EXPECT_NE(text.find("\r\nS 3 0 "), std::string::npos);
+    ModelStore b;
+    opened(b);
+    const FileResult r = readResultsText(b, text, "x.sol");
+    ASSERT_TRUE(r.ok()) << r.text();
+    EXPECT_TRUE(b.fieldPresent);
+    expectSameCoupling(solved->coupling, b.coupling);
+    // Written again, the same records (opening does not rebuild the zone, so the lines before
+    // them may differ).
+    const std::string again = resultsFileText(b);
+    EXPECT_EQ(again.substr(again.find("\r\nS ")), text.substr(text.find("\r\nS ")));
+    // As the starting point of a calculation the file serves, but its coupling is not taken:
+    // the calculation makes its own.
+    ModelStore c;
+    opened(c);
+    EXPECT_TRUE(readResultsText(c, text, "x.sol", StoredResultsUse::StartingPoint));
+    EXPECT_FALSE(c.coupling.present());
+}
+
+TEST_F(ResultsFileCoupling, AFileWithoutThemReadsAsBefore)
+{
+    // A file of an earlier version, or of a model with two environments: no coupling records.
+    std::string old;
+    LineReader lines(text);
+    for (std::string line; lines.next(line);)
+        if (line.find_first_of("SELWG") != 0) old += line + "\r\n";
+    ModelStore b;
+    opened(b);
+    ASSERT_TRUE(readResultsText(b, old));
+    EXPECT_TRUE(b.fieldPresent);
+    EXPECT_FALSE(b.coupling.present());
+    EXPECT_EQ(resultsFileText(b).find("\r\nS "), std::string::npos);
+    // Two environments write what they always wrote: no record of those letters.
+    ModelStore two;
+    makeSolved(two);
+    EXPECT_FALSE(two.coupling.present());
+    const std::string twoText = resultsFileText(two);
+    LineReader twoLines(twoText);
+    for (std::string line; twoLines.next(line);) EXPECT_NE(line.find_first_of("SELWG"), 0u) << line;
+}
+
+TEST_F(ResultsFileCoupling, DamagedRecordsAreRefusedWithTheirReason)
+{
+    const std::string n = std::to_string(solved->coupling.size());
+    const auto without = [&](const std::string& prefix) { return withRecord(text, prefix, "X"); };
+    const auto twice = [&](const std::string& prefix) {
+        const size_t at = text.find("\r\n" + prefix);
+        if (at == std::string::npos) return "<no " + prefix + " record>";
+        const size_t end = text.find("\r\n", at + 2);
+        return text + text.substr(at + 2, end - at);
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no header", without("S "), "omgeving E zonder kopregel S"},
+        {"two headers", twice("S "), "kopregel S dubbel"},
+        {"two environments", withRecord(text, "S ", "S 2 0 0"), "aantal omgevingen niet 3 tot 256"},
+        {"a header cut short", withRecord(text, "S ", "S 3 0"), "kopregel S onvolledig"},
+        {"an environment beyond the header", withRecord(text, "E 2 ", "E 3 20 1"), "omgeving E onjuist"},
+        {"an environment missing", without("E 1 "), "een omgeving E ontbreekt"},
+        {"an environment of another temperature", withRecord(text, "E 1 ", "E 1 12 0"),
+         "ze horen bij een model met andere omgevingen"},
+        {"an impossible temperature", withRecord(text, "E 1 ", "E 1 1e30 0"),
+         "temperatuur of warmtestroom van een omgeving onmogelijk"},
+        {"a coefficient missing", without("L 1 2 "), "een coëfficiënt L ontbreekt"},
+        {"a coefficient twice", twice("L 1 2 "), "coëfficiënt L dubbel"},
+        {"a coefficient beyond the matrix", withRecord(text, "L 1 2 ", "L 1 3 0.5"), "coëfficiënt L onjuist"},
+        {"a coefficient that is no number", withRecord(text, "L 1 2 ", "L 1 2 x"), "coëfficiënt L onjuist"},
+        {"a coefficient of nan", withRecord(text, "L 1 2 ", "L 1 2 nan"), "coëfficiënt L onjuist"},
+        {"an unsymmetric matrix", withRecord(text, "L 0 1 ", "L 0 1 0.5"), "de matrix is niet symmetrisch"},
+        {"a point out of order", withRecord(text, "W 0 ", "W 1 2 1 0 0 0"), "punt W onjuist"},
+        {"a point beyond the grid", withRecord(text, "W 0 ", "W 0 2 1 0 0 9"), "punt W buiten het rooster"},
+        {"a point of another environment's colour", withRecord(text, "W 1 2 ", "W 1 2 2 0 0 0"),
+         "een punt W hoort bij een kleur van een andere omgeving"},
+        {"a factor before its point", withRecord(text, "W 0 ", "G 0 0 0.5"), "factor G onjuist"},
+        {"a factor missing", without("G 0 1 "), "een factor G ontbreekt"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.text.rfind("<no", 0), 0u) << c.name;
+        ModelStore b;
+        opened(b);
+        const FileResult r = readResultsText(b, c.text, "x.sol");
+        EXPECT_EQ(r.status, FileStatus::FormatError) << c.name;
+        EXPECT_GT(r.line, 0) << c.name;
+        ASSERT_EQ(r.messages.size(), 2u) << c.name;
+        EXPECT_EQ(r.messages[0].id, MsgFileLineError) << c.name;
+        EXPECT_EQ(r.messages[1].text, formatMessage(MsgResultsCouplingDamaged, {c.reason})) << c.name;
+        EXPECT_FALSE(b.fieldPresent) << c.name;
+        EXPECT_FALSE(b.coupling.present()) << c.name;
+    }
+    // The coupling of three environments beside a model of two: not this model's results.
+    ModelStore two;
+    makeSolved(two);
+    std::string coupling = text.substr(text.find("\r\nS ") + 2);
+    const FileResult r = readResultsText(two, resultsFileText(two) + coupling, "x.sol");
+    ASSERT_EQ(r.messages.size(), 2u);
+    EXPECT_EQ(r.messages[1].text,
+              formatMessage(MsgResultsCouplingDamaged, {"ze horen bij een model met andere omgevingen"}));
+}
+
 }  // namespace
 }  // namespace velda

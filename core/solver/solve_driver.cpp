@@ -174,7 +174,8 @@ private:
                 readResultsFile(m_store, m_store.documentPath, StoredResultsUse::StartingPoint).ok();
         if (!m_store.fieldPresent && m_options.startingPoint && m_options.startingPoint(m_store))
             m_store.fieldPresent = true;
-        clearFactorExtremes(m_store);  // only this calculation's second set counts
+        clearFactorExtremes(m_store);               // only this calculation's second set counts
+        m_store.coupling = CouplingCoefficients{};  // and only its superposition
         m_result.state = IterationState{};
         if (m_store.fieldPresent) m_result.state.maxDeltaT = m_store.field->measures.maxDeltaT;
         pollInterruption(m_poll);

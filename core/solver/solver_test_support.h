@@ -107,4 +107,15 @@ inline void zoneWall(ModelStore& s)
     s.recomputeDerived();
 }
 
+/// The zone wall with half of its cold side a third environment (colour 3, 10 °C), so that a
+/// calculation also solves by superposition: the model of the coupling records of the results
+/// file and their fuzzing.
+inline void threeEnvironmentWall(ModelStore& s)
+{
+    zoneWall(s);
+    environment(s, 3, 10, 8);
+    addBlock(s, 3, 4, 5, 1, 2, 0, 2);
+    s.recomputeDerived();
+}
+
 }  // namespace velda::test

@@ -4,10 +4,16 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <unistd.h>
 
+#include "core/model/model_file.h"
 #include "core/model/model_store.h"
+#include "core/model/parameter_set.h"
 #include "core/solver/coupling_matrix.h"
 #include "core/solver/heat_flows.h"
+#include "core/solver/model_save.h"
+#include "core/solver/results_file.h"
 #include "core/solver/solve_driver.h"
 #include "core/validation/iso10211_cases.h"
 
@@ -69,6 +75,29 @@ TEST(Iso10211Case3Coupling, MatrixGivesTheCalculatedAndTheStandardFlows)
     // The store keeps the calculation's field and heat flows, not a unit solve's.
     EXPECT_EQ(s.colours[1].temp, 20);
     EXPECT_NEAR(double(s.colours[1].heatIn) - s.colours[1].heatOut, c.environments[2].flow, 1e-9);
+
+    // Saved and opened again, as the program and velda-cli report open a model: the same L_ij
+    // and factors, bit for bit.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("velda-case3-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string model = (dir / "case3.vdt").string();
+    ASSERT_TRUE(saveModelFiles(s, model).succeeded());
+    ModelStore opened;
+    const ParameterSet params;
+    ASSERT_TRUE(readModelFile(opened, params, model, false));
+    const FileResult results = readResultsFile(opened, model);
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(results.ok()) << results.text();
+    const CouplingCoefficients& back = opened.coupling;
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back.L, c.L);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(back.environments[i].colours, c.environments[i].colours);
+        EXPECT_EQ(back.flowFromMatrix(i), c.flowFromMatrix(i));
+    }
+    ASSERT_EQ(back.weightings.size(), c.weightings.size());
+    for (size_t w = 0; w < c.weightings.size(); ++w) EXPECT_EQ(back.weightings[w].g, c.weightings[w].g);
 }
 
 }  // namespace

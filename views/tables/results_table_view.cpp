@@ -40,7 +40,8 @@ void ResultsTableView::refillResults()
 {
     refill();
     // The list may have become shorter: keep the current row within it.
-    if (grid().focusRow() < 0 && m_results.count > 0) grid().setFocusCell(std::min(m_row, m_results.count - 1), 1);
+    const int rows = Model::rowCount(host().store(), m_results);
+    if (grid().focusRow() < 0 && rows > 0) grid().setFocusCell(std::min(m_row, rows - 1), 1);
     grid().update();
     emit currentChanged();
 }
@@ -49,8 +50,7 @@ int ResultsTableView::currentKind() const { return m_row >= 0 && m_row < m_resul
 
 QString ResultsTableView::statusText() const
 {
-    const int kind = currentKind();
-    return kind < 0 ? QString() : QString::fromStdString(resultStatusText(m_store, kind));
+    return QString::fromStdString(resultsRowStatusText(m_store, m_results, m_row));
 }
 
 TableHighlight ResultsTableView::highlight() const

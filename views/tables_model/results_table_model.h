@@ -20,6 +20,9 @@ struct ResultsTableModel {
     /// With the temperature factor in the list, three rows more: the assessment against the
     /// required value and the ISO 13788 mould and condensation criteria (built-in climate, the
     /// model's humidity class), each caption with its verdict.
+    /// With the coupling coefficients of three or more environments, after those a row for each
+    /// L_ij with i < j (the others follow: symmetric, rows summing to zero) and one for each
+    /// factor g of each inner environment's lowest surface point.
     static int rowCount(const ModelStore& store, const ResultList& list);
     /// Column 0 the caption of the quantity's kind, column 1 its value in "%.3f", or "-     "
     /// when it is exactly 0.
@@ -27,6 +30,10 @@ struct ResultsTableModel {
     /// The caption of a kind, ending in two spaces; empty for an unknown kind.
     static std::string caption(int kind, const std::string& naue);
 };
+
+/// The status-bar text of row `row` of the table: the quantity's (`resultStatusText`), or what an
+/// assessment, L_ij or g row means.
+std::string resultsRowStatusText(const ModelStore& store, const ResultList& list, int row);
 
 /// The status-bar text of a quantity: what it is and, for the derived ones, how it follows from
 /// the heat flow and the flanking elements whose U and A are not 0 (UTF-8).

@@ -135,5 +135,47 @@ TEST(ResultsTableAssessment, RowsFollowTheFactor)
     EXPECT_EQ(ResultsTableModel::rowCount(s, l), 1);
 }
 
+// With three environments, after the quantities and the assessment: L_ij for i < j and the
+// factors g of each inner environment's lowest surface point, each with its unit, and a status
+// text that names the environments.
+TEST(ResultsTableCoupling, RowsForEachPairAndFactor)
+{
+    ModelStore s;
+    testing_models::makeModel(s, {1, 1}, {1, 1}, {1, 1}, {{5, 0, 2, 0, 2, 0, 2}});
+    CouplingCoefficients& c = s.coupling;
+    c.environments = {{0, {2}, -3}, {10, {12}, 0.5}, {20, {1, 4}, 2.5}};
+    c.L = {-0.2, 0.1, 0.1, 0.1, -0.15, 0.05, 0.1, 0.05, -0.15};
+    c.weightings = {{2, 1, {3, 0, 1}, {0.25, 0, 0.75}}};
+    ResultList l;
+    l.items[0] = {ResultHeatFlow, 10};
+    l.count = 1;
+    using T = ResultsTableModel;
+    ASSERT_EQ(T::rowCount(s, l), 1 + 3 + 3);
+    const std::pair<const char*, const char*> rows[] = {
+        {"L1,2  [W/K]  ", "0.100"}, {"L1,3  [W/K]  ", "0.100"}, {"L2,3  [W/K]  ", "0.050"},
+        {"g3,1  [-]  ", "0.250"},   {"g3,2  [-]  ", "-     "},  {"g3,3  [-]  ", "0.750"},
+    };
+    for (int r = 0; r < 6; ++r) {
+        EXPECT_EQ(T::cell(s, l, 1 + r, 0).text, rows[r].first) << r;
+        EXPECT_TRUE(T::cell(s, l, 1 + r, 0).headerFont) << r;
+        EXPECT_EQ(T::cell(s, l, 1 + r, 1).text, rows[r].second) << r;
+        EXPECT_TRUE(T::cell(s, l, 1 + r, 1).readOnly) << r;
+    }
+    EXPECT_EQ(T::cell(s, l, 7, 0).text, "");
+    EXPECT_EQ(resultsRowStatusText(s, l, 0), resultStatusText(s, ResultHeatFlow));
+    EXPECT_EQ(resultsRowStatusText(s, l, 3),
+              "Koppelingscoëfficiënt [W/K] tussen omgeving 2 (10.0 °C, kleur 12) en omgeving 3 (20.0 °C, kleur 1 4) "
+              "(superpositie): stroom van i naar j = Lij * (ti - tj)");
+    EXPECT_EQ(resultsRowStatusText(s, l, 4),
+              "Temperatuurweegfactor [-] van omgeving 1 (0.0 °C, kleur 2) bij tsi,min van omgeving 3 (20.0 °C, kleur "
+              "1 4), punt 3 0 1: tsi = som over j van gj * tj");
+    // A two-dimensional model's coefficients are per metre.
+    c.twoDimensional = true;
+    EXPECT_EQ(T::cell(s, l, 1, 0).text, "L1,2  [W/(m.K)]  ");
+    // Without them (two environments, or after an edit) no rows.
+    s.coupling = CouplingCoefficients{};
+    EXPECT_EQ(T::rowCount(s, l), 1);
+}
+
 }  // namespace
 }  // namespace velda
