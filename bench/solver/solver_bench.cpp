@@ -246,8 +246,8 @@ Csr toCsr(const SystemMatrix& m)
         c.cols.push_back(i);
         c.vals.push_back(m.diag[size_t(i)]);
         put(i + 1, m.lowZ[size_t(i) + 1]);
-        put(m.colYp[size_t(i)], m.colYp[size_t(i)] != i ? m.upY[size_t(i)] : 0);
-        put(m.colXp[size_t(i)], m.colXp[size_t(i)] != i ? m.upX[size_t(i)] : 0);
+        put(m.colYp[size_t(i)], m.colYp[size_t(i)] != i ? m.upY(i) : 0);
+        put(m.colXp[size_t(i)], m.colXp[size_t(i)] != i ? m.upX(i) : 0);
         if (m.hasZones())
             for (int32_t q = m.cornerCouplings[size_t(i)]; q < m.cornerCouplings[size_t(i) + 1]; ++q)
                 put(m.couplingZone[size_t(q)], m.couplingCoef[size_t(q)]);

@@ -68,25 +68,26 @@ void chebyshevSmooth(const MultigridLevel& l, const Rows& rows, const double* f,
             x[i] = degree == 1 ? d[i] : 0.0;
         }
     } else {
-#pragma omp parallel for schedule(dynamic, task) num_threads(threads) if (split)
-        for (int32_t i = 0; i < n; ++i) {
-            res[i] = double(inv[i]) * (f[i] - rows.product(i, x));
-            d[i] = res[i] / theta;
-            if (degree == 1) x[i] += d[i];
-        }
+        forRowTasks(n, task, par, split, [&](int32_t first, int32_t last) {
+            rows.products(first, last, x, [&](int32_t i, double ax) {
+                res[i] = double(inv[i]) * (f[i] - ax);
+                d[i] = res[i] / theta;
+                if (degree == 1) x[i] += d[i];
+            });
+        });
     }
     for (int k = 1; k < degree; ++k) {
         const double rhoNext = 1 / (2 * sigma - rho);
         const double cd = rhoNext * rho, cr = 2 * rhoNext / delta;
         const bool last = k + 1 == degree;
-#pragma omp parallel for schedule(dynamic, task) num_threads(threads) if (split)
-        for (int32_t i = 0; i < n; ++i) {
-            const double q = rows.product(i, d);
-            res[i] -= double(inv[i]) * q;
-            const double dn = cd * d[i] + cr * res[i];
-            next[i] = dn;
-            x[i] += last ? d[i] + dn : d[i];
-        }
+        forRowTasks(n, task, par, split, [&](int32_t first, int32_t end) {
+            rows.products(first, end, d, [&](int32_t i, double q) {
+                res[i] -= double(inv[i]) * q;
+                const double dn = cd * d[i] + cr * res[i];
+                next[i] = dn;
+                x[i] += last ? d[i] + dn : d[i];
+            });
+        });
         std::swap(d, next);
         rho = rhoNext;
     }

@@ -328,8 +328,6 @@ void buildPattern(const ModelStore& store, SystemMatrix& m, InterruptionPoll* po
     assignLarge(m.lowZ, size_t(nc) + 1, 0.0);
     assignLarge(m.lowY, size_t(nc), 0.0);
     assignLarge(m.lowX, size_t(nc), 0.0);
-    assignLarge(m.upY, size_t(nc), 0.0);
-    assignLarge(m.upX, size_t(nc), 0.0);
     assignLarge(m.colYm, size_t(nc), int32_t(0));
     assignLarge(m.colXm, size_t(nc), int32_t(0));
     assignLarge(m.colYp, size_t(nc), int32_t(0));
@@ -343,6 +341,7 @@ void buildPattern(const ModelStore& store, SystemMatrix& m, InterruptionPoll* po
         m.colYm[size_t(n)] = col(nodes.at(i, j - 1, k));
         m.colYp[size_t(n)] = col(nodes.at(i, j + 1, k));
     });
+    m.buildRuns(par);
 
     if (m.zones == 0) return;
     // Corner–zone couplings: every zone face at a corner, whatever its coefficient, so that a
@@ -431,14 +430,11 @@ void assemble(const ModelStore& store, SystemMatrix& m, InterruptionPoll* poll, 
             }
         }
     });
-    // The mirrored upper coefficients, and a diagonal of 1 for variables that nothing couples.
+    // A diagonal of 1 for variables that nothing couples.
     const int32_t nc = m.nc;
 #pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(nc))
-    for (int32_t n = 0; n < nc; ++n) {
-        m.upX[size_t(n)] = m.colXp[size_t(n)] != n ? m.lowX[size_t(m.colXp[size_t(n)])] : 0.0;
-        m.upY[size_t(n)] = m.colYp[size_t(n)] != n ? m.lowY[size_t(m.colYp[size_t(n)])] : 0.0;
+    for (int32_t n = 0; n < nc; ++n)
         if (m.diag[size_t(n)] == 0) m.diag[size_t(n)] = 1.0;
-    }
     pollInterruption(poll);
     if (!zoned) return;
     // Zone rows: the couplings by zone, the diagonal the total h·area, the heat source 0.

@@ -2,6 +2,7 @@
 // The multigrid's internal pieces share these: a level of the hierarchy, the rows of a level's
 // matrix (the system's on the finest level, a stored one on the coarse levels), the strong
 // couplings of a row and the rows of the interpolation P. Only the multigrid's files include it.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -84,6 +85,14 @@ struct SystemRows {
             s += m.zoneCoef[size_t(c)] * p[m.zoneCorner[size_t(c)]];
         return s;
     }
+    /// Calls f(i, (A·p)_i) for the rows first ≤ i < last in order: the corners as a stencil.
+    template <class F>
+    void products(int32_t first, int32_t last, const double* p, F&& f) const
+    {
+        const int32_t corners = std::min(last, m.nc);
+        if (first < corners) m.cornerProducts(first, corners, p, f);
+        for (int32_t i = std::max(first, m.nc); i < last; ++i) f(i, product(i, p));
+    }
 };
 
 /// The rows of a coarse level, its values in double or (in the cycle) single precision.
@@ -105,7 +114,22 @@ struct MatrixRows {
             s += double(val[size_t(e)]) * p[a.col[size_t(e)]];
         return s;
     }
+    template <class F>
+    void products(int32_t first, int32_t last, const double* p, F&& f) const
+    {
+        for (int32_t i = first; i < last; ++i) f(i, product(i, p));
+    }
 };
+
+/// Calls body(first, last) for the rows 0..n−1 in tasks of `task` rows, which the threads take in
+/// turn (when `split`): for loops whose rows are computed independently of each other.
+template <class Body>
+inline void forRowTasks(int32_t n, int32_t task, const ParallelSettings& par, bool split, Body&& body)
+{
+    const int32_t tasks = (n + task - 1) / task;
+#pragma omp parallel for schedule(dynamic, 1) num_threads(par.threads) if (split)
+    for (int32_t t = 0; t < tasks; ++t) body(t * task, std::min(n, (t + 1) * task));
+}
 
 /// The grid neighbours of a corner row in the order of their bits: −X, −Y, −Z, +Z, +Y, +X.
 struct CornerNeighbours {

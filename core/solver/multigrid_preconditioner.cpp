@@ -236,8 +236,9 @@ void MultigridPreconditioner::residual(size_t level, const double* f, const doub
 {
     const int32_t n = m_levels[level]->n, task = m_levels[level]->taskRows;
     withRows(level, [&](const auto& rows) {
-#pragma omp parallel for schedule(dynamic, task) num_threads(m_parallel.threads) if (m_parallel.splits(rows.entries()))
-        for (int32_t i = 0; i < n; ++i) r[i] = f[i] - rows.product(i, x);
+        forRowTasks(n, task, m_parallel, m_parallel.splits(rows.entries()), [&](int32_t first, int32_t last) {
+            rows.products(first, last, x, [&](int32_t i, double ax) { r[i] = f[i] - ax; });
+        });
     });
 }
 

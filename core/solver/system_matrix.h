@@ -5,10 +5,15 @@
 // form a contiguous range and the −Z neighbour of node n, when there is one, is n − 1. Every
 // coupling between corners joins two neighbours along an axis, so a corner row holds at most six
 // corner entries: the −Z coefficient of row n is lowZ[n] and its +Z coefficient lowZ[n + 1]; the
-// −Y and −X coefficients are stored with the column of the neighbour, the +Y and +X ones as a
-// mirrored copy of the neighbour's lower coefficient. An absent neighbour has coefficient 0 and
-// the row itself as column. Couplings between corners and zones are kept apart, per corner and
-// per zone.
+// −Y and −X coefficients are stored with the column of the neighbour, and the +Y and +X ones are
+// read from that neighbour's own lower coefficient, so that each coupling is held once. An absent
+// neighbour has coefficient 0 and the row itself as column. Couplings between corners and zones
+// are kept apart, per corner and per zone.
+//
+// Along most of a grid line the four neighbours in the X–Y plane lie at fixed distances in the
+// numbering; the corner rows are cut into runs of such rows (`StencilRun`), and the products run
+// over a run as a stencil with fixed offsets, without reading the columns.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -16,6 +21,13 @@
 #include "core/solver/parallel.h"
 
 namespace velda {
+
+/// Consecutive corner rows first..last−1 whose −X, −Y, +Y and +X neighbours lie at the same
+/// offsets from the row in the numbering; an offset of 0 means no neighbour (the row's column).
+struct StencilRun {
+    int32_t first = 0, last = 0;
+    int32_t xm = 0, ym = 0, yp = 0, xp = 0;
+};
 
 struct SystemMatrix {
     int32_t nc = 0;     ///< corner nodes, variables 0..nc−1
@@ -31,9 +43,9 @@ struct SystemMatrix {
     std::vector<double> diag;                         ///< n: the diagonal
     std::vector<double> lowZ;                         ///< nc + 1: coupling of row n with n − 1; lowZ[nc] = 0
     std::vector<double> lowY, lowX;                   ///< nc: coupling with the −Y and −X neighbour
-    std::vector<double> upY, upX;                     ///< nc: coupling with the +Y and +X neighbour (mirrored)
     std::vector<int32_t> colYm, colXm, colYp, colXp;  ///< nc: the neighbours' variables
     std::vector<double> rhs;                          ///< n: the right-hand side b
+    std::vector<StencilRun> runs;                     ///< the corner rows in order, cut where an offset changes
 
     // Corner–zone couplings: corner c couples with zone variables couplingZone[m] by couplingCoef[m]
     // for m in cornerCouplings[c] .. cornerCouplings[c + 1] − 1 (empty vectors without zones).
@@ -48,6 +60,22 @@ struct SystemMatrix {
 
     bool hasZones() const { return zones > 0; }
 
+    /// The coupling of corner row i with its +Y / +X neighbour: that neighbour's −Y / −X
+    /// coefficient, 0 without one. The load is made either way (the column is the row itself
+    /// then), so that the choice compiles to a select rather than a branch.
+    double upY(int32_t i) const
+    {
+        const int32_t j = colYp[size_t(i)];
+        const double v = lowY[size_t(j)];
+        return j != i ? v : 0.0;
+    }
+    double upX(int32_t i) const
+    {
+        const int32_t j = colXp[size_t(i)];
+        const double v = lowX[size_t(j)];
+        return j != i ? v : 0.0;
+    }
+
     /// Calls f(column, coefficient) for the six grid neighbours of corner row i in the order −X,
     /// −Y, −Z, +Z, +Y, +X; an absent neighbour comes with coefficient 0 (the row itself as column).
     template <class F>
@@ -58,8 +86,8 @@ struct SystemMatrix {
         f(colYm[u], lowY[u]);
         f(i > 0 ? i - 1 : i, lowZ[u]);
         f(i + 1 < nc ? i + 1 : i, lowZ[u + 1]);
-        f(colYp[u], upY[u]);
-        f(colXp[u], upX[u]);
+        f(colYp[u], upY(i));
+        f(colXp[u], upX(i));
     }
     /// (A·p)_i of corner row i, its zones included: one expression without a branch per
     /// neighbour, shared by the product and the multigrid's finest level.
@@ -67,18 +95,74 @@ struct SystemMatrix {
     {
         const size_t u = size_t(i);
         const int32_t zm = i > 0 ? i - 1 : 0, zp = i + 1 < nc ? i + 1 : i;
-        double s = diag[u] * p[i] + lowZ[u] * p[zm] + lowZ[u + 1] * p[zp] + lowY[u] * p[colYm[u]] +
-                   upY[u] * p[colYp[u]] + lowX[u] * p[colXm[u]] + upX[u] * p[colXp[u]];
+        const int32_t yp = colYp[u], xp = colXp[u];
+        const double vy = lowY[size_t(yp)], vx = lowX[size_t(xp)];
+        const double uy = yp != i ? vy : 0.0, ux = xp != i ? vx : 0.0;
+        double s = diag[u] * p[i] + lowZ[u] * p[zm] + lowZ[u + 1] * p[zp] + lowY[u] * p[colYm[u]] + uy * p[yp] +
+                   lowX[u] * p[colXm[u]] + ux * p[xp];
         if (hasZones())
             for (int32_t c = cornerCouplings[u]; c < cornerCouplings[u + 1]; ++c)
                 s += couplingCoef[size_t(c)] * p[couplingZone[size_t(c)]];
         return s;
     }
 
+    /// Calls f(i, (A·p)_i) for the corner rows first ≤ i < last in ascending order, with the
+    /// same bits as cornerProduct: over the runs as a stencil with fixed offsets, which the
+    /// compiler turns into vector code; row by row where the system has zones or no runs.
+    template <class F>
+    void cornerProducts(int32_t first, int32_t last, const double* p, F&& f) const
+    {
+        if (hasZones() || runs.empty()) {
+            for (int32_t i = first; i < last; ++i) f(i, cornerProduct(i, p));
+            return;
+        }
+        // The first and last corner have no row beyond them along Z: they take the general form.
+        if (first == 0 && first < last) f(0, cornerProduct(0, p)), ++first;
+        const bool lastRow = last == nc && first < last;
+        if (lastRow) --last;
+        auto run = std::upper_bound(runs.begin(), runs.end(), first,
+                                    [](int32_t row, const StencilRun& r) { return row < r.last; });
+        for (; run != runs.end() && run->first < last; ++run) {
+            const int32_t a = std::max(first, run->first), b = std::min(last, run->last);
+            if (run->yp != 0 && run->xp != 0)
+                stencilProducts<true, true>(a, b, *run, p, f);
+            else if (run->yp != 0)
+                stencilProducts<true, false>(a, b, *run, p, f);
+            else if (run->xp != 0)
+                stencilProducts<false, true>(a, b, *run, p, f);
+            else
+                stencilProducts<false, false>(a, b, *run, p, f);
+        }
+        if (lastRow) f(nc - 1, cornerProduct(nc - 1, p));
+    }
+
+    /// Cuts the corner rows into runs from the columns; after the columns are set.
+    void buildRuns(const ParallelSettings& parallel = {});
+
     /// q := A·p; returns p·q.
     double multiply(const double* p, double* q, const ParallelSettings& parallel = {}) const;
     /// Bytes held by the arrays.
     size_t bytes() const;
+private:
+    /// cornerProduct over the rows a..b−1 of one run, 0 < a, b < nc, with or without a +Y and a
+    /// +X neighbour.
+    template <bool HasYp, bool HasXp, class F>
+    void stencilProducts(int32_t a, int32_t b, const StencilRun& r, const double* p, F& f) const
+    {
+        const double* d = diag.data();
+        const double* lz = lowZ.data();
+        const double* ly = lowY.data();
+        const double* lx = lowX.data();
+        const int32_t xm = r.xm, ym = r.ym, yp = r.yp, xp = r.xp;
+        for (int32_t i = a; i < b; ++i) {
+            const double uy = HasYp ? ly[i + yp] : 0.0, ux = HasXp ? lx[i + xp] : 0.0;
+            const double s = d[i] * p[i] + lz[i] * p[i - 1] + lz[i + 1] * p[i + 1] + ly[i] * p[i + ym] +
+                             uy * p[i + yp] + lx[i] * p[i + xm] + ux * p[i + xp];
+            f(i, s);
+        }
+    }
+
+public:
     /// Releases every array.
     void clear() { *this = SystemMatrix{}; }
 };
