@@ -95,116 +95,168 @@ size_t MultigridPreconditioner::bytes() const
 
 namespace {
 
-/// Adds the seconds since the last call to a step's total.
-class StepClock {
+/// Adds the seconds of its lifetime to a step's total.
+class StepTimer {
 public:
-    void to(double& total)
-    {
-        const auto now = std::chrono::steady_clock::now();
-        total += std::chrono::duration<double>(now - m_last).count();
-        m_last = now;
-    }
+    explicit StepTimer(double& total) : m_total(total) {}
+    ~StepTimer() { m_total += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count(); }
+    StepTimer(const StepTimer&) = delete;
+    StepTimer& operator=(const StepTimer&) = delete;
 
 private:
-    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+    double& m_total;
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
+
+/// The strong couplings of a level's rows: on the finest level from one bit per grid neighbour,
+/// found once; on a coarse level from its matrix and the strength test.
+auto strongCouplings(MultigridLevel& l, const SystemRows& rows, const ParallelSettings& par)
+{
+    l.strongNeighbours = strongCornerNeighbours(l, rows.m, par);
+    return [&l, &m = rows.m](int32_t i, auto&& f) { forStrongCornerNeighbours(l, m, i, f); };
+}
+auto strongCouplings(MultigridLevel& l, const MatrixRows<>& rows, const ParallelSettings&)
+{
+    return strongFromRows(l, rows);
+}
 
 }  // namespace
 
 void MultigridPreconditioner::setup(InterruptionPoll* poll)
 {
     m_times = MultigridSetupTimes{};
-    StepClock clock;
     m_levels.clear();
     m_coarseFactor.clear();
-    const ParallelSettings& par = m_parallel;
     m_levels.push_back(std::make_unique<MultigridLevel>());
     m_levels[0]->n = m_a.n;
     m_levels[0]->firstOwn = m_a.nc;
     double eps = m_settings.strength;
-    for (size_t k = 0;; ++k) {
+    for (size_t k = 0;; ++k, eps *= 0.5) {
         pollInterruption(poll);
-        MultigridLevel& l = *m_levels[k];
-        withRows(k, [&](const auto& rows) { prepareSmoother(l, rows, par); });
-        clock.to(m_times.smoother);
-        if (l.n <= m_settings.coarsestRows || int(m_levels.size()) >= m_settings.maxLevels) break;
-        l.strength2 = eps * eps;
-        // The strong couplings: on the finest level one bit per grid neighbour, found once.
-        if (k == 0) l.strongNeighbours = strongCornerNeighbours(l, m_a, par);
-        clock.to(m_times.strength);
-        const int32_t coarse = withRows(k, [&](const auto& rows) {
-            if (k == 0)
-                return aggregate(
-                    l, [&](int32_t i, auto&& f) { forStrongCornerNeighbours(l, m_a, i, f); }, rows.entries(), par);
-            return aggregate(l, strongFromRows(l, rows), rows.entries(), par);
-        });
-        clock.to(m_times.aggregation);
-        if (coarse == 0 || coarse > l.n - l.n / 8) {  // the coarsening stalls
-            l.agg = {};
-            break;
-        }
-        pollInterruption(poll);
-        withRows(k, [&](const auto& rows) { interpolationWeights(l, rows, par); });
-        clock.to(m_times.weights);
-        collectMembers(l, coarse, par);
-        clock.to(m_times.members);
-        pollInterruption(poll);
-        auto next = std::make_unique<MultigridLevel>();
-        next->n = coarse;
-        next->firstOwn = coarse - (l.n - l.firstOwn);
-        if (k == 0) {
-            auto strongOf = [&](int32_t i, auto&& f) { forStrongCornerNeighbours(l, m_a, i, f); };
-            auto pRow = [&](int32_t i, auto&& out) { interpolationRow(l, i, strongOf, out); };
-            int64_t terms = 0;
-            const int32_t n = l.n;
-#pragma omp parallel for schedule(static) reduction(+ : terms) num_threads(par.threads) if (par.splits(n))
-            for (int32_t i = 0; i < n; ++i) {
-                if (l.own(i))
-                    ++terms;
-                else if (l.scale[size_t(i)] > 0)
-                    terms += 1 + std::popcount(unsigned(l.strongNeighbours[size_t(i)]));
-            }
-            l.interpolationEntries = terms;
-            const std::vector<int32_t> last = lastColumns(n, pRow, par);
-            clock.to(m_times.interpolation);
-            // Column c of P: its members' own terms, and −scale_i·a_ij for the strong neighbours
-            // i of each member j (the strength and the matrix are symmetric).
-            auto pColumn = [&](int32_t c, auto&& f) {
-                for (int32_t e = l.memberStart[size_t(c)]; e < l.memberStart[size_t(c) + 1]; ++e) {
-                    const int32_t j = l.members[size_t(e)];
-                    if (l.own(j)) {
-                        f(j, 1.0);
-                        continue;
-                    }
-                    if (l.scale[size_t(j)] > 0) f(j, 1 - l.omega);
-                    strongOf(j, [&](int32_t i, double v) {
-                        const double si = l.scale[size_t(i)];
-                        if (si > 0) f(i, -si * v);
-                    });
-                }
-            };
-            next->a = galerkinProduct(SystemRows{m_a}, pColumn, pRow, last.data(), coarse, par);
-            clock.to(m_times.finestProduct);
-        } else {
-            const MatrixRows<> rows{l.a};
-            SparseMatrix p = explicitInterpolation(l, strongFromRows(l, rows), rows.entries(), coarse, par);
-            l.interpolationEntries = p.entries();
-            clock.to(m_times.interpolation);
-            pollInterruption(poll);
-            l.r = transpose(p, par);
-            const std::vector<int32_t> last = lastColumns(l.n, storedRows(p), par);
-            next->a = galerkinProduct(rows, storedRows(l.r), storedRows(p), last.data(), coarse, par);
-            toSinglePrecision(l, par);
-            l.p = std::move(p);
-            clock.to(m_times.coarseProducts);
-            l.agg = {};
-            l.scale = {};
-            l.memberStart = {};
-            l.members = {};
-        }
+        // The set-up reads a coarse level's matrix in double precision.
+        std::unique_ptr<MultigridLevel> next = k == 0 ? coarsen(*m_levels[k], SystemRows{m_a}, eps, poll)
+                                                      : coarsen(*m_levels[k], MatrixRows<>{m_levels[k]->a}, eps, poll);
+        if (!next) break;
         m_levels.push_back(std::move(next));
-        eps *= 0.5;
     }
+    const StepTimer timer(m_times.vectors);
+    factorCoarsest();
+    makeWorkVectors();
+}
+
+template <class Rows>
+std::unique_ptr<MultigridLevel> MultigridPreconditioner::coarsen(MultigridLevel& l, const Rows& rows, double strength,
+                                                                 InterruptionPoll* poll)
+{
+    const ParallelSettings& par = m_parallel;
+    {
+        const StepTimer timer(m_times.smoother);
+        prepareSmoother(l, rows, par);
+    }
+    if (l.n <= m_settings.coarsestRows || int(m_levels.size()) >= m_settings.maxLevels) return nullptr;
+    l.strength2 = strength * strength;
+    const auto strongOf = [&] {
+        const StepTimer timer(m_times.strength);
+        return strongCouplings(l, rows, par);
+    }();
+    int32_t coarse = 0;
+    {
+        const StepTimer timer(m_times.aggregation);
+        coarse = aggregate(l, strongOf, rows.entries(), par);
+    }
+    if (coarse == 0 || coarse > l.n - l.n / 8) {  // the coarsening stalls
+        l.agg = {};
+        return nullptr;
+    }
+    pollInterruption(poll);
+    {
+        const StepTimer timer(m_times.weights);
+        interpolationWeights(l, rows, par);
+    }
+    {
+        const StepTimer timer(m_times.members);
+        collectMembers(l, coarse, par);
+    }
+    pollInterruption(poll);
+    auto next = std::make_unique<MultigridLevel>();
+    next->n = coarse;
+    next->firstOwn = coarse - (l.n - l.firstOwn);
+    next->a = coarseMatrix(l, rows, strongOf, coarse, poll);
+    return next;
+}
+
+template <class StrongOf>
+SparseMatrix MultigridPreconditioner::coarseMatrix(MultigridLevel& l, const SystemRows& rows, const StrongOf& strongOf,
+                                                   int32_t coarse, InterruptionPoll*)
+{
+    // The finest level's P is not stored: its rows follow from the aggregates, the weights and
+    // the strong bits, for the product here and for the cycle.
+    const ParallelSettings& par = m_parallel;
+    auto pRow = [&](int32_t i, auto&& out) { interpolationRow(l, i, strongOf, out); };
+    std::vector<int32_t> last;
+    {
+        const StepTimer timer(m_times.interpolation);
+        int64_t terms = 0;
+        const int32_t n = l.n;
+#pragma omp parallel for schedule(static) reduction(+ : terms) num_threads(par.threads) if (par.splits(n))
+        for (int32_t i = 0; i < n; ++i) {
+            if (l.own(i))
+                ++terms;
+            else if (l.scale[size_t(i)] > 0)
+                terms += 1 + std::popcount(unsigned(l.strongNeighbours[size_t(i)]));
+        }
+        l.interpolationEntries = terms;
+        last = lastColumns(n, pRow, par);
+    }
+    const StepTimer timer(m_times.finestProduct);
+    // Column c of P: its members' own terms, and −scale_i·a_ij for the strong neighbours i of
+    // each member j (the strength and the matrix are symmetric).
+    auto pColumn = [&](int32_t c, auto&& f) {
+        for (int32_t e = l.memberStart[size_t(c)]; e < l.memberStart[size_t(c) + 1]; ++e) {
+            const int32_t j = l.members[size_t(e)];
+            if (l.own(j)) {
+                f(j, 1.0);
+                continue;
+            }
+            if (l.scale[size_t(j)] > 0) f(j, 1 - l.omega);
+            strongOf(j, [&](int32_t i, double v) {
+                const double si = l.scale[size_t(i)];
+                if (si > 0) f(i, -si * v);
+            });
+        }
+    };
+    return galerkinProduct(rows, pColumn, pRow, last.data(), coarse, par);
+}
+
+template <class StrongOf>
+SparseMatrix MultigridPreconditioner::coarseMatrix(MultigridLevel& l, const MatrixRows<>& rows,
+                                                   const StrongOf& strongOf, int32_t coarse, InterruptionPoll* poll)
+{
+    // A coarse level stores P and Pᵀ; its matrix goes to single precision once the next level
+    // is built from it, and what only the set-up needs is freed.
+    const ParallelSettings& par = m_parallel;
+    SparseMatrix p;
+    {
+        const StepTimer timer(m_times.interpolation);
+        p = explicitInterpolation(l, strongOf, rows.entries(), coarse, par);
+        l.interpolationEntries = p.entries();
+    }
+    pollInterruption(poll);
+    const StepTimer timer(m_times.coarseProducts);
+    l.r = transpose(p, par);
+    const std::vector<int32_t> last = lastColumns(l.n, storedRows(p), par);
+    SparseMatrix next = galerkinProduct(rows, storedRows(l.r), storedRows(p), last.data(), coarse, par);
+    toSinglePrecision(l, par);
+    l.p = std::move(p);
+    l.agg = {};
+    l.scale = {};
+    l.memberStart = {};
+    l.members = {};
+    return next;
+}
+
+void MultigridPreconditioner::factorCoarsest()
+{
     MultigridLevel& last = *m_levels.back();
     if (last.n <= kMaxDense) {
         if (m_levels.size() > 1) {
@@ -214,8 +266,12 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
             m_coarseFactor = denseCholesky(sparseFromSystem(m_a));
         }
     } else if (m_levels.size() > 1) {
-        toSinglePrecision(last, par);
+        toSinglePrecision(last, m_parallel);
     }
+}
+
+void MultigridPreconditioner::makeWorkVectors()
+{
     for (size_t k = 0; k < m_levels.size(); ++k) {
         MultigridLevel& l = *m_levels[k];
         const size_t n = size_t(l.n);
@@ -229,7 +285,6 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
             l.q.allocate(n);
         }
     }
-    clock.to(m_times.vectors);
 }
 
 void MultigridPreconditioner::residual(size_t level, const double* f, const double* x, double* r) const

@@ -29,6 +29,11 @@ struct SystemMatrix;
 struct SparseMatrix;
 class InterruptionPoll;
 struct MultigridLevel;
+namespace multigrid {
+struct SystemRows;
+template <class Value>
+struct MatrixRows;
+}  // namespace multigrid
 
 /// Bytes per variable that the levels may hold at most, with what the set-up holds for a while
 /// (the rows of the next level's matrix while they are gathered): for the memory check of a
@@ -83,6 +88,22 @@ public:
     const MultigridSetupTimes& setupTimes() const { return m_times; }
 
 private:
+    /// Builds the next coarser level from level l, whose matrix `rows` gives, with the strength
+    /// ε; null where the coarsening ends (the coarsest size, the level limit, a stall).
+    template <class Rows>
+    std::unique_ptr<MultigridLevel> coarsen(MultigridLevel& l, const Rows& rows, double strength,
+                                            InterruptionPoll* poll);
+    /// The Galerkin product Pᵀ·A·P from the finest level (P computed, not stored) or from a
+    /// coarse one (P and Pᵀ stored).
+    template <class StrongOf>
+    SparseMatrix coarseMatrix(MultigridLevel& l, const multigrid::SystemRows& rows, const StrongOf& strongOf,
+                              int32_t coarse, InterruptionPoll* poll);
+    template <class StrongOf>
+    SparseMatrix coarseMatrix(MultigridLevel& l, const multigrid::MatrixRows<double>& rows, const StrongOf& strongOf,
+                              int32_t coarse, InterruptionPoll* poll);
+    /// The coarsest level's dense factor, or its matrix in single precision when it is too large.
+    void factorCoarsest();
+    void makeWorkVectors();
     void smooth(size_t level, const double* f, double* x, bool zeroStart) const;
     void residual(size_t level, const double* f, const double* x, double* r) const;
     void cycle(size_t level, const double* f, double* x) const;
