@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "core/solver/multigrid_level.h"
@@ -68,26 +69,42 @@ void chebyshevSmooth(const MultigridLevel& l, const Rows& rows, const double* f,
             x[i] = degree == 1 ? d[i] : 0.0;
         }
     } else {
-        forRowTasks(n, task, par, split, [&](int32_t first, int32_t last) {
-            rows.products(first, last, x, [&](int32_t i, double ax) {
-                res[i] = double(inv[i]) * (f[i] - ax);
-                d[i] = res[i] / theta;
-                if (degree == 1) x[i] += d[i];
+        // Each loop is written once per value of its condition, so that its body has no branch
+        // and the compiler can turn it into vector code.
+        auto start = [&](auto alsoStep) {
+            forRowTasks(n, task, par, split, [&](int32_t first, int32_t last) {
+                rows.products(first, last, x, [&](int32_t i, double ax) {
+                    res[i] = double(inv[i]) * (f[i] - ax);
+                    d[i] = res[i] / theta;
+                    if constexpr (decltype(alsoStep)::value) x[i] += d[i];
+                });
             });
-        });
+        };
+        if (degree == 1)
+            start(std::true_type{});
+        else
+            start(std::false_type{});
     }
     for (int k = 1; k < degree; ++k) {
         const double rhoNext = 1 / (2 * sigma - rho);
         const double cd = rhoNext * rho, cr = 2 * rhoNext / delta;
-        const bool last = k + 1 == degree;
-        forRowTasks(n, task, par, split, [&](int32_t first, int32_t end) {
-            rows.products(first, end, d, [&](int32_t i, double q) {
-                res[i] -= double(inv[i]) * q;
-                const double dn = cd * d[i] + cr * res[i];
-                next[i] = dn;
-                x[i] += last ? d[i] + dn : d[i];
+        auto step = [&](auto lastStep) {
+            forRowTasks(n, task, par, split, [&](int32_t first, int32_t end) {
+                rows.products(first, end, d, [&](int32_t i, double q) {
+                    res[i] -= double(inv[i]) * q;
+                    const double dn = cd * d[i] + cr * res[i];
+                    next[i] = dn;
+                    if constexpr (decltype(lastStep)::value)
+                        x[i] += d[i] + dn;
+                    else
+                        x[i] += d[i];
+                });
             });
-        });
+        };
+        if (k + 1 == degree)
+            step(std::true_type{});
+        else
+            step(std::false_type{});
         std::swap(d, next);
         rho = rhoNext;
     }
