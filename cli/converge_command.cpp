@@ -23,15 +23,9 @@ namespace {
 /// A whole number written whole, or UsageError naming the option.
 int wholeNumber(const std::string& option, const std::string& text)
 {
-    size_t used = 0;
-    int v = 0;
-    try {
-        v = std::stoi(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used == 0 || used != text.size()) throw UsageError(option + " expects whole numbers, not '" + text + "'");
-    return v;
+    const std::optional<int> v = parseWholeNumber(text);
+    if (!v) throw UsageError(option + " expects whole numbers, not '" + text + "'");
+    return *v;
 }
 
 /// "1,2,3" or "2,3": the model's own grid (factor 1) is always the first level.

@@ -20,6 +20,19 @@ double parseNumber(const std::string& option, const std::string& text)
     return value;
 }
 
+std::optional<int> parseWholeNumber(const std::string& text)
+{
+    size_t used = 0;
+    int value = 0;
+    try {
+        value = std::stoi(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size()) return std::nullopt;
+    return value;
+}
+
 OptionParser& OptionParser::add(OptionNames names, bool takesValue, std::function<void(const std::string&)> take)
 {
     m_options.push_back(Option{std::move(names.names), takesValue, false, std::move(take)});
@@ -57,17 +70,11 @@ OptionParser& OptionParser::wholeNumber(OptionNames names, int& target, int low,
 {
     const std::string name = names.names.front();
     return add(std::move(names), true, [&target, name, low, high](const std::string& text) {
-        size_t used = 0;
-        int v = 0;
-        try {
-            v = std::stoi(text, &used);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (used != text.size() || v < low || v > high)
+        const std::optional<int> v = parseWholeNumber(text);
+        if (!v || *v < low || *v > high)
             throw UsageError(name + " expects a whole number from " + std::to_string(low) + " to " +
                              std::to_string(high));
-        target = v;
+        target = *v;
     });
 }
 

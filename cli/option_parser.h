@@ -14,6 +14,9 @@ namespace velda::cli {
 /// A number given to `option`, finite and written whole ("12.5", "1e3"); throws UsageError otherwise.
 double parseNumber(const std::string& option, const std::string& text);
 
+/// The whole number that the whole text writes ("12", "-3"), or empty (also beyond int).
+std::optional<int> parseWholeNumber(const std::string& text);
+
 /// The names of one option: one ("--kind") or several that mean the same ("-o", "--output").
 struct OptionNames {
     OptionNames(const char* name) : names{name} {}

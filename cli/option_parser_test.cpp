@@ -69,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"EmptyNumber", {"m.vdt", "--ratio", ""}, "--ratio expects a number, not ''"},
         Refusal{"WholeNumberAboveItsRange", {"m.vdt", "--case", "5"}, "--case expects a whole number from 1 to 4"},
         Refusal{"WholeNumberWithAFraction", {"m.vdt", "--case", "2.5"}, "--case expects a whole number from 1 to 4"},
+        Refusal{"WholeNumberEmpty", {"m.vdt", "--case", ""}, "--case expects a whole number from 1 to 4"},
+        Refusal{"WholeNumberBeyondInt", {"m.vdt", "--case", "4294967297"}, "--case expects a whole number from 1 to 4"},
         Refusal{"RepeatedWhereOnce", {"m.vdt", "--kind", "a", "--kind", "b"}, "--kind may be given only once"},
         Refusal{"PositionalMissing", {"--json", "-o", "x.rtf"}, "expects one model file"},
         Refusal{"PositionalMissingAfterAnEmptyOne", {""}, "expects one model file"},

@@ -16,15 +16,9 @@ namespace velda::cli {
 namespace {
 int parseFactor(const std::string& text)
 {
-    size_t used = 0;
-    int value = 0;
-    try {
-        value = std::stoi(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used == 0 || used != text.size()) throw UsageError("--factor expects a whole number, not '" + text + "'");
-    return value;
+    const std::optional<int> value = parseWholeNumber(text);
+    if (!value) throw UsageError("--factor expects a whole number, not '" + text + "'");
+    return *value;
 }
 
 }  // namespace
