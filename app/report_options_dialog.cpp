@@ -1,14 +1,19 @@
 #include "app/report_options_dialog.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/model/assessment_settings.h"
 #include "core/model/model_file.h"
 #include "core/model/text_codec.h"
 
@@ -48,6 +53,35 @@ ReportOptionsDialog::ReportOptionsDialog(const ReportOptions& options, bool twoD
     layout->addLayout(nameRow);
     m_name->setEnabled(m_boxes[3]->isChecked());
     connect(m_boxes[3], &QCheckBox::toggled, m_name, &QWidget::setEnabled);
+
+    // The assessment of the factor in the results table and the analysis report.
+    auto* assessment = new QGroupBox(QStringLiteral("Beoordeling van de temperatuurfactor"), this);
+    auto* form = new QFormLayout(assessment);
+    m_required = new QLineEdit(QString::number(double(options.freq), 'g', 6), assessment);
+    m_required->setToolTip(
+        QStringLiteral("De laagste toegestane fRsi: 0,65 voor woningen (Nederland), 0,50 voor "
+                       "andere gebruiksfuncties; een getal boven 0 en ten hoogste 1"));
+    form->addRow(QStringLiteral("&Vereiste fRsi:"), m_required);
+    m_humidity = new QComboBox(assessment);
+    // The inner humidity classes of ISO 13788 with the buildings they stand for.
+    const QString classes[5] = {
+        QStringLiteral("1: opslagruimten"),
+        QStringLiteral("2: kantoren, winkels"),
+        QStringLiteral("3: woningen met een normale bezetting"),
+        QStringLiteral("4: woningen met een hoge bezetting, sporthallen, keukens, kantines"),
+        QStringLiteral("5: bijzondere gebouwen (wasserij, brouwerij, zwembad)"),
+    };
+    for (const QString& c : classes) m_humidity->addItem(c);
+    m_humidity->setCurrentIndex(std::clamp(options.vkls, 1, 5) - 1);
+    form->addRow(QStringLiteral("Vochtklasse &binnen (ISO 13788):"), m_humidity);
+    auto* climate = new QLabel(QStringLiteral("Buitenklimaat: De Bilt, maandgemiddelden; een eigen klimaattabel "
+                                              "met velda-cli assess --climate"),
+                               assessment);
+    climate->setEnabled(false);  // an explanation, in the grey of a hint
+    climate->setWordWrap(true);
+    form->addRow(climate);
+    layout->addWidget(assessment);
+    showRefusal = [this](const QString& why) { QMessageBox::warning(this, QStringLiteral("VELDA"), why); };
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuleren"));
     layout->addWidget(buttons);
@@ -75,10 +109,17 @@ void ReportOptionsDialog::accept()
     else if (bytes->size() > kMaxTextValueLength)
         problem = QStringLiteral("De naam is te lang.");
     if (!problem.isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("VELDA"), problem);
+        showRefusal(problem);
         return;
     }
     o.naue = *bytes;
+    if (const auto why = setAssessmentSettings(o, m_required->text().toStdString(),
+                                               std::to_string(m_humidity->currentIndex() + 1))) {
+        showRefusal(QString::fromStdString(why->text));
+        m_required->setFocus();
+        m_required->selectAll();
+        return;
+    }
     m_options = o;
     QDialog::accept();
 }

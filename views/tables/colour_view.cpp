@@ -160,7 +160,7 @@ void ColourView::onEndEdit(int row, int column, const QString& text, int key)
         writeCell(row, column);
         return;
     }
-    if (const auto why = colourEditRefusal(column, text.toStdString())) {
+    if (const auto why = colourEditRefusal(colour, column, text.toStdString())) {
         writeCell(row, column);
         return refuseEdit(*why);
     }

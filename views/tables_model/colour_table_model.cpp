@@ -185,7 +185,7 @@ bool storeColourEdit(ModelStore& store, int colour, int column, const std::strin
     }
 }
 
-std::optional<Message> colourEditRefusal(int column, const std::string& text)
+std::optional<Message> colourEditRefusal(int colour, int column, const std::string& text)
 {
     CellNumberRule rule;
     rule.emptyIsZero = true;  // as the cell takes it
@@ -212,6 +212,13 @@ std::optional<Message> colourEditRefusal(int column, const std::string& text)
     }
     const CellNumber n = readCellNumber(text, rule);
     if (n.value) return std::nullopt;
+    // A number of 0 or below for f: says that an empty cell is what gives f the h of the colour.
+    if (column == ColourFactorColumn && (n.refusal.id == MsgCellNotPositive || n.refusal.id == MsgCellNegative)) {
+        const size_t b = text.find_first_not_of(" \t");
+        const std::string shown = text.substr(b, text.find_last_not_of(" \t") + 1 - b);
+        return Message{MsgSecondCoefficientNotPositive,
+                       formatMessage(MsgSecondCoefficientNotPositive, {colour, shown})};
+    }
     return n.refusal;
 }
 

@@ -59,9 +59,9 @@ ColourCell colourCell(const ModelStore& store, int colour, int column);
 bool storeColourEdit(ModelStore& store, int colour, int column, const std::string& utf8Text);
 
 /// Why a number typed into a λ, θ, h or "h voor f" cell is no value the column takes (no
-/// number, λ not above 0, h negative, beyond a float), with its message; nothing for a value it
-/// takes and for the other columns.
-std::optional<Message> colourEditRefusal(int column, const std::string& utf8Text);
+/// number, λ not above 0, h negative, beyond a float; "h voor f" of colour `colour` 0 or below:
+/// message 1606), with its message; nothing for a value it takes and for the other columns.
+std::optional<Message> colourEditRefusal(int colour, int column, const std::string& utf8Text);
 
 /// Copies every saved property of colour `from` onto colour `to`; `to` keeps its number and its
 /// used flag.

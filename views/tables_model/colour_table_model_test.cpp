@@ -180,6 +180,15 @@ TEST_F(ColourTableModel, FactorCoefficientColumn)
     }
     EXPECT_EQ(colourCell(s, 3, ColourFactorColumn).text, "9.00");
     EXPECT_FALSE(storeColourEdit(s, 1, ColourFactorColumn, "4"));
+    // The refusals: 0 or below says that empty gives f the colour's own h; what is no number is
+    // refused as in every number column.
+    EXPECT_EQ(
+        colourEditRefusal(3, ColourFactorColumn, " 0 "),
+        (Message{MsgSecondCoefficientNotPositive, "Kleur 3, h voor f 0: kies een getal boven 0 (leeg: gelijk aan h)"}));
+    EXPECT_EQ(colourEditRefusal(3, ColourFactorColumn, "-4")->id, MsgSecondCoefficientNotPositive);
+    EXPECT_EQ(colourEditRefusal(3, ColourFactorColumn, "x")->id, colourEditRefusal(3, ColourLambdaColumn, "x")->id);
+    for (const char* text : {"", "r", "R", "4"}) EXPECT_FALSE(colourEditRefusal(3, ColourFactorColumn, text)) << text;
+    EXPECT_EQ(colourEditRefusal(3, ColourCoefficientColumn, "0"), std::nullopt);  // h 0: no coupling, taken
 }
 
 TEST_F(ColourTableModel, LoadingAMaterial)
