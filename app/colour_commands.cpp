@@ -37,7 +37,6 @@ ColourCommands::ColourCommands(MainWindow& window, AppContext& app)
     paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
     auto run = [this](void (ColourView::*fn)()) {
         if (ColourView* v = activeColourView()) (v->*fn)();
-        m_window.updateCommands();
     };
     connect(load, &QAction::triggered, this, [run] { run(&ColourView::loadMaterial); });
     connect(copy, &QAction::triggered, this, [run] { run(&ColourView::copyRow); });

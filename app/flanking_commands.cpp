@@ -65,7 +65,6 @@ bool FlankingCommands::editReportOptions()
     if (!o || *o == s.report) return false;
     s.report = *o;
     doc.afterDefinitionEdit(HistoryReport, 0, 0);
-    m_window.updateCommands();
     return true;
 }
 
@@ -83,7 +82,6 @@ bool FlankingCommands::offerProposal()
     applyFlankingProposal(s, p);
     doc.afterDefinitionEdit(HistoryFlanking, 1, 1);
     m_window.showView(ViewKind::Flanking);
-    m_window.updateCommands();
     return true;
 }
 

@@ -69,8 +69,6 @@ void connectGeometryTable(MainWindow& window, QWidget* view)
 {
     if (auto* r = qobject_cast<ResultsTableView*>(view))
         QObject::connect(r, &ResultsTableView::currentChanged, &window, [&window] { window.refreshStatus(); });
-    if (auto* c = qobject_cast<CutObjectTableView*>(view))
-        QObject::connect(c, &CutObjectTableView::cutBoxChanged, &window, [&window] { window.updateCommands(); });
 }
 
 bool bringGeometryEditIntoView(MainWindow& window, const HistoryEdit& edit)
@@ -84,7 +82,6 @@ bool bringGeometryEditIntoView(MainWindow& window, const HistoryEdit& edit)
     }
     if (edit.kind == HistoryCutBox) {
         if (auto* c = viewIn<CutObjectTableView>(window.showView(ViewKind::Clip))) c->selectCell(edit.row, edit.column);
-        window.updateCommands();
         return true;
     }
     return false;
@@ -97,7 +94,7 @@ void resetCutBoxCommand(MainWindow& window)
     window.document().setCutBox(CutBox{0, s.nx(), 0, s.ny(), 0, s.nz()});
 }
 
-void cutBoxChanged(MainWindow& window)
+void followCutBox(MainWindow& window)
 {
     if (auto* c = viewIn<CutObjectTableView>(window.frame(ViewKind::Clip))) c->refill();
     if (GraphView* g = window.graphView()) g->rebuild();

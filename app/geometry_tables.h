@@ -27,7 +27,7 @@ bool bringGeometryEditIntoView(MainWindow& window, const HistoryEdit& edit);
 void resetCutBoxCommand(MainWindow& window);
 
 /// The document's cut box changed: the cut-object table shows it and the 3D view is rebuilt.
-void cutBoxChanged(MainWindow& window);
+void followCutBox(MainWindow& window);
 
 /// A table's frame has closed: its highlight leaves the 3D view, which is repainted (the
 /// cut-object table changes nothing there).

@@ -772,7 +772,7 @@ void GraphicOutputDialog::finishClosing()
     else
         camera.navigation = m_savedNavigation;
     if (m_rangeChanged && m_graph.displayMode() == DisplayMode::Temperatures) m_graph.rebuildLists();
-    m_graph.update();
+    m_graph.cameraChanged();
 }
 
 }  // namespace velda

@@ -135,10 +135,7 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
     m_recent.load();
     refreshRecentMenu();
 
-    connect(m_doc.get(), &VeldaDocument::titlesChanged, this, [this] {
-        refreshTitles();
-        updateCommands();
-    });
+    connect(m_doc.get(), &VeldaDocument::titlesChanged, this, &MainWindow::refreshTitles);
     connect(m_doc.get(), &VeldaDocument::opened, this, &MainWindow::documentOpened);
     connect(m_doc.get(), &VeldaDocument::savedAs, this, [this](const QString& path) {
         m_recent.add(path);
@@ -146,14 +143,8 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
     });
     connect(m_doc.get(), &VeldaDocument::aboutToClose, this, &MainWindow::closeAllFrames);
     connect(m_doc.get(), &VeldaDocument::closed, this, &MainWindow::documentClosed);
-    connect(m_doc.get(), &VeldaDocument::modelChanged, this, [this] {
-        withGraph([](GraphView& g) { g.rebuild(); });
-        updateCommands();
-    });
-    connect(m_doc.get(), &VeldaDocument::cutBoxChanged, this, [this] {
-        velda::cutBoxChanged(*this);
-        updateCommands();
-    });
+    connect(m_doc.get(), &VeldaDocument::modelChanged, this, [this] { withGraph([](GraphView& g) { g.rebuild(); }); });
+    connect(m_doc.get(), &VeldaDocument::cutBoxChanged, this, [this] { followCutBox(*this); });
     connect(m_doc.get(), &VeldaDocument::bringIntoView, this, &MainWindow::bringIntoView);
     connect(m_doc.get(), &VeldaDocument::calculated, this, [this](bool field) {
         withGraph([field](GraphView& g) {
@@ -166,12 +157,36 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
         });
     });
     connect(m_doc.get(), &VeldaDocument::calculationStateChanged, m_panes, &StatusPanes::setCalculationState);
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
-        refreshStatus();
-        updateCommands();
-    });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &MainWindow::refreshStatus);
     refreshTitles();
+    connectCommandState();
+}
+
+void MainWindow::connectCommandState()
+{
+    // Every enable rule of updateCommands reads the document, the active child or the 3D view:
+    // each change of them is announced by one of these signals (and the views' own, which
+    // watchCommandState connects), so that no command has to bring the states up to date.
+    VeldaDocument* d = m_doc.get();
+    for (auto signal :
+         {&VeldaDocument::opened, &VeldaDocument::closed, &VeldaDocument::titlesChanged, &VeldaDocument::modelChanged,
+          &VeldaDocument::cutBoxChanged, &VeldaDocument::resultsChanged, &VeldaDocument::calculationStarted})
+        connect(d, signal, this, &MainWindow::updateCommands);
+    connect(d, &VeldaDocument::calculated, this, &MainWindow::updateCommands);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &MainWindow::updateCommands);
     updateCommands();
+}
+
+void MainWindow::watchCommandState(QMdiSubWindow* frame, QWidget* view)
+{
+    // Connected after the view's own wiring, so that the commands see the state it leaves.
+    if (auto* g = qobject_cast<GraphView*>(view))
+        connect(g, &GraphView::viewChanged, this, &MainWindow::updateCommands);
+    if (auto* t = qobject_cast<TableView*>(view))
+        connect(t, &TableView::stateChanged, this, &MainWindow::updateCommands);
+    connect(frame, &QObject::destroyed, this, [this] {
+        if (!m_closing) updateCommands();
+    });
 }
 
 MainWindow::~MainWindow()
@@ -316,10 +331,7 @@ void MainWindow::createGraphActions()
     auto graphCommand = [this](Command id, const char* text, QKeySequence key, const char* icon, const char* theme,
                                std::function<void(GraphView&)> fn) {
         QAction* a = addCommand(id, QString::fromUtf8(text), key, icon, theme, nullptr);
-        connect(a, &QAction::triggered, this, [this, fn] {
-            withGraph(fn);
-            updateCommands();
-        });
+        connect(a, &QAction::triggered, this, [this, fn] { withGraph(fn); });
         return a;
     };
     graphCommand(CmdRotate, "&Rotatie\tCtrl+R", K(Qt::CTRL | Qt::Key_R), "rotate", nullptr, [](GraphView& g) {
@@ -372,13 +384,9 @@ void MainWindow::createOutputActions()
         addCommand(CmdGraphicalOutput, QStringLiteral("&Grafische Uitvoer"), {}, "graphical-output", nullptr, nullptr),
         &QAction::triggered, this, [this] {
             if (GraphView* g = graphView()) m_output->openGraphicalOutput(*g, m_toolBar->isVisible());
-            updateCommands();
         });
     connect(addCommand(CmdTextOutput, QStringLiteral("&Tekstuitvoer"), {}, "text-output", nullptr, nullptr),
-            &QAction::triggered, this, [this] {
-                m_output->openTextOutput(m_toolBar->isVisible());
-                updateCommands();
-            });
+            &QAction::triggered, this, [this] { m_output->openTextOutput(m_toolBar->isVisible()); });
 }
 
 /// Arrangement of the child windows, the drag mode, the tool bar and the status bar.
@@ -616,14 +624,11 @@ QMdiSubWindow* MainWindow::showView(ViewKind kind)
         g->selectColourInTable = [this](int colour) { m_colourCommands->selectColour(colour); };
         // The current child stays current while another program has the focus.
         g->isActiveView = [this, frame] { return m_mdi->currentSubWindow() == frame; };
-        connect(g, &GraphView::viewChanged, this, &MainWindow::updateCommands);
         connect(g, &GraphView::statusTextChanged, this, &MainWindow::refreshStatus);
     }
     if (auto* t = qobject_cast<TableView*>(view))
-        connect(t, &TableView::stateChanged, this, [this] {
-            refreshStatus();
-            updateCommands();
-        });
+        connect(t, &TableView::stateChanged, this, &MainWindow::refreshStatus);
+    watchCommandState(frame, view);
     frame->show();
     arrangeChildren();
     m_mdi->setActiveSubWindow(frame);
@@ -636,7 +641,6 @@ void MainWindow::frameClosed(ViewKind kind)
     if (m_closing) return;
     withGraph([kind](GraphView& g) { geometryTableClosed(g, kind); });
     arrangeChildren();
-    updateCommands();
     refreshStatus();
 }
 
@@ -682,7 +686,6 @@ void MainWindow::documentClosed()
 {
     closeAllFrames();
     refreshStatus();
-    updateCommands();
 }
 
 void MainWindow::refreshTitles() { setWindowTitle(m_doc->mainTitle()); }
@@ -779,9 +782,7 @@ bool MainWindow::openPath(const QString& path)
 {
     if (!m_doc->confirmDiscard()) return false;
     m_doc->closeModel();
-    const bool ok = m_doc->openFile(QFileInfo(path).absoluteFilePath());
-    updateCommands();
-    return ok;
+    return m_doc->openFile(QFileInfo(path).absoluteFilePath());
 }
 
 void MainWindow::fileOpen()
@@ -801,7 +802,6 @@ void MainWindow::fileOpen()
         m_doc->openFile(*chosen);
     else
         m_doc->keepPath(remembered);  // cancelled: Open Next and Open Previous go on from where they were
-    updateCommands();
 }
 
 void MainWindow::fileClose()
@@ -819,7 +819,6 @@ void MainWindow::openNeighbour(bool next)
     if (current.isEmpty() || !m_doc->confirmDiscard()) return;
     m_doc->closeModel();
     m_doc->openFile(VeldaDocument::neighbourFile(current, next));
-    updateCommands();
 }
 
 int MainWindow::execTitleDialog(QDialog& d)
@@ -836,7 +835,6 @@ void MainWindow::editTitle()
     if (!m_doc->isOpen()) return;
     TitleDialog d(m_app.store->title, this);
     if (execTitleDialog(d) == QDialog::Accepted) m_doc->setTitle(d.title());
-    updateCommands();
 }
 
 void MainWindow::bringIntoView(const HistoryEdit& edit)
@@ -869,7 +867,6 @@ void MainWindow::zoomNumbers()
     float target[3];
     d.target(target);
     g->setViewNumbers(d.azimuth(), d.altitude(), d.viewAngle(), target);
-    updateCommands();
 }
 
 void MainWindow::printerSetup()
@@ -904,7 +901,6 @@ void MainWindow::solve()
 {
     // A first calculation of a model without flanking elements ends with the proposal of some.
     if (m_doc->solve()) m_flanking->offerProposal();
-    updateCommands();
 }
 
 CalculationResult MainWindow::runCalculation()

@@ -121,8 +121,6 @@ public:
     /// Moves the child frames to their fractions of the client area; `restore` first brings
     /// minimised and maximised frames back to normal, otherwise they are left as they are.
     void arrangeChildren(bool restore = true);
-    /// Brings every command's enabled and checked state up to date.
-    void updateCommands();
     /// Writes the active view's text into status pane 0.
     void refreshStatus();
     AppContext& appContext() { return m_app; }
@@ -164,6 +162,13 @@ private:
     SaveChoice askSaveChanges(const QString& documentName, UnsavedWork what) override;
     CalculationResult runCalculation() override;
 
+    /// Brings every command's enabled and checked state up to date; runs on the signals of the
+    /// state the rules read, never by hand.
+    void updateCommands();
+    /// Connects the document's and the child area's change signals to updateCommands.
+    void connectCommandState();
+    /// Connects a new view's change signals, and the closing of its frame, to updateCommands.
+    void watchCommandState(QMdiSubWindow* frame, QWidget* view);
     void createActions();
     void createFileActions();
     void createEditActions();

@@ -29,9 +29,7 @@ bool ModelBuildCommands::newModel()
     const std::optional<NewModelSize> size = askNewModel();
     if (!size) return false;
     doc.closeModel();
-    const bool ok = doc.newModel(*size);
-    m_window.updateCommands();
-    return ok;
+    return doc.newModel(*size);
 }
 
 bool ModelBuildCommands::editPlanes()
@@ -42,7 +40,6 @@ bool ModelBuildCommands::editPlanes()
     if (!edit) return false;
     if (!applyPlaneEdit(*m_app.store, *edit, *m_app.sink)) return false;
     doc.afterModelEdit(HistoryGrid, edit->axis, edit->plane);
-    m_window.updateCommands();
     return true;
 }
 

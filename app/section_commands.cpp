@@ -85,7 +85,6 @@ bool SectionCommands::gradeGrid()
     if (!velda::gradeGrid(*m_app.store, *g, axes, *m_app.sink, &added)) return false;
     if (added == 0) return false;  // the grid follows the rule already: nothing to undo
     doc.afterModelEdit(HistoryGrid, 0, 0);
-    m_window.updateCommands();
     return true;
 }
 
@@ -117,7 +116,6 @@ bool SectionCommands::removeUnusedPlanes()
     VeldaDocument& doc = m_window.document();
     if (!doc.isOpen() || velda::removeUnusedPlanes(*m_app.store) == 0) return false;
     doc.afterModelEdit(HistoryGrid, 0, 0);
-    m_window.updateCommands();
     return true;
 }
 
@@ -138,7 +136,6 @@ void SectionCommands::viewCreated(QWidget* widget)
         auto* table = f ? qobject_cast<BlocksTableView*>(f->widget()) : nullptr;
         if (table && block >= 0 && block + BlocksTableModel::kFixedRows < table->grid().rowCount())
             table->selectCell(block + BlocksTableModel::kFixedRows, std::max(table->grid().focusColumn(), 1));
-        m_window.updateCommands();
     });
 }
 

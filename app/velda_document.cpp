@@ -61,7 +61,10 @@ bool VeldaDocument::openFile(const QString& filePath)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool read = m_model.open(p).ok();
     QApplication::restoreOverrideCursor();
-    if (!read) return false;
+    if (!read) {
+        emit titlesChanged();  // the document path is the file that failed: Open Next goes on from it
+        return false;
+    }
     // Stored results of a calculation that stopped at its iteration limit are still shown as such.
     setCalculationState(fieldUnconverged(*m_app.store) ? velda::calculationStateText(CalculationState::NotConverged)
                                                        : QString());
@@ -190,7 +193,10 @@ bool VeldaDocument::solve()
 {
     if (!canSolve()) return false;
     if (path().isEmpty() && !save()) return false;
-    const std::optional<CalculationResult> r = m_model.calculate([this] { return m_ui.runCalculation(); });
+    const std::optional<CalculationResult> r = m_model.calculate([this] {
+        emit calculationStarted();
+        return m_ui.runCalculation();
+    });
     if (!r) return false;
     const CalculationState state = calculationState(*r);
     if (state == CalculationState::Interrupted) {

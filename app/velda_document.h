@@ -114,6 +114,8 @@ signals:
     void cutBoxChanged();
     /// An undo or redo brought back this edit: the views bring it into view.
     void bringIntoView(const velda::HistoryEdit& edit);
+    /// A calculation starts in its window: the history has been cleared.
+    void calculationStarted();
     /// A calculation ended with a temperature field: show temperatures.
     void calculated(bool fieldPresent);
     /// The result list was recomputed.

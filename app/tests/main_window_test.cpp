@@ -184,6 +184,93 @@ private slots:
         QVERIFY(m_window->statusPane()->isVisible());
     }
 
+    // No command brings the commands up to date by hand: each state below reaches them through
+    // a signal of the document, the child area or the 3D view. A state whose signal is missing
+    // leaves a command in its old state.
+    void commandsFollowTheState()
+    {
+        struct Expected {
+            Command command;
+            bool enabled;
+        };
+        auto check = [this](const char* state, std::initializer_list<Expected> expected) {
+            for (const Expected& e : expected)
+                QVERIFY2(m_window->action(e.command)->isEnabled() == e.enabled,
+                         qPrintable(QStringLiteral("%1: %2 should be %3")
+                                        .arg(QLatin1String(state), m_window->action(e.command)->text(),
+                                             e.enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"))));
+        };
+        const std::initializer_list<Command> withModel = {
+            CmdClose,           CmdSave,       CmdSaveAs,      CmdTitle,       CmdGridPlanes,  CmdReportOptions,
+            CmdGraphicalOutput, CmdTextOutput, CmdZoomNumbers, CmdShowColours, CmdShowSection, CmdRotate};
+        auto model = [&](const char* state, bool enabled) {
+            for (Command c : withModel) check(state, {{c, enabled}});
+        };
+        model("no model", false);
+        check("no model", {{CmdOpenNext, false}, {CmdUndo, false}, {CmdSolve, false}, {CmdAccuracy, false}});
+
+        // A file that cannot be opened is where Open Next goes on from.
+        QVERIFY(!m_window->openPath(m_dir.filePath(QStringLiteral("missing.vdt"))));
+        model("failed open", false);
+        check("failed open", {{CmdOpenNext, true}, {CmdOpenPrevious, true}});
+
+        QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("states.vdt")), 6, 3, 2)));
+        model("model open", true);
+        check("model open", {{CmdUndo, false},
+                             {CmdRedo, false},
+                             {CmdSolve, true},
+                             {CmdAccuracy, true},
+                             {CmdShowTemperatures, false},
+                             {CmdTemperatureRange, false},
+                             {CmdNoCut, false},
+                             {CmdZoomOut, false}});
+
+        m_window->onTitleDialog = [](QDialog& d) { d.accept(); };  // undo shows the title it brings back
+        m_window->document().setTitle("Gewijzigd");
+        check("unsaved changes", {{CmdUndo, true}, {CmdRedo, false}});
+        m_window->action(CmdUndo)->trigger();
+        check("undone", {{CmdUndo, false}, {CmdRedo, true}});
+        m_window->action(CmdRedo)->trigger();
+        check("redone", {{CmdUndo, true}, {CmdRedo, false}});
+
+        // The calculation clears the history before its window runs.
+        bool watched = false;
+        m_window->onCalculationWindow = [&](SolveProgressDialog& d) {
+            check("calculation running", {{CmdUndo, false}, {CmdRedo, false}, {CmdClose, true}});
+            watched = true;
+            guitest::capCalculationWindow(d);
+        };
+        m_window->action(CmdSolve)->trigger();
+        QVERIFY(watched);
+        GraphView* g = m_window->graphView();
+        QCOMPARE(int(g->displayMode()), int(DisplayMode::Temperatures));
+        check("results present", {{CmdUndo, false}, {CmdShowTemperatures, false}, {CmdTemperatureRange, true}});
+        QVERIFY(m_window->action(CmdShowTemperatures)->isChecked());
+
+        // The 3D view's own changes: display mode, outline, navigation, and a zoom window dragged
+        // with the mouse, which takes the camera off the centre.
+        g->setDisplayMode(DisplayMode::Materials);
+        check("materials shown",
+              {{CmdShowTemperatures, true}, {CmdTemperatureRange, false}, {CmdShowMaterials, false}});
+        g->setOutlineHidden(true);
+        QVERIFY(m_window->action(CmdHideOutline)->isChecked());
+        g->setNavigation(NavigationMode::ZoomWindow);
+        QVERIFY(m_window->action(CmdZoomWindow)->isChecked());
+        const QPoint from = g->rect().center() - QPoint(30, 20), to = from + QPoint(60, 40);
+        QTest::mousePress(g, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, g->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(g, &move);
+        QTest::mouseRelease(g, Qt::LeftButton, {}, to);
+        check("zoomed in", {{CmdZoomOut, true}, {CmdZoomTotal, true}, {CmdPreviousView, true}, {CmdMove, true}});
+
+        QVERIFY(m_window->document().setCutBox(CutBox{1, m_app->context().store->nx(), 0, 3, 0, 2}));
+        check("cut", {{CmdNoCut, true}, {CmdUndo, true}});
+
+        m_window->action(CmdClose)->trigger();
+        model("closed", false);
+        check("closed", {{CmdUndo, false}, {CmdSolve, false}, {CmdOpenNext, false}, {CmdNoCut, false}});
+    }
+
     void disabledSolveSaysWhy()
     {
         QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("why.vdt")), 4)));
@@ -191,8 +278,9 @@ private slots:
         QVERIFY(solve->isEnabled());
         QCOMPARE(solve->statusTip(), QStringLiteral("Oplossen Stelsel"));
         ModelStore& s = *m_app->context().store;
+        // Changed as the colours table changes them, which the document then announces.
         for (int c : {1, 2}) s.colours[size_t(c)].type = ColourType::Material;
-        m_window->updateCommands();
+        m_window->document().afterModelEdit(HistoryColours, 1, 2);
         QVERIFY(!solve->isEnabled());
         QVERIFY2(solve->statusTip().contains(QStringLiteral("geen randvoorwaarde")), qPrintable(solve->statusTip()));
         QCOMPARE(solve->toolTip(), solve->statusTip());
@@ -218,7 +306,7 @@ private slots:
         menu->hide();
         for (int c : {1, 2}) s.colours[size_t(c)].type = ColourType::Boundary;
         for (int c : {10, 11}) s.colours[size_t(c)].type = ColourType::Boundary;
-        m_window->updateCommands();
+        m_window->document().afterModelEdit(HistoryColours, 1, 2);
         QVERIFY(solve->statusTip().contains(QStringLiteral("geen materiaal")));
     }
 

@@ -75,6 +75,15 @@ void GraphView::changed()
     emit viewChanged();
 }
 
+void GraphView::moved()
+{
+    // A drag step: the commands hear of the camera when the button is released.
+    syncViewpoint();
+    update();
+}
+
+void GraphView::cameraChanged() { changed(); }
+
 void GraphView::setNavigation(NavigationMode mode)
 {
     m_camera.navigation = mode;
@@ -139,6 +148,7 @@ void GraphView::setOutlineHidden(bool hidden)
 {
     m_outlineHidden = hidden;
     update();
+    emit viewChanged();
 }
 
 void GraphView::zoomOut()
@@ -443,7 +453,7 @@ void GraphView::mouseMoveEvent(QMouseEvent* e)
     case NavigationMode::Rotate:
         m_camera.rotateBy(p.x() - m_last.x(), p.y() - m_last.y());
         m_last = p;
-        changed();
+        moved();
         break;
     case NavigationMode::ZoomWindow:
         if (m_band) m_band->setGeometry(QRect(m_start, p).normalized());
@@ -451,7 +461,7 @@ void GraphView::mouseMoveEvent(QMouseEvent* e)
     case NavigationMode::Move:
         m_camera.dragPan(m_ctx.store.extents, p.x() - m_last.x(), p.y() - m_last.y());
         m_last = p;
-        changed();
+        moved();
         break;
     default: break;
     }

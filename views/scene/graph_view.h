@@ -56,6 +56,9 @@ public:
     /// The numbers of the zoom numbers dialog are stored; the camera aims at the centre exactly
     /// when the angle is 60 and the target is the centre.
     void setViewNumbers(float azimuth, float altitude, float viewAngle, const float (&target)[3]);
+    /// The camera was changed from outside the view (the graphical output window works on it):
+    /// repaints and announces it.
+    void cameraChanged();
 
     /// While a calculation runs on another thread the view does not read the store: it draws
     /// what it had (its display lists and the object's extents as they were), and rebuilds asked
@@ -96,7 +99,8 @@ public:
     bool pickGridPointAt(const QPoint& p);
 
 signals:
-    /// The camera, the modes or the display changed: commands may change their state.
+    /// The camera, the modes, the outline or the display changed: commands may change their
+    /// state. A drag announces its camera once, when the button is released.
     void viewChanged();
     void statusTextChanged(const QString& text);
 
@@ -119,6 +123,7 @@ private:
     void syncViewpoint();
     void setStatusText(const QString& text);
     void changed();
+    void moved();
 
     SceneContext m_ctx;
     ViewCamera m_camera;

@@ -59,7 +59,6 @@ void CutObjectTableView::onEndEdit(int row, int column, const QString& text, int
     grid().update();
     if (GraphView* g = host().graphView()) g->rebuild();
     host().recordState(HistoryCutBox, row, column);
-    emit cutBoxChanged();
 }
 
 }  // namespace velda

@@ -11,10 +11,6 @@ class CutObjectTableView : public TableView {
 public:
     explicit CutObjectTableView(TableHost& host, QWidget* parent = nullptr);
 
-signals:
-    /// The cut box changed through the table.
-    void cutBoxChanged();
-
 protected:
     void setUpGrid() override;
     void fill() override;
