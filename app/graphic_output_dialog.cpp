@@ -23,6 +23,7 @@
 #include "app/line_styles_dialog.h"
 #include "app/number_form_dialog.h"
 #include "app/output_files.h"
+#include "app/temperature_range_dialog.h"
 #include "app/velda_document.h"
 #include "app/window_action.h"
 #include "core/model/cell_grid.h"
@@ -551,21 +552,12 @@ void GraphicOutputDialog::temperatureRange()
 {
     // A flux picture in progress has the flux range and styles exchanged into the store.
     m_view->stop();
-    DisplayRanges& r = m_app.store->ranges;
-    DefaultsFormDialog d(QStringLiteral("Temperatuurbereik"), this);
-    d.addField(QStringLiteral("&Minimum temperatuur [°C]"), r.tmin, -1e9, 1e9);
-    d.addField(QStringLiteral("Ma&ximum temperatuur [°C]"), r.tmax, -1e9, 1e9);
-    d.addField(QStringLiteral("&Eerste increment [°C]"), r.tin1, 1e-9, 1e9);
-    d.addField(QStringLiteral("&Tweede increment\n(veelvoud van 1ste increment) [°C]"), r.tin2, 1e-9, 1e9);
+    TemperatureRangeDialog d(m_app.store->ranges, this);
     if (m_services.execDialog(d) != QDialog::Accepted) return redraw();
     m_view->stop();
-    r.tmin = float(d.value(0));
-    r.tmax = float(d.value(1));
-    r.tin1 = float(d.value(2));
-    r.tin2 = float(d.value(3));
+    d.storeInto(m_app.store->ranges);
     if (d.defaults()) {
-        DisplayRanges& p = m_app.params.ranges;
-        p.tmin = r.tmin, p.tmax = r.tmax, p.tin1 = r.tin1, p.tin2 = r.tin2;
+        d.storeInto(m_app.params.ranges);
         m_app.params.changed = true;
     }
     m_rangeChanged = true;

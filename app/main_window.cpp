@@ -32,11 +32,11 @@
 #include "app/geometry_tables.h"
 #include "app/menu_style.h"
 #include "app/model_build_commands.h"
-#include "app/number_form_dialog.h"
 #include "app/open_model_dialog.h"
 #include "app/output_windows.h"
 #include "app/section_commands.h"
 #include "app/solve_progress_dialog.h"
+#include "app/temperature_range_dialog.h"
 #include "app/title_dialog.h"
 #include "app/window_action.h"
 #include "core/model/parameter_file.h"
@@ -882,17 +882,14 @@ void MainWindow::temperatureRange()
 {
     GraphView* g = graphView();
     if (!g) return;
-    DisplayRanges& r = m_app.store->ranges;
-    NumberFormDialog d(QStringLiteral("Temperatuurbereik"), this);
-    d.addField(QStringLiteral("&Minimum temperatuur"), r.tmin, -1e9, 1e9);
-    d.addField(QStringLiteral("Ma&ximum temperatuur"), r.tmax, -1e9, 1e9);
-    d.addField(QStringLiteral("&Eerste increment"), r.tin1, 1e-9, 1e9);
-    d.addField(QStringLiteral("&Tweede increment"), r.tin2, 1e-9, 1e9);
+    // The same form as the graphical output window's: "Standaard" makes the values the defaults.
+    TemperatureRangeDialog d(m_app.store->ranges, this);
     if (d.exec() != QDialog::Accepted) return;
-    r.tmin = float(d.value(0));
-    r.tmax = float(d.value(1));
-    r.tin1 = float(d.value(2));
-    r.tin2 = float(d.value(3));
+    d.storeInto(m_app.store->ranges);
+    if (d.defaults()) {
+        d.storeInto(m_app.params.ranges);
+        m_app.params.changed = true;
+    }
     g->rebuildLists();
     g->update();
 }

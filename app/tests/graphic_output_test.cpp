@@ -2,6 +2,7 @@
 // enable and tick rules, zooming and panning by mouse and keys, Escape, the choices kept between
 // openings, the ranges reaching the 3D view, saving bitmaps and printing to PDF.
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPrinter>
@@ -22,6 +23,7 @@
 #include "app/message_box_sink.h"
 #include "app/number_form_dialog.h"
 #include "app/output_windows.h"
+#include "app/temperature_range_dialog.h"
 #include "app/velda_application.h"
 #include "app_fixture.h"
 #include "core/model/model_store.h"
@@ -372,16 +374,71 @@ private slots:
             QCOMPARE(order.last(), QStringLiteral("0"));
             services.dialogAnswer = nullptr;
         });
-        // The main window's own form too.
-        NumberFormDialog f(QStringLiteral("Temperatuurbereik"));
-        f.addField(QStringLiteral("&Minimum temperatuur"), -10, -1e9, 1e9);
-        f.addField(QStringLiteral("Ma&ximum temperatuur"), 20, -1e9, 1e9);
+        // The form made on its own, as the main window makes it.
+        DisplayRanges ranges;
+        ranges.tmin = -10;
+        TemperatureRangeDialog f(ranges);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QCOMPARE(f.focusWidget(), static_cast<QWidget*>(f.field(0)));
         QCOMPARE(f.field(0)->selectedText(), QStringLiteral("-10"));
         QTest::keyClick(f.field(0), Qt::Key_Tab);
         QCOMPARE(f.focusWidget(), static_cast<QWidget*>(f.field(1)));
+    }
+
+    /// "Temperatuurbereik" is one form in the main window and in this window: the four fields in
+    /// °C with the hint of the second increment, and "Standaard", which makes the values the
+    /// program's defaults as well; OK changes only the model's.
+    void temperatureRangeIsOneFormInBothWindows()
+    {
+        QVERIFY(m_window->openPath(m_model));
+        m_window->action(CmdShowTemperatures)->trigger();
+        ModelStore& s = *m_app->context().store;
+        ParameterSet& params = m_app->context().params;
+        // The labels and buttons a form shows; then the typed values, closed by "Standaard" or OK.
+        auto answer = [](QDialog& dlg, QStringList& shown, const QStringList& typed, bool defaults) {
+            auto* f = qobject_cast<TemperatureRangeDialog*>(&dlg);
+            QVERIFY(f);
+            shown.clear();
+            for (const QLabel* l : dlg.findChildren<QLabel*>()) shown << l->text();
+            for (const QPushButton* b : dlg.findChildren<QPushButton*>()) shown << b->text();
+            for (int i = 0; i < typed.size(); ++i) f->field(i)->setText(typed[i]);
+            if (defaults)
+                dlg.findChild<QPushButton*>(QStringLiteral("defaults"))->click();
+            else
+                f->accept();
+        };
+        QStringList inMain;
+        QTimer::singleShot(0, m_window, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            answer(*d, inMain, {"-2", "30", "2", "10"}, true);
+        });
+        m_window->action(CmdTemperatureRange)->trigger();
+        for (const char* label : {"&Minimum temperatuur [°C]", "Ma&ximum temperatuur [°C]", "&Eerste increment [°C]",
+                                  "&Tweede increment\n(veelvoud van 1ste increment) [°C]", "&Standaard"})
+            QVERIFY2(inMain.contains(QString::fromUtf8(label)), qPrintable(inMain.join(u'|')));
+        QCOMPARE(s.ranges.tmin, -2.0f);
+        QCOMPARE(s.ranges.tin2, 10.0f);
+        QCOMPARE(params.ranges.tmax, 30.0f);
+        QCOMPARE(params.ranges.tin1, 2.0f);
+        QVERIFY(params.changed);
+        params.changed = false;  // the test's program folder keeps its file
+
+        QStringList inOutput;
+        withWindow([&](G& d) {
+            m_window->outputWindows().services().dialogAnswer = [&](QDialog& dlg) {
+                answer(dlg, inOutput, {"-4", "22", "1", "4"}, false);
+            };
+            trigger(d, G::TemperatureRange);
+            m_window->outputWindows().services().dialogAnswer = nullptr;
+            QVERIFY(d.temperatureRangeChanged());
+        });
+        QCOMPARE(inOutput, inMain);
+        QCOMPARE(s.ranges.tmin, -4.0f);
+        QCOMPARE(s.ranges.tin2, 4.0f);
+        QCOMPARE(params.ranges.tmin, -2.0f);  // OK leaves the defaults
+        QVERIFY(!params.changed);
     }
 
     void choicesAreKeptAndRangeReachesThreeDView()
