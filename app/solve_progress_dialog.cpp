@@ -13,6 +13,7 @@
 
 #include "app/calculation_state.h"
 #include "core/model/model_store.h"
+#include "core/solver/calculation_end.h"
 
 namespace velda {
 
@@ -161,13 +162,9 @@ void SolveProgressDialog::showEvent(QShowEvent* e)
         CalculationResult r;
         try {
             r = m_job(*this, *this);
-        } catch (const std::bad_alloc&) {
-            r.outcome = Outcome::OutOfMemory;
-        } catch (const CalculationFailure& f) {
-            r.outcome = f.outcome();
-            r.message = f.what();
-        } catch (const CalculationInterrupted&) {
-            r.interrupted = true;
+        } catch (...) {
+            // What unwinds the job outside the driver ends it as the driver's own ends do.
+            recordCalculationEnd(r, std::current_exception());
         }
         m_result = std::move(r);
         m_done.store(true, std::memory_order_release);

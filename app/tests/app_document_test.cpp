@@ -323,6 +323,33 @@ private slots:
         QCOMPARE(s.summary.tfac, 0.0f);
     }
 
+    /// What unwinds the calculation window's job ends the calculation by the driver's own rule:
+    /// out of memory is outcome 1 with message 291, for the document to show; an interruption
+    /// outside the driver is one as well.
+    void aJobOutOfMemoryEndsWithTheMessage()
+    {
+        const ModelStore& s = *m_app->context().store;
+        auto ended = [&](const std::function<void()>& thrower) {
+            SolveProgressDialog d(
+                s, QStringLiteral("oom.vdt"),
+                [&](ProgressReport&, InterruptionPoll&) -> CalculationResult {
+                    thrower();
+                    return {};
+                },
+                m_window);
+            d.exec();
+            return d.result();
+        };
+        const CalculationResult oom = ended([] { throw std::bad_alloc(); });
+        QCOMPARE(int(oom.outcome), int(Outcome::OutOfMemory));
+        QCOMPARE(oom.messageId, int(MsgOutOfMemory));
+        QCOMPARE(QString::fromStdString(oom.message), QStringLiteral("Onvoldoende geheugen"));
+        QVERIFY(!oom.interrupted);
+        const CalculationResult stopped = ended([] { throw CalculationInterrupted(); });
+        QVERIFY(stopped.interrupted);
+        QCOMPARE(int(stopped.outcome), int(Outcome::Success));
+    }
+
     void dragModeIsAProgramDefault()
     {
         ParameterSet& params = m_app->context().params;

@@ -12,6 +12,7 @@
 #include "core/model/node_grid.h"
 #include "core/model/temperature_field.h"
 #include "core/model/two_dimensional.h"
+#include "core/solver/calculation_end.h"
 #include "core/solver/cavity_rules.h"
 #include "core/solver/coupling_matrix.h"
 #include "core/solver/discretisation.h"
@@ -126,16 +127,13 @@ public:
             setUp();
             runCycles();
             finish();
-        } catch (const CalculationInterrupted&) {
-            interrupted();
-        } catch (const CalculationFailure& e) {
-            failed(e);
-        } catch (const std::bad_alloc&) {
-            m_result.converged = false;
-            m_result.outcome = Outcome::OutOfMemory;
-            m_result.messageId = MsgOutOfMemory;
-            m_result.message = formatMessage(MsgOutOfMemory);
-            m_store.summary = ResultSummary{};
+        } catch (...) {
+            // What is no end of a calculation (a fault of ours) is thrown on.
+            recordCalculationEnd(m_result, std::current_exception());
+            if (m_result.interrupted)
+                interrupted();
+            else
+                failed();
         }
         m_result.workBytes =
             m_matrix.bytes() + (m_solver ? m_solver->bytes() : 0) + (m_preconditioner ? m_preconditioner->bytes() : 0);
@@ -414,8 +412,6 @@ private:
     /// The partial field of an interrupted iteration counts as a result, without a summary.
     void interrupted()
     {
-        m_result.interrupted = true;
-        m_result.converged = false;
         if (m_iterating) m_result.iterations += m_result.state.completed;
         if (m_inFactorSet) {
             // The first set's field is whole; the partial second one is dropped.
@@ -429,15 +425,10 @@ private:
         m_store.summary = ResultSummary{};
     }
 
-    void failed(const CalculationFailure& e)
+    void failed()
     {
-        m_result.converged = false;
-        m_result.outcome = e.outcome();
-        m_result.messageId = e.messageId();
-        m_result.message = e.what();
-        if (const auto* zone = dynamic_cast<const ZoneValidationFailure*>(&e)) m_result.zoneError = zone->error();
         m_store.summary = ResultSummary{};
-        if (e.outcome() == Outcome::FieldNotFinite || e.outcome() == Outcome::IndefiniteSystem) {
+        if (m_result.outcome == Outcome::FieldNotFinite || m_result.outcome == Outcome::IndefiniteSystem) {
             // A wrong result must never pass for one.
             m_store.field.reset();
             m_store.fieldPresent = false;

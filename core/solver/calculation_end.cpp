@@ -1,0 +1,29 @@
+#include "core/solver/calculation_end.h"
+
+#include <new>
+
+#include "core/model/messages.h"
+#include "core/solver/zone_validation.h"
+
+namespace velda {
+
+void recordCalculationEnd(CalculationResult& result, const std::exception_ptr& error)
+{
+    result.converged = false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const CalculationInterrupted&) {
+        result.interrupted = true;
+    } catch (const std::bad_alloc&) {
+        result.outcome = Outcome::OutOfMemory;
+        result.messageId = MsgOutOfMemory;
+        result.message = formatMessage(MsgOutOfMemory);
+    } catch (const CalculationFailure& e) {
+        result.outcome = e.outcome();
+        result.messageId = e.messageId();
+        result.message = e.what();
+        if (const auto* zone = dynamic_cast<const ZoneValidationFailure*>(&e)) result.zoneError = zone->error();
+    }
+}
+
+}  // namespace velda

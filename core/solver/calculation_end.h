@@ -1,0 +1,17 @@
+#pragma once
+// What the exception that ends a calculation early means for its result: the one mapping that
+// the driver, the program's calculation window, velda-cli and the Python module all go by.
+#include <exception>
+
+#include "core/solver/solve_driver.h"
+
+namespace velda {
+
+/// Records in `result` how `error` ended the calculation: an interruption sets `interrupted`
+/// (the outcome stays Success); running out of memory gives outcome OutOfMemory with message
+/// 291 "Onvoldoende geheugen"; a CalculationFailure its outcome, its message and, for a zone
+/// violation, the zone and cell. `converged` is cleared. Any other exception is rethrown, as it
+/// is a fault rather than an end of a calculation.
+void recordCalculationEnd(CalculationResult& result, const std::exception_ptr& error);
+
+}  // namespace velda
