@@ -24,6 +24,11 @@ bool checkBlock(const ModelStore& store, const Block& block, MessageSink& sink)
         sink.showMessage(MsgColourNotUsed, {int(block.colour)});
         return false;
     }
+    return checkBlockPlace(store, block, sink);
+}
+
+bool checkBlockPlace(const ModelStore& store, const Block& block, MessageSink& sink)
+{
     for (int a = 0; a < 3; ++a) {
         int lo = 0, hi = 0;
         lowerUpper(block, a, lo, hi);
@@ -48,16 +53,21 @@ bool checkBlock(const ModelStore& store, const Block& block, MessageSink& sink)
 bool insertBlock(ModelStore& store, int index, const Block& block, MessageSink& sink)
 {
     if (index < 0 || index > store.blockCount) return false;
-    if (store.blockCount >= store.capacities().mblk || store.blockCount >= store.blocks.size()) {
-        sink.showMessage(MsgTooManyBlocks);
-        return false;
-    }
-    if (!checkBlock(store, block, sink)) return false;
+    if (!checkBlockRoom(store, sink) || !checkBlock(store, block, sink)) return false;
     auto at = store.blocks.begin() + index;
     std::copy_backward(at, store.blocks.begin() + store.blockCount, store.blocks.begin() + store.blockCount + 1);
     *at = block;
     ++store.blockCount;
     markModelChanged(store);
+    return true;
+}
+
+bool checkBlockRoom(const ModelStore& store, MessageSink& sink)
+{
+    if (store.blockCount >= store.capacities().mblk || store.blockCount >= store.blocks.size()) {
+        sink.showMessage(MsgTooManyBlocks);
+        return false;
+    }
     return true;
 }
 

@@ -16,6 +16,10 @@ enum class BlockField : int { Colour = 0, X1, X2, Y1, Y2, Z1, Z2 };
 /// False, with the message for the first fault, when `block`'s colour is not used, or the block
 /// lies outside the axes, is reversed or covers no cell (a zero-thickness block paints nothing).
 bool checkBlock(const ModelStore& store, const Block& block, MessageSink& sink);
+/// As checkBlock for the block's place alone, whatever its colour.
+bool checkBlockPlace(const ModelStore& store, const Block& block, MessageSink& sink);
+/// False, with message 341 "Max. aantal blokken te laag", when the list has no room for a block.
+bool checkBlockRoom(const ModelStore& store, MessageSink& sink);
 
 /// Inserts `block` before list position `index` (0..blockCount). Refused beyond mblk with
 /// message 341 "Max. aantal blokken te laag".

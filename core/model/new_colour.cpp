@@ -1,6 +1,7 @@
 #include "core/model/new_colour.h"
 
 #include "core/model/model_change.h"
+#include "core/model/model_file.h"
 #include "core/model/model_store.h"
 
 namespace velda {
@@ -23,7 +24,7 @@ const char* newColourName(ColourType type)
     return "";
 }
 
-int addNewColour(ModelStore& store, ColourType type, MessageSink& sink)
+int addNewColour(ModelStore& store, const NewColour& colour, MessageSink& sink)
 {
     const int n = lowestUnusedColour(store);
     if (n < 0) {
@@ -38,10 +39,23 @@ int addNewColour(ModelStore& store, ColourType type, MessageSink& sink)
     c.con2 = fresh.con2;
     c.con3 = fresh.con3;
     c.used = true;
-    c.type = type;
-    c.name = newColourName(type);
+    c.type = colour.type;
+    c.name = newColourName(colour.type);
+    if (colour.material) setColourMaterial(c, *colour.material);
+    if (const auto& e = colour.environment) {
+        if (!e->name.empty()) c.name = e->name.substr(0, kMaxTextValueLength);
+        c.temp = float(e->temperature);
+        c.hglo = float(e->coefficient);
+    }
     markModelChanged(store);
     return n;
+}
+
+int addNewColour(ModelStore& store, ColourType type, MessageSink& sink)
+{
+    NewColour colour;
+    colour.type = type;
+    return addNewColour(store, colour, sink);
 }
 
 }  // namespace velda

@@ -239,17 +239,12 @@ void copyColourProperties(ModelStore& store, int from, int to)
     d.con1 = s.con1, d.con2 = s.con2, d.con3 = s.con3;
 }
 
+ColourMaterial colourMaterial(const MaterialRecord& m) { return {m.name, m.pa, m.la}; }
+
 void loadMaterialIntoColour(ModelStore& store, int colour, const MaterialRecord& m)
 {
     if (colour < 0 || colour >= kColourCount) return;
-    ColourEntry& c = store.colours[size_t(colour)];
-    c.type = ColourType::Material;
-    c.rule = 0;
-    std::string name = m.name.substr(0, m.name.find_first_of(std::string("\r\n\0", 3)));
-    if (name.size() > kMaxTextValueLength) name.resize(kMaxTextValueLength);
-    c.name = name;
-    c.patt = m.pa == 0 ? 1 : m.pa;
-    c.lamb = float(m.la);
+    setColourMaterial(store.colours[size_t(colour)], colourMaterial(m));
 }
 
 std::string colourStatusText(const ModelStore& store, int colour, int column)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/colour_material.h"
 #include "core/model/messages.h"
 
 namespace velda {
@@ -66,6 +67,9 @@ std::optional<Message> colourEditRefusal(int colour, int column, const std::stri
 /// Copies every saved property of colour `from` onto colour `to`; `to` keeps its number and its
 /// used flag.
 void copyColourProperties(ModelStore& store, int from, int to);
+
+/// What a colour takes from a material of the database (`setColourMaterial`).
+ColourMaterial colourMaterial(const MaterialRecord& material);
 
 /// Loads a material into a colour: type Material, rule 0, its name (cut to what a model file line
 /// holds), its pattern (1 for 0) and its conductivity.
