@@ -23,6 +23,8 @@ void DocumentTableHost::setModified()
     m_document.setModified(true);
 }
 
+void DocumentTableHost::afterModelEdit(int kind, int row, int column) { m_document.afterModelEdit(kind, row, column); }
+
 void DocumentTableHost::afterDefinitionEdit(int kind, int row, int column)
 {
     m_document.afterDefinitionEdit(kind, row, column);

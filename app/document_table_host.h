@@ -20,6 +20,7 @@ public:
     GraphView* graphView() override { return m_graph(); }
     void recordState(int kind, int row, int column) override;
     void setModified() override;
+    void afterModelEdit(int kind, int row, int column) override;
     void afterDefinitionEdit(int kind, int row, int column) override;
     void recomputeQuantities() override;
     void updateAllViews() override;

@@ -143,7 +143,14 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
     });
     connect(m_doc.get(), &VeldaDocument::aboutToClose, this, &MainWindow::closeAllFrames);
     connect(m_doc.get(), &VeldaDocument::closed, this, &MainWindow::documentClosed);
-    connect(m_doc.get(), &VeldaDocument::modelChanged, this, [this] { withGraph([](GraphView& g) { g.rebuild(); }); });
+    connect(m_doc.get(), &VeldaDocument::modelChanged, this, [this] {
+        withGraph([this](GraphView& g) {
+            // An edit leaves no field: a temperature display turns back to the materials.
+            if (g.displayMode() == DisplayMode::Temperatures && !m_app.store->fieldPresent)
+                g.setDisplayMode(DisplayMode::Materials);
+            g.rebuild();
+        });
+    });
     connect(m_doc.get(), &VeldaDocument::cutBoxChanged, this, [this] { followCutBox(*this); });
     connect(m_doc.get(), &VeldaDocument::bringIntoView, this, &MainWindow::bringIntoView);
     connect(m_doc.get(), &VeldaDocument::calculated, this, [this](bool field) {

@@ -6,12 +6,15 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTableView>
 #include <QtTest>
+#include <cmath>
 
 #include "app/app_context.h"
 #include "app/main_window.h"
 #include "app/message_box_sink.h"
+#include "app/solve_progress_dialog.h"
 #include "app/status_panes.h"
 #include "app/velda_application.h"
 #include "app_fixture.h"
@@ -22,8 +25,11 @@
 #include "views/tables/colour_view.h"
 #include "views/tables/cut_object_table_view.h"
 #include "views/tables/dimensions_table_view.h"
+#include "views/tables/flanking_table_view.h"
 #include "views/tables/plane_table_view.h"
 #include "views/tables/results_table_view.h"
+#include "views/tables_model/colour_table_model.h"
+#include "views/tables_model/flanking_table_model.h"
 
 using namespace velda;
 using guitest::typeInto;
@@ -192,6 +198,67 @@ private slots:
         QCOMPARE(m_store->axis(0).length(), 1680.0f);
         QCOMPARE(m_store->colours[14].lamb, ruled);
         QCOMPARE(colours->grid().text(row, 4), QString::asprintf("%.3f", ruled));
+    }
+
+    /// A width typed into the dimensions table and a λ typed into the colours table are edits as
+    /// any other: the flanking elements' transmittances and areas follow them, the extents too,
+    /// every open view shows them (the flanking elements' table beside), the calculation state
+    /// is cleared, and undo brings the old values back.
+    void tableEditsRecomputeTheFlankingElements()
+    {
+        m_window->action(CmdShowFlanking)->trigger();
+        auto* flanking = viewOf<FlankingTableView>(*m_window, ViewKind::Flanking);
+        QVERIFY(flanking);
+        auto shownArea = [&] { return flanking->grid().text(1, FlankingTableModel::kAreaColumn); };
+        auto shownU = [&] { return flanking->grid().text(1, FlankingTableModel::kULineColumn); };
+        auto modelU = [&] {
+            return QString::fromStdString(FlankingTableModel::cell(*m_store, 1, FlankingTableModel::kULineColumn).text);
+        };
+        const QString areaBefore = shownArea(), uBefore = shownU();
+        // A calculation stopped at its iteration limit: the status bar says so until an edit.
+        m_store->settings.mxdt = m_store->settings.mxod = m_store->settings.mxnd = 0;
+        m_store->settings.iter = 2;
+        m_window->onCalculationWindow = [](SolveProgressDialog& w) {
+            QObject::connect(&w, &SolveProgressDialog::calculationEnded, &w,
+                             [&w] { QTimer::singleShot(50, &w, [&w] { w.closeButton()->click(); }); });
+        };
+        m_window->action(CmdSolve)->trigger();
+        QVERIFY(m_window->statusPanes().calculationPane()->text().contains(QStringLiteral("niet geconvergeerd")));
+        // Flanking element 1: the wall above the floor, its U line across the layers, its area
+        // box over z 18..32 (1.4 m high, 1 m deep).
+        const FlankingElement& wall = m_store->flanking[0];
+        const double u = wall.U, r = 1 / u;
+        QVERIFY(std::abs(u - 0.286071) < 1e-5);
+        QVERIFY(std::abs(wall.A - 1.4) < 1e-6);
+        auto* d = viewOf<DimensionsTableView>(*m_window, ViewKind::Dimensions);
+        // The mineral wool (λ 0.035) from 100 to 200 mm adds 0.1 / 0.035 m²·K/W.
+        typeInto(d->grid(), 4, 0, QStringLiteral("200"));
+        QVERIFY2(std::abs(wall.U - 1 / (r + 0.1 / 0.035)) < 1e-5, qPrintable(QString::number(wall.U)));
+        QCOMPARE(m_store->extents.X, 1740.0f);
+        QVERIFY(shownU() != uBefore);
+        QCOMPARE(shownU(), modelU());
+        QCOMPARE(m_window->statusPanes().calculationPane()->text(), QString());
+        // The upper wall from 1400 to 1600 mm high: Z interval 4.
+        typeInto(d->grid(), 4, 2, QStringLiteral("1600"));
+        QVERIFY2(std::abs(wall.A - 1.6) < 1e-6, qPrintable(QString::number(wall.A)));
+        QCOMPARE(m_store->extents.Z, 3370.0f);
+        QVERIFY(shownArea() != areaBefore);
+        // λ of the wool doubled: its 200 mm resist as the 100 mm did before.
+        m_window->action(CmdShowColours)->trigger();
+        auto* colours = viewOf<ColourView>(*m_window, ViewKind::Colours);
+        QVERIFY(colours);
+        typeInto(colours->grid(), m_store->usedColourRow(12), ColourLambdaColumn, QStringLiteral("0.07"));
+        QCOMPARE(m_store->colours[12].lamb, 0.07f);
+        QVERIFY2(std::abs(wall.U - u) < 1e-5, qPrintable(QString::number(wall.U)));
+        QCOMPARE(shownU(), uBefore);
+        // Undo, step by step, brings back the values of each state.
+        m_window->action(CmdUndo)->trigger();
+        QVERIFY(std::abs(wall.U - 1 / (r + 0.1 / 0.035)) < 1e-5);
+        m_window->action(CmdUndo)->trigger();
+        QVERIFY(std::abs(wall.A - 1.4) < 1e-6);
+        m_window->action(CmdUndo)->trigger();
+        QVERIFY(std::abs(wall.U - u) < 1e-6);
+        QCOMPARE(m_store->extents.X, 1640.0f);
     }
 
     void cutBoxEditsAreUndoneAndNietSnijdenResetsThem()

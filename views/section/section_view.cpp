@@ -607,22 +607,16 @@ int SectionView::newColour()
         environment = askEnvironment ? askEnvironment() : std::nullopt;
         if (!environment) return -1;
     }
-    const MaterialRecord* material = *type == ColourType::Material && chooseMaterial ? chooseMaterial() : nullptr;
-    ModelStore& s = m_host.store();
+    NewColour made;
+    made.type = *type;
+    if (*type == ColourType::Material && chooseMaterial)
+        if (const MaterialRecord* m = chooseMaterial()) made.material = colourMaterial(*m);
+    if (environment)
+        made.environment = NewColourEnvironment{environment->name, environment->temperature, environment->coefficient};
     ForwardSink sink(m_host.messageSink());
-    const int colour = addNewColour(s, *type, sink);
+    const int colour = addNewColour(m_host.store(), made, sink);
     if (colour < 0) return -1;
-    if (material) loadMaterialIntoColour(s, colour, *material);
-    if (environment) {
-        ColourEntry& e = s.colours[size_t(colour)];
-        if (!environment->name.empty()) e.name = environment->name;
-        e.temp = float(environment->temperature);
-        e.hglo = float(environment->coefficient);
-    }
-    m_host.recordState(HistoryColours, colour, 0);
-    m_host.setModified();
-    m_host.recomputeQuantities();
-    m_host.updateAllViews();  // the colours table and this list show it
+    m_host.afterModelEdit(HistoryColours, colour, 0);  // the colours table and this list show it
     setCurrentColour(colour);
     return colour;
 }
@@ -754,16 +748,9 @@ void SectionView::edited(int block, double depthCoordinate)
     int cell = 0;
     while (cell + 1 < normal.n && normal.planeCoordinate(cell + 1) <= depthCoordinate) ++cell;
     m_plane.depth = cell;
-    m_host.recordState(HistoryDrawing, block, m_plane.normal + 3 * m_plane.depth);
-    m_host.setModified();
-    s.fieldPresent = false;
-    s.summary.tfac = s.summary.cltf = s.summary.heat = s.summary.dtie = 0;
-    s.releaseSolverArrays();
-    if (GraphView* g = m_host.graphView())
-        if (g->displayMode() == DisplayMode::Temperatures) g->setDisplayMode(DisplayMode::Materials);
     m_selected = block < s.blockCount ? block : -1;
-    m_host.recomputeQuantities();
-    m_host.updateAllViews();  // the 3D view rebuilds, the tables and this view refill
+    // The drawn-block edits are the core's, which end with its rule of what follows an edit.
+    m_host.afterModelEdit(HistoryDrawing, block, m_plane.normal + 3 * m_plane.depth);  // all views refresh
     tellGraphView();
     emit blockSelected(m_selected);
 }

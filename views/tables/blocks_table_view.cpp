@@ -9,7 +9,7 @@
 
 #include "core/model/block_edits.h"
 #include "core/model/model_store.h"
-#include "core/model/new_colour.h"
+#include "core/model/new_colour_block.h"
 #include "core/model/undo_history.h"
 #include "views/scene/graph_view.h"
 #include "views/scene_model/scene_overlay.h"
@@ -93,9 +93,8 @@ int BlocksTableView::currentBlock() const
 
 void BlocksTableView::edited(int row, int column)
 {
-    afterChange(HistoryBlocks, row, column);
-    host().recomputeQuantities();
-    host().updateAllViews();  // this table refills too
+    // The block edits are the core's, which end with its rule of what follows an edit.
+    host().afterModelEdit(HistoryBlocks, row, column);  // this table refills too
     if (row >= Model::kFixedRows && row < grid().rowCount()) selectCell(row, std::max(column, 1));
     emit stateChanged();
 }
@@ -126,27 +125,16 @@ bool BlocksTableView::insertRow()
 {
     ModelStore& s = host().store();
     const int at = currentBlock() < 0 ? s.blockCount : currentBlock();
-    Block b;
-    // A model without colours gets a new one for the block: the two are one edit, undone together.
-    std::optional<std::array<ColourEntry, kColourCount>> coloursBefore;
-    if (currentBlock() >= 0) {
-        b = s.blocks[size_t(currentBlock())];
-    } else {
-        int colour = s.nthUsedColour(1);
-        if (colour < 0) {
-            coloursBefore = s.colours;
-            colour = makeNewColour();
-            if (colour < 0) return false;
-        }
-        b = wholeGridBlock(s, uint8_t(colour));
-    }
     ForwardSink sink(host().messageSink());
-    if (!insertBlock(s, at, b, sink)) {
-        if (coloursBefore) {
-            s.colours = *coloursBefore;
-            host().updateAllViews();
-        }
-        return false;
+    const int firstColour = s.nthUsedColour(1);
+    if (currentBlock() >= 0 || firstColour >= 0) {
+        const Block b =
+            currentBlock() >= 0 ? s.blocks[size_t(currentBlock())] : wholeGridBlock(s, uint8_t(firstColour));
+        if (!insertBlock(s, at, b, sink)) return false;
+    } else {
+        // A model without colours gets a new one for the block: the two are one edit, undone together.
+        const std::optional<NewColour> colour = askNewColour();
+        if (!colour || insertBlockOfNewColour(s, at, *colour, sink) < 0) return false;
     }
     edited(at + Model::kFixedRows, grid().focusColumn());
     return true;
@@ -169,28 +157,27 @@ bool BlocksTableView::moveRow(int delta)
     return true;
 }
 
-int BlocksTableView::makeNewColour()
+std::optional<NewColour> BlocksTableView::askNewColour()
 {
     const std::optional<ColourType> type = askColourType();
-    if (!type) return -1;
-    ModelStore& s = host().store();
-    ForwardSink sink(host().messageSink());
-    const int colour = addNewColour(s, *type, sink);
-    if (colour < 0) return -1;
+    if (!type) return std::nullopt;
+    NewColour colour;
+    colour.type = *type;
     // A new material is usually one of the database's: the browser opens at once.
     if (*type == ColourType::Material && chooseMaterial)
-        if (const MaterialRecord* m = chooseMaterial()) loadMaterialIntoColour(s, colour, *m);
+        if (const MaterialRecord* m = chooseMaterial()) colour.material = colourMaterial(*m);
     return colour;
 }
 
 bool BlocksTableView::newColour()
 {
-    const int colour = makeNewColour();
-    if (colour < 0) return false;
+    const std::optional<NewColour> colour = askNewColour();
+    if (!colour) return false;
     ModelStore& s = host().store();
     ForwardSink sink(host().messageSink());
+    // With a current block the colour and the block's change are one edit.
     const int b = currentBlock();
-    if (b >= 0) setBlockField(s, b, BlockField::Colour, colour, sink);
+    if ((b >= 0 ? giveBlockNewColour(s, b, *colour, sink) : addNewColour(s, *colour, sink)) < 0) return false;
     edited(b >= 0 ? b + Model::kFixedRows : 1, Model::kColourColumn);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/model/colour_entry.h"
+#include "core/model/new_colour.h"
 #include "views/tables/table_view.h"
 
 class QAction;
@@ -49,9 +50,9 @@ protected:
     void tellGraphView() override;
 
 private:
-    /// Asks the type, makes the lowest unused colour a new one of it and, for a material, offers
-    /// the material browser; records nothing. The colour's number, or −1 when cancelled or refused.
-    int makeNewColour();
+    /// Asks the type of a new colour and, for a material, offers the material browser; nothing
+    /// when cancelled.
+    std::optional<NewColour> askNewColour();
     void edited(int row, int column);
     QAction* m_insert;
     QAction* m_delete;

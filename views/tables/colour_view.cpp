@@ -118,11 +118,7 @@ void ColourView::applyColourRules()
     if (applyRules(host().store(), false, false)) fill();
 }
 
-void ColourView::afterColourEdit(int colour, int column, bool quantities)
-{
-    afterChange(HistoryColours, colour, column);
-    if (quantities) host().recomputeQuantities();
-}
+void ColourView::afterColourEdit(int colour, int column) { afterChange(HistoryColours, colour, column); }
 
 void ColourView::onBeginEdit(int row, int column, int)
 {
@@ -143,7 +139,7 @@ void ColourView::onBeginEdit(int row, int column, int)
         }
         writeCell(row, column);
     }
-    if (confirmed) afterColourEdit(colour, column, false);
+    if (confirmed) afterColourEdit(colour, column);
     if (grid().cell(row, column).readOnly()) return;
     if (column >= ColourLambdaColumn && !(column == ColourFactorColumn && grid().value(row, column) == 0)) {
         // The full value to edit rather than the rounded one (an empty "h voor f" stays empty).
@@ -175,7 +171,7 @@ void ColourView::onEndEdit(int row, int column, const QString& text, int key)
         after.hglo == before.hglo && after.hfrs == before.hfrs)
         return;  // nothing changed: no undo state, the results stay
     applyColourRules();
-    afterColourEdit(colour, column, column >= ColourLambdaColumn);
+    afterColourEdit(colour, column);
 }
 
 void ColourView::onFocusCell(int row, int)
@@ -230,7 +226,7 @@ void ColourView::loadMaterial()
     if (!m) return;
     loadMaterialIntoColour(host().store(), colour, *m);
     for (int c = ColourNameColumn; c < kColourColumnCount; ++c) writeCell(row, c);
-    afterColourEdit(colour, grid().focusColumn(), true);
+    afterColourEdit(colour, grid().focusColumn());
     emit stateChanged();
 }
 
@@ -244,7 +240,7 @@ void ColourView::pasteRow()
     copyColourProperties(host().store(), from, to);
     applyRules(host().store(), false, false);
     fill();
-    afterColourEdit(to, grid().focusColumn(), true);
+    afterColourEdit(to, grid().focusColumn());
     emit stateChanged();
 }
 

@@ -67,7 +67,7 @@ private:
     void writeRow(int row);
     /// Applies the colour rules; refills the table when they changed a value.
     void applyColourRules();
-    void afterColourEdit(int colour, int column, bool quantities);
+    void afterColourEdit(int colour, int column);
 
     const PatternList& m_patterns;
     ColourDialogs& m_dialogs;

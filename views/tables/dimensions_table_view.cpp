@@ -17,8 +17,9 @@ DimensionsTableView::DimensionsTableView(TableHost& host, QWidget* parent)
 
 void DimensionsTableView::setUpGrid()
 {
-    // Made when the table is created and again after undo or redo: the intervals follow the blocks.
-    m_model.computeIntervals(host().store());
+    // Made when the table is created and again after undo or redo: the intervals follow the
+    // blocks. The table's own edit keeps them, with the width as typed.
+    if (!m_ownEdit) m_model.computeIntervals(host().store());
     grid().setColumnCount(DimensionsTableModel::kColumns);
     grid().setFixedRowCount(DimensionsTableModel::kFixedRows);
     grid().setFixedColumnCount(DimensionsTableModel::kFixedColumns);
@@ -58,13 +59,12 @@ void DimensionsTableView::onEndEdit(int row, int column, const QString& text, in
         refreshCell(row, column);  // a refused width shows the stored one again
         return;
     }
-    fill();
     // The cavity rules depend on the geometry; applied before the undo state is recorded, so
     // that redo brings back the conductivities that belong to the new widths.
-    const bool rulesChanged = applyRules(s, false, false);
-    afterChange(HistoryDimensions, row, column);
-    host().recomputeQuantities();
-    if (rulesChanged) host().updateAllViews();
+    applyRules(s, false, false);
+    m_ownEdit = true;
+    afterChange(HistoryDimensions, row, column);  // every table refills, this one too
+    m_ownEdit = false;
     emit widthChanged();
 }
 

@@ -40,6 +40,7 @@ private:
 
     const ModelStore& m_store;
     DimensionsTableModel m_model;
+    bool m_ownEdit = false;  ///< refilled after its own width edit: the intervals stay
     int m_row = DimensionsTableModel::kInitialRow, m_column = DimensionsTableModel::kInitialColumn;
 };
 

@@ -23,6 +23,18 @@ public:
     /// Sets the document's modified flag and refreshes its titles (also when the flag was set
     /// already, e.g. by the colour rules).
     virtual void setModified() = 0;
+    /// After an edit of the geometry, the blocks or the colours, which the store has followed
+    /// by the core's rule (`markModelChanged`: results cleared, extents and flanking elements
+    /// recomputed): records one undo state of `kind`, marks the model modified, recomputes the
+    /// quantities and has every view refresh. The application's host does what the document
+    /// does after every other edit of the model.
+    virtual void afterModelEdit(int kind, int row, int column)
+    {
+        recordState(kind, row, column);
+        setModified();
+        recomputeQuantities();
+        updateAllViews();
+    }
     /// After an edit of the flanking elements or the report options: records an undo state of
     /// `kind`, marks the model modified without dropping its calculated field, recomputes the
     /// quantities and has every view refresh. The default goes through the steps above (and so

@@ -4,6 +4,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/model/model_change.h"
 #include "core/model/model_store.h"
 #include "views/scene/graph_view.h"
 #include "views/tables/table_host.h"
@@ -73,18 +74,10 @@ void TableView::selectCell(int row, int column)
 
 void TableView::afterChange(int undoKind, int a, int b)
 {
-    ModelStore& s = m_host.store();
-    m_host.recordState(undoKind, a, b);
-    m_host.setModified();
-    s.fieldPresent = false;
-    s.summary.tfac = s.summary.cltf = s.summary.heat = s.summary.dtie = 0;
-    s.releaseSolverArrays();
-    if (GraphView* g = m_host.graphView()) {
-        if (g->displayMode() == DisplayMode::Temperatures)
-            g->setDisplayMode(DisplayMode::Materials);  // rebuilds too
-        else
-            g->rebuild();
-    }
+    // Recomputed before the undo state is recorded, so that undo and redo bring back the
+    // flanking elements that belong to the values.
+    markModelChanged(m_host.store());
+    m_host.afterModelEdit(undoKind, a, b);
 }
 
 void TableView::refuseEdit(const Message& why)

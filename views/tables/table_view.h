@@ -38,9 +38,12 @@ public:
     /// Makes (row, column) the current cell and scrolls it into view.
     void selectCell(int row, int column);
 
-    /// The after-change steps of an edit: records an undo state of `undoKind` with two numbers,
-    /// sets modified and clears the field, zeroes the result summary, releases the cell grid,
-    /// node grid and field, turns a temperature display back to materials and rebuilds the 3D view.
+    /// The after-change steps of the table's own edit of widths or colour values: the store
+    /// follows the core's rule of every edit (`markModelChanged`: modified, results and the
+    /// solver's arrays gone, coordinates, extents and flanking elements recomputed), then the
+    /// host records an undo state of `undoKind` with two numbers and refreshes every view,
+    /// the 3D view turning a temperature display back to the materials. An edit made by a core
+    /// function, which ends with that rule itself, calls the host's `afterModelEdit` instead.
     void afterChange(int undoKind, int a, int b);
 
     /// Why the last input was refused (a typed character, a value its column does not take), for

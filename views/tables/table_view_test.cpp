@@ -1,9 +1,11 @@
 // The shared behaviour of the table views, on a small table over a fake host: creation at the
 // first showing, refilling when the model changes, and the after-change steps.
 #include <QtTest>
+#include <cmath>
 
 #include "core/model/cell_grid.h"
 #include "core/model/model_store.h"
+#include "core/model/test_support.h"
 #include "views/tables/table_host.h"
 #include "views/tables/table_view.h"
 
@@ -97,6 +99,12 @@ private slots:
     {
         FakeHost host;
         ModelStore& s = host.store();
+        test::makeDetailA(s);
+        // The table changed a width: the flanking area box over the whole X-Z face follows it.
+        s.flanking[0].area = {0, 3, 0, 0, 0, 2};
+        s.axis(0).w[0] = 30;
+        int refills = 0;
+        connect(&host, &TableHost::modelChanged, [&refills] { ++refills; });
         s.fieldPresent = true;
         s.summary.tfac = 0.7f;
         s.summary.heat = 12;
@@ -110,6 +118,11 @@ private slots:
         QCOMPARE(s.summary.tfac, 0.0f);
         QCOMPARE(s.summary.heat, 0.0f);
         QVERIFY(!s.cellGrid);
+        // What every edit recomputes: coordinates, extents, the flanking elements.
+        QCOMPARE(s.extents.X, 60.0f);
+        QVERIFY(std::abs(s.flanking[0].A - 0.6 * 0.6) < 1e-6);  // m², grun 0.01 m
+        QCOMPARE(host.recomputed, 1);
+        QCOMPARE(refills, 1);
     }
 };
 
