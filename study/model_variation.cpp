@@ -6,6 +6,7 @@
 #include "core/model/model_change.h"
 #include "core/model/model_store.h"
 #include "core/model/number_format.h"
+#include "core/solver/cavity_rules.h"
 #include "views/tables_model/colour_table_model.h"
 #include "views/tables_model/dimension_intervals.h"
 
@@ -36,6 +37,15 @@ std::optional<Message> usedColourRefusal(const ModelStore& store, int colour)
 
 }  // namespace
 
+void applyRulesAfterEdit(ModelStore& store)
+{
+    for (const ColourEntry& c : store.colours)
+        if (c.used && c.type != ColourType::Material && c.rule != 0) {
+            applyRules(store, false, false);
+            return;
+        }
+}
+
 const char* colourValueName(ColourValue value)
 {
     switch (value) {
@@ -63,6 +73,23 @@ std::optional<Message> setColourValue(ModelStore& store, int colour, ColourValue
     const auto end = std::to_chars(text, text + sizeof text, f).ptr;
     if (!storeColourEdit(store, colour, column, std::string(text, end)))
         return message(MsgVaryValueNotTaken, {colour, colourValueName(value)});
+    applyRulesAfterEdit(store);
+    markModelChanged(store);
+    return std::nullopt;
+}
+
+std::optional<Message> setColourRule(ModelStore& store, int colour, int rule)
+{
+    if (auto refused = usedColourRefusal(store, colour)) return refused;
+    ColourEntry& c = store.colours[size_t(colour)];
+    const int highest = c.isEnvironment() ? 3 : c.type == ColourType::Cavity ? 12 : 0;
+    if (rule < 0 || rule > highest) {
+        const char* kind = c.isEnvironment() ? "omgeving" : c.type == ColourType::Cavity ? "spouw" : "materiaal";
+        const char* choice = highest == 3 ? "0 tot en met 3" : highest == 12 ? "0 tot en met 12" : "0";
+        return message(MsgColourRuleRefused, {colour, kind, rule, choice});
+    }
+    c.rule = rule;
+    applyRulesAfterEdit(store);
     markModelChanged(store);
     return std::nullopt;
 }
@@ -100,6 +127,7 @@ std::optional<Message> setDimensionIntervalWidth(ModelStore& store, int axis, in
     if (interval < 1 || interval > count) return message(MsgVaryNoInterval, {kAxisNames[axis], interval, count});
     if (!(std::isfinite(v) && v > 0) || !intervals.setWidth(store, axis, interval - 1, v))
         return message(MsgVaryBadWidth, {interval, kAxisNames[axis], formatG(v)});
+    applyRulesAfterEdit(store);
     markModelChanged(store);
     return std::nullopt;
 }

@@ -90,5 +90,40 @@ TEST_F(ModelVariationTest, IntervalWidthScalesItsCellsAndMovesThePlanes)
     EXPECT_EQ(store.axis(0).length(), 55.0f);
 }
 
+TEST_F(ModelVariationTest, RuleSetsTheValueAtOnceAndIsRefusedBeyondTheType)
+{
+    // Colour 2 as entered with h 25: rule 2 gives h 5 at once, as the colours table shows it.
+    EXPECT_FALSE(setColourRule(store, 2, 2));
+    EXPECT_EQ(store.colours[2].rule, 2);
+    EXPECT_EQ(store.colours[2].hglo, 5.0f);
+    EXPECT_TRUE(store.modified);
+    EXPECT_FALSE(setColourRule(store, 2, 0));  // back to as entered: the last value stays
+    EXPECT_EQ(store.colours[2].hglo, 5.0f);
+    store.modified = false;
+    const auto environment = setColourRule(store, 2, 4);
+    ASSERT_TRUE(environment);
+    EXPECT_EQ(environment->id, MsgColourRuleRefused);
+    EXPECT_EQ(environment->text, "Kleur 2 (omgeving) neemt regel 4 niet: kies 0 tot en met 3.");
+    EXPECT_EQ(setColourRule(store, 5, 1)->text, "Kleur 5 (materiaal) neemt regel 1 niet: kies 0.");
+    EXPECT_EQ(setColourRule(store, 2, -1)->id, MsgColourRuleRefused);
+    EXPECT_EQ(setColourRule(store, 7, 0)->id, MsgColourNotUsed);
+    EXPECT_FALSE(store.modified);
+}
+
+TEST_F(ModelVariationTest, CavityRuleFollowsAWidthChange)
+{
+    // The middle column of the slab becomes a cavity whose λ comes from its thickness along X.
+    store.colours[6] = store.colours[5];
+    store.colours[6].type = ColourType::Cavity;
+    store.blocks[store.blockCount++] = Block{6, 1, 2, 0, 1, 0, 2};
+    store.recomputeDerived();
+    EXPECT_EQ(setColourRule(store, 6, 13)->text, "Kleur 6 (spouw) neemt regel 13 niet: kies 0 tot en met 12.");
+    ASSERT_FALSE(setColourRule(store, 6, 1));
+    const float thin = store.colours[6].lamb;
+    EXPECT_NE(thin, 2.0f);
+    ASSERT_FALSE(setDimensionIntervalWidth(store, 0, 2, 40));
+    EXPECT_GT(store.colours[6].lamb, thin);  // a thicker cavity conducts more per metre
+}
+
 }  // namespace
 }  // namespace velda

@@ -71,6 +71,14 @@ bool checkBlockRoom(const ModelStore& store, MessageSink& sink)
     return true;
 }
 
+bool replaceBlock(ModelStore& store, int index, const Block& block, MessageSink& sink)
+{
+    if (index < 0 || index >= store.blockCount || !checkBlock(store, block, sink)) return false;
+    store.blocks[size_t(index)] = block;
+    markModelChanged(store);
+    return true;
+}
+
 bool deleteBlocks(ModelStore& store, int first, int count)
 {
     if (first < 0 || count <= 0 || first + count > store.blockCount) return false;

@@ -35,6 +35,10 @@ bool moveBlocks(ModelStore& store, int first, int count, int delta);
 /// Sets one field of block `index`; colour 0..255, plane indices as `checkBlock` allows.
 bool setBlockField(ModelStore& store, int index, BlockField field, int value, MessageSink& sink);
 
+/// Replaces block `index` whole by `block` (colour and extent at once), checked as `checkBlock`
+/// checks it; false, changing nothing, for an index outside the list or a refused block.
+bool replaceBlock(ModelStore& store, int index, const Block& block, MessageSink& sink);
+
 /// The value of one field of a block.
 int blockField(const Block& block, BlockField field);
 

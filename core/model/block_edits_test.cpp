@@ -106,6 +106,23 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{BlockField::Z2, 0, "Het blok heeft geen dikte in Z: z1 en z2 zijn beide 0."},
                       FieldCase{BlockField::X1, 2, "Het blok heeft geen dikte in X: x1 en x2 zijn beide 2."}));
 
+TEST_F(BlockEditsTest, ReplaceChecksTheWholeBlock)
+{
+    ASSERT_TRUE(insertBlock(s, 0, Block{1, 0, 1, 0, 1, 0, 1}, sink));
+    s.modified = false;
+    // Both ends move past the old ones at once, which one field at a time could not do.
+    ASSERT_TRUE(replaceBlock(s, 0, Block{2, 2, 3, 1, 2, 0, 1}, sink));
+    EXPECT_EQ(s.blocks[0], (Block{2, 2, 3, 1, 2, 0, 1}));
+    EXPECT_TRUE(s.modified);
+    s.modified = false;
+    EXPECT_FALSE(replaceBlock(s, 0, Block{5, 0, 1, 0, 1, 0, 1}, sink));  // colour 5 not used
+    EXPECT_FALSE(replaceBlock(s, 0, Block{1, 0, 4, 0, 1, 0, 1}, sink));
+    EXPECT_FALSE(replaceBlock(s, 1, Block{1, 0, 1, 0, 1, 0, 1}, sink));  // no such block
+    EXPECT_EQ(sink.ids, (std::vector<int>{MsgColourNotUsed, MsgBlockOutsideGrid}));
+    EXPECT_EQ(s.blocks[0], (Block{2, 2, 3, 1, 2, 0, 1}));
+    EXPECT_FALSE(s.modified);
+}
+
 TEST_F(BlockEditsTest, InsertRefusesBadBlocks)
 {
     EXPECT_FALSE(insertBlock(s, 0, Block{1, 0, 3, 0, 3, 0, 1}, sink));

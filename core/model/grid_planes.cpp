@@ -7,6 +7,7 @@
 
 #include "core/model/model_change.h"
 #include "core/model/model_store.h"
+#include "core/model/number_format.h"
 
 namespace velda {
 
@@ -123,6 +124,31 @@ bool deletePlane(ModelStore& store, int axis, int plane, MessageSink& sink)
     std::copy(a.w.begin() + plane + 1, a.w.begin() + a.n, a.w.begin() + plane);
     --a.n;
     renumberPlanes(store, axis, [plane](uint16_t p) { return uint16_t(p > plane ? p - 1 : p); });
+    markModelChanged(store);
+    return true;
+}
+
+bool movePlane(ModelStore& store, int axis, int plane, double coordinate, MessageSink& sink)
+{
+    if (!validAxis(axis)) return false;
+    Axis& a = store.axis(axis);
+    if (plane <= 0 || plane >= a.n) {
+        sink.showMessage(MsgPlaneMoveBoundary, {plane, axisName(axis)});
+        return false;
+    }
+    std::vector<double> planes(size_t(a.n) + 1);
+    for (int i = 0; i <= a.n; ++i) planes[size_t(i)] = a.planeCoordinate(i);
+    const double low = planes[size_t(plane) - 1], high = planes[size_t(plane) + 1];
+    planes[size_t(plane)] = coordinate;
+    const std::vector<float> widths = widthsThroughPlanes(planes);
+    // Both cells must keep a width in single precision, as the model file holds them.
+    if (!(coordinate > low && coordinate < high) || !(widths[size_t(plane) - 1] > 0 && widths[size_t(plane)] > 0)) {
+        sink.showMessage(MsgPlaneMoveOutside, {plane, axisName(axis), low, high, formatG(coordinate)});
+        return false;
+    }
+    std::vector<uint16_t> same(size_t(a.n) + 1);
+    for (size_t i = 0; i < same.size(); ++i) same[i] = uint16_t(i);
+    replaceAxisPlanes(store, axis, widths, same);
     markModelChanged(store);
     return true;
 }

@@ -21,6 +21,11 @@ bool insertPlane(ModelStore& store, int axis, double coordinate, MessageSink& si
 /// moves outwards to the merged cell's far plane.
 bool deletePlane(ModelStore& store, int axis, int plane, MessageSink& sink);
 
+/// Moves inner plane `plane` of `axis` to `coordinate` (model units): the two cells beside it
+/// change their widths, every other plane keeps its coordinate and every plane index stays. Refused
+/// for the outer planes and for a coordinate not strictly between the neighbouring planes.
+bool movePlane(ModelStore& store, int axis, int plane, double coordinate, MessageSink& sink);
+
 /// Divides cell `cell` of `axis` into `count` cells of equal width (2 ≤ count, within mcrd).
 bool divideCell(ModelStore& store, int axis, int cell, int count, MessageSink& sink);
 

@@ -145,6 +145,39 @@ TEST_F(GridPlanesTest, DeleteRefusals)
     EXPECT_FALSE(s.modified);
 }
 
+TEST_F(GridPlanesTest, MoveChangesTheTwoCellsBesideThePlaneOnly)
+{
+    ASSERT_TRUE(movePlane(s, AxisX, 1, 0.25, sink));
+    ASSERT_EQ(s.nx(), 3);
+    EXPECT_FLOAT_EQ(at(AxisX, 1), 0.25f);
+    EXPECT_FLOAT_EQ(at(AxisX, 2), 3.0f);  // the planes beyond keep their coordinates
+    EXPECT_FLOAT_EQ(s.axis(AxisX).w[0], 0.25f);
+    EXPECT_FLOAT_EQ(s.axis(AxisX).w[1], 2.75f);
+    // The indices stay: the blocks and the cut box follow the plane.
+    EXPECT_EQ(s.blocks[0], (Block{3, 0, 2, 0, 1, 0, 1}));
+    EXPECT_EQ(s.cutBox.xmin, 1);
+    EXPECT_TRUE(s.modified);
+    EXPECT_FALSE(s.fieldPresent);
+    EXPECT_FALSE(s.cellGrid);
+}
+
+TEST_F(GridPlanesTest, MoveRefusals)
+{
+    EXPECT_FALSE(movePlane(s, AxisX, 0, 0.5, sink));
+    EXPECT_FALSE(movePlane(s, AxisX, 3, 3.5, sink));
+    EXPECT_FALSE(movePlane(s, AxisX, 1, 3.0, sink));  // onto its neighbour
+    EXPECT_FALSE(movePlane(s, AxisX, 1, -1, sink));
+    EXPECT_FALSE(movePlane(s, AxisX, 1, std::nan(""), sink));
+    EXPECT_EQ(sink.messages,
+              (std::vector<std::string>{"Vlak 0 is een buitenvlak van de X-as en kan niet verschoven worden.",
+                                        "Vlak 3 is een buitenvlak van de X-as en kan niet verschoven worden.",
+                                        "Vlak 1 van de X-as kan alleen tussen 0 en 3 liggen: 3 geweigerd.",
+                                        "Vlak 1 van de X-as kan alleen tussen 0 en 3 liggen: -1 geweigerd.",
+                                        "Vlak 1 van de X-as kan alleen tussen 0 en 3 liggen: nan geweigerd."}));
+    EXPECT_FLOAT_EQ(at(AxisX, 1), 1.0f);
+    EXPECT_FALSE(s.modified);
+}
+
 TEST_F(GridPlanesTest, DivideCellIntoEqualParts)
 {
     ASSERT_TRUE(divideCell(s, AxisX, 1, 4, sink));

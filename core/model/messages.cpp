@@ -140,6 +140,15 @@ constexpr std::pair<int, std::string_view> kMessages[] = {
     {MsgConvergenceRefused, "De roosterstudie kan niet beginnen:\n%s"},
     // The assessment in the results file and its settings in the program.
     {MsgResultsCouplingDamaged, "De koppelingscoëfficiënten Lij in het resultatenbestand zijn beschadigd: %s"},
+    // The model-building edits of scripts.
+    {MsgPlaneMoveOutside, "Vlak %d van de %s-as kan alleen tussen %g en %g liggen: %s geweigerd."},
+    {MsgPlaneMoveBoundary, "Vlak %d is een buitenvlak van de %s-as en kan niet verschoven worden."},
+    {MsgColourRuleRefused, "Kleur %d (%s) neemt regel %d niet: kies %s."},
+    {MsgFlankingPlaneOutside, "Flankerend element %d: vlak %d ligt buiten de %s-as (vlakken 0 tot %d)."},
+    {MsgOwnValueNameEmpty, "Geef de eigen U-waarde een naam."},
+    {MsgOwnValueNameTooLong, "De naam is te lang."},
+    {MsgOwnValueNameCharacter, "Het teken \"%s\" kan niet in de naam worden opgeslagen."},
+    {MsgModelHasNoResults, "Het model heeft geen rekenresultaten: bereken het eerst."},
 };
 }  // namespace
 

@@ -124,6 +124,16 @@ enum MessageId : int {
     MsgConvergenceRefused = 1700,
     // The assessment in the results file and its settings in the program.
     MsgResultsCouplingDamaged = 2200,
+    // Refusals of the model-building edits of scripts: planes moved, colour rules, flanking
+    // elements and the report options set from Python.
+    MsgPlaneMoveOutside = 2250,
+    MsgPlaneMoveBoundary = 2251,
+    MsgColourRuleRefused = 2252,
+    MsgFlankingPlaneOutside = 2253,
+    MsgOwnValueNameEmpty = 2254,
+    MsgOwnValueNameTooLong = 2255,
+    MsgOwnValueNameCharacter = 2256,
+    MsgModelHasNoResults = 2257,
 };
 
 /// The text of a message number (UTF-8, with printf placeholders); empty for an unknown number.
