@@ -9,20 +9,11 @@
 #include "cli/cli_command.h"
 #include "cli/cli_support.h"
 #include "cli/option_parser.h"
-#include "core/model/cell_grid.h"
-#include "core/model/colour_palette.h"
 #include "core/model/messages.h"
 #include "core/model/model_store.h"
-#include "graphics/bitmap_export.h"
-#include "graphics/face_list.h"
-#include "graphics/pattern_list_source.h"
-#include "graphics/section_view.h"
-#include "graphics/stream_function.h"
-#include "graphics/view_state.h"
-#include "materials/pattern_list.h"
+#include "graphics/model_picture.h"
 #ifdef VELDA_HAVE_QT_TEXT
-#include "graphics_qt/pdf_file.h"
-#include "graphics_qt/picture_page.h"
+#include "graphics_qt/picture_pdf.h"
 #include "graphics_qt/qt_text_renderer.h"
 #endif
 
@@ -129,35 +120,18 @@ PictureOptions parseOptions(const std::vector<std::string>& args)
     return o;
 }
 
-// The fills and lines that the output window offers for this projection and model.
-void refuseUnavailable(const PictureOptions& o, const ModelStore& store)
+/// The option of a refusal as velda-cli spells it.
+std::string optionName(PictureOption option)
 {
-    const bool section = o.projection != 0, field = store.fieldPresent, flat = isTwoDimensional(store);
-    const FillMode f = o.settings.fill;
-    auto refuse = [](int id, const char* option) { throw RefusedError(formatMessage(id, {option})); };
-    if (f == FillMode::Patterns && !section) refuse(MsgPictureSectionsOnly, "--fill patterns");
-    if (f == FillMode::BoundaryConditions && section) refuse(MsgPicturePerspectiveOnly, "--fill boundary");
-    if (f == FillMode::Temperatures && !field) refuse(MsgPictureNeedsField, "--fill temperatures");
-    if (f == FillMode::Fluxes) {
-        if (!field) refuse(MsgPictureNeedsField, "--fill fluxes");
-        if (!flat && section) refuse(MsgPicture3DPerspectiveOnly, "--fill fluxes");
+    switch (option) {
+    case PictureOption::FillPatterns: return "--fill patterns";
+    case PictureOption::FillBoundary: return "--fill boundary";
+    case PictureOption::FillTemperatures: return "--fill temperatures";
+    case PictureOption::FillFluxes: return "--fill fluxes";
+    case PictureOption::Isotherms: return "--isotherms";
+    case PictureOption::FluxLines: return "--flux-lines";
     }
-    if (o.settings.isotherms && !field) refuse(MsgPictureNeedsField, "--isotherms");
-    if (o.settings.fluxLines) {
-        if (!field) refuse(MsgPictureNeedsField, "--flux-lines");
-        if (!flat && section) refuse(MsgPicture3DPerspectiveOnly, "--flux-lines");
-    }
-}
-
-void applyCut(const CutBox& c, ModelStore& store)
-{
-    const uint16_t n[3] = {store.nx(), store.ny(), store.nz()};
-    const uint16_t lo[3] = {c.xmin, c.ymin, c.zmin}, hi[3] = {c.xmax, c.ymax, c.zmax};
-    static const char* axis = "XYZ";
-    for (int a = 0; a < 3; ++a)
-        if (hi[a] < lo[a] + 1 || hi[a] > n[a])
-            throw RefusedError(formatMessage(MsgCutOutOfRange, {std::string(1, axis[a]), int(n[a])}));
-    store.cutBox = c;
+    return "?";
 }
 
 }  // namespace
@@ -169,68 +143,32 @@ int runPicture(CliEnvironment& env, const std::vector<std::string>& args)
     ModelStore& store = *owned;
     CliDocument document(env, store);
     document.open(o.model, OpenScope::WithResults);
-    if (!store.fieldPresent) ensureCellGrid(store);
-    if (o.cut) applyCut(*o.cut, store);
-    refuseUnavailable(o, store);
+    ModelPictureRequest request;
+    request.projection = o.projection;
+    request.settings = o.settings;
+    request.size = o.size;
+    request.cut = o.cut;
+    request.azimuth = o.azimuth;
+    request.altitude = o.altitude;
+    if (const auto refused = modelPictureRefusal(request, store, optionName)) throw RefusedError(refused->text);
 
-    FaceList faces(env.params.capacities.mfac);
-    if (!faces.build(store)) {
-        std::string text;
-        for (const Message& m : faces.capacityMessages()) text += (text.empty() ? "" : "\n") + m.text;
-        throw RefusedError(text);
-    }
-
-    ColourScale scale;
-    document.sink.showResult(scale.loadScale(false, env.programFolder));
-    // Without the pattern file the pictures use the default patterns.
-    PatternList patterns;
-    loadPatterns(patternFilePath(env.programFolder), patterns);
-    const PatternListSource patternSource(patterns);
-
-    std::unique_ptr<StreamFunction> stream;
-    if (store.fieldPresent && isTwoDimensional(store)) {
-        try {
-            stream = std::make_unique<StreamFunction>(store);
-        } catch (const std::bad_alloc&) {
-            throw RefusedError(formatMessage(MsgOutOfMemory));
-        }
-    }
-
-    ViewCamera camera;
-    camera.dragMode = env.params.drag;
-    camera.state.azimuth = o.azimuth.value_or(store.vwpt[0]);
-    camera.state.altitude = o.altitude.value_or(store.vwpt[1]);
-    camera.normaliseAngles();
-    SectionView section;
-    PictureSettings settings = o.settings;
-    section.setProjection(Projection(o.projection), settings.fill, store);
-
-    TextRenderer* text = nullptr;
+    ModelPictureContext context;
+    context.programFolder = env.programFolder;
+    context.faceCapacity = env.params.capacities.mfac;
+    context.dragMode = env.params.drag;
 #ifdef VELDA_HAVE_QT_TEXT
     ensureGuiApplication();
-    QtTextRenderer qtText;
-    text = &qtText;
+    QtTextRenderer text;
+    const PicturePdfWriter pdf = writePicturePdf;
+    context.text = &text;
+    context.pdf = &pdf;
 #endif
-    const PictureSources sources(store, faces, scale, &patternSource, stream.get());
-    if (isPdfPath(o.output)) {
-#ifdef VELDA_HAVE_QT_TEXT
-        // The picture as the graphical output window exports it, across an A4 page.
-        QPageLayout layout = defaultPdfLayout();
-        layout.setOrientation(QPageLayout::Landscape);
-        const FileResult written = writePdfAtomically(
-            QString::fromStdString(o.output), QStringLiteral("VELDA - Grafische Uitvoer"),
-            [&](QPagedPaintDevice& device) {
-                return picturePageOutcome(printPicturePage(device, sources, settings, section, camera));
-            },
-            layout, kPicturePdfDpi);
-        if (!written.ok()) throw RefusedError(written.text());
-        return 0;
-#else
-        throw RefusedError(formatMessage(MsgPdfNeedsQt));
-#endif
+    const FileResult written = writeModelPicture(o.output, store, request, context, document.sink);
+    if (!written.ok()) {
+        std::string message;
+        for (const Message& m : written.messages) message += (message.empty() ? "" : "\n") + m.text;
+        throw RefusedError(message);
     }
-    const ExportResult result = exportPicture(o.output, sources, settings, section, camera, o.size, text);
-    if (result.status != ExportResult::Saved) throw RefusedError(result.file.text());
     return 0;
 }
 
