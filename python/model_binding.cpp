@@ -10,6 +10,7 @@
 #include "core/model/colour_palette.h"
 #include "core/model/line_reader.h"
 #include "core/model/model_json.h"
+#include "core/model/new_colour.h"
 #include "core/model/parameter_file.h"
 #include "core/model/text_codec.h"
 #include "core/solver/model_save.h"
@@ -29,15 +30,6 @@ namespace {
 
 using ModelPtr = std::shared_ptr<ModelState>;
 
-class CollectingSink final : public MessageSink {
-public:
-    void show(int id, const std::string& text) override
-    {
-        if (!first.id) first = {id, text};
-    }
-    Message first;
-};
-
 bool endsWith(const std::string& path, const std::string& ext)
 {
     if (path.size() < ext.size()) return false;
@@ -46,14 +38,9 @@ bool endsWith(const std::string& path, const std::string& ext)
     });
 }
 
-std::string fsPath(const py::object& path)
-{
-    return py::module_::import("os").attr("fsdecode")(path).cast<std::string>();
-}
-
 [[noreturn]] void raiseFile(const FileResult& r) { raiseMessage({r.messageId(), r.textWithReason()}, false); }
 
-ModelPtr openModel(const py::object& pathObject)
+ModelPtr openModel(const py::object& pathObject, bool results)
 {
     const std::string path = fsPath(pathObject);
     auto state = std::make_shared<ModelState>();
@@ -69,7 +56,9 @@ ModelPtr openModel(const py::object& pathObject)
     } else {
         CollectingSink sink;
         ModelDocument document(*state->store, state->params, sink);
-        if (const FileResult read = document.open(path, OpenScope::ModelOnly); !read.ok()) raiseFile(read);
+        if (const FileResult read = document.open(path, results ? OpenScope::WithResults : OpenScope::ModelOnly);
+            !read.ok())
+            raiseFile(read);
     }
     state->path = path;
     return state;
@@ -89,20 +78,6 @@ void saveModel(ModelState& m, const py::object& pathObject)
         if (!saved.succeeded()) raiseFile(saved.result);  // the model is written, its results not
     }
     m.path = path;
-}
-
-int axisNumber(const py::object& axis)
-{
-    if (py::isinstance<py::str>(axis)) {
-        const std::string a = axis.cast<std::string>();
-        if (a == "x" || a == "X") return 0;
-        if (a == "y" || a == "Y") return 1;
-        if (a == "z" || a == "Z") return 2;
-    } else if (py::isinstance<py::int_>(axis)) {
-        const int a = axis.cast<int>();
-        if (a >= 0 && a <= 2) return a;
-    }
-    throw py::value_error("an axis is 'x', 'y', 'z' or 0, 1, 2");
 }
 
 /// One colour of a model, read and changed in place.
@@ -140,9 +115,17 @@ void bindModel(py::module_& m)
         .def_property_readonly(
             "type", [](const Colour& c) { return typeName(c.entry().type); },
             "'material', 'boundary' (an environment), 'cavity' or 'zone'.")
-        .def_property_readonly(
+        .def_property(
             "rule", [](const Colour& c) { return int(c.entry().rule); },
-            "The rule that sets λ or h of the colour (0: as entered).")
+            [](Colour& c, int rule) {
+                c.model->retireField();
+                if (const auto refused = setColourRule(*c.model->store, c.number, rule)) raiseMessage(*refused, true);
+            },
+            "The rule that sets h or λ of the colour, 0 for the values as entered. An environment takes 1 (h = "
+            "7.7), 2 (h = 5) or 3 (h = 25 W/(m²·K)); a cavity 1 to 12, its λ from its geometry and temperatures "
+            "(EN ISO 10077-2: heat flow along X for 1, 2, 7, 8, Y for 3, 4, 9, 10, Z for 5, 6, 11, 12; 7 to 12 "
+            "twice the conductivity); a material only 0. The new h or λ follows at once. Setting it drops the "
+            "results; another rule raises RefusedError.")
         .def_property(
             "name", [](const Colour& c) { return cp1252ToUtf8(c.entry().name); },
             [](Colour& c, const std::string& name) {
@@ -192,6 +175,28 @@ void bindModel(py::module_& m)
                 return Colour{s, n};
             },
             py::arg("number"), "The colour `number` (0 to 255), to read and change.")
+        .def(
+            "new_colour",
+            [](const ModelPtr& s, const std::string& type) {
+                static const std::pair<const char*, ColourType> types[] = {{"material", ColourType::Material},
+                                                                           {"boundary", ColourType::Boundary},
+                                                                           {"cavity", ColourType::Cavity},
+                                                                           {"zone", ColourType::ZoneBoundary}};
+                for (const auto& [name, t] : types)
+                    if (type == name) {
+                        CollectingSink sink;
+                        s->retireField();
+                        const int n = addNewColour(*s->store, t, sink);
+                        if (n < 0) raiseMessage(sink.first, true);
+                        return Colour{s, n};
+                    }
+                throw py::value_error("a colour type is 'material', 'boundary', 'cavity' or 'zone'");
+            },
+            py::arg("type") = "material",
+            "Makes the lowest unused colour number a new colour of `type` ('material', 'boundary' for an "
+            "environment, 'cavity', 'zone' for an environment whose air temperature is solved), with the "
+            "defaults of a fresh colour and a name after its type, as \"Nieuwe kleur...\" does; returns it. "
+            "RefusedError when all 256 are in use.")
         .def(
             "colours",
             [](const ModelPtr& s) {
@@ -264,9 +269,11 @@ void bindModel(py::module_& m)
             "Text (bytes), or with text=True plain UTF-8 text (str); written to `path` when given. The results "
             "and analysis reports need a calculated field (solve first).");
 
-    m.def("open", &openModel, py::arg("path"),
+    m.def("open", &openModel, py::arg("path"), py::arg("results") = false,
           "Opens a model file (.vdt, read and checked as the program opens it) or its JSON form (.json). A file "
-          "that cannot be read raises VeldaError with the program's message.");
+          "that cannot be read raises VeldaError with the program's message. With results=True the results file "
+          "beside a model file is read too when it fits, as the program opens a model, so that quantities(), "
+          "reports and pictures show it without a new calculation.");
 }
 
 }  // namespace velda::python

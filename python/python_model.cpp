@@ -32,6 +32,25 @@ void raiseMessage(const Message& message, bool refusal)
     throw py::error_already_set();
 }
 
+int axisNumber(const py::object& axis)
+{
+    if (py::isinstance<py::str>(axis)) {
+        const std::string a = axis.cast<std::string>();
+        if (a == "x" || a == "X") return 0;
+        if (a == "y" || a == "Y") return 1;
+        if (a == "z" || a == "Z") return 2;
+    } else if (py::isinstance<py::int_>(axis)) {
+        const int a = axis.cast<int>();
+        if (a >= 0 && a <= 2) return a;
+    }
+    throw py::value_error("an axis is 'x', 'y', 'z' or 0, 1, 2");
+}
+
+std::string fsPath(const py::object& path)
+{
+    return py::module_::import("os").attr("fsdecode")(path).cast<std::string>();
+}
+
 std::string moduleDataFolder()
 {
     if (const char* dir = std::getenv("VELDA_DATA_DIR"); dir && *dir) return dir;

@@ -1,6 +1,8 @@
 #pragma once
 // The state behind a Python `velda.Model`: its own store, parameters and data folder, and the
 // fields that Python arrays still look at after the model moved on.
+#include <pybind11/pybind11.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +46,22 @@ struct FieldHold {
 /// Raises `velda.VeldaError` (or its subclass `velda.RefusedError` when `refusal`) with the
 /// message's text and its number as the attribute `number`.
 [[noreturn]] void raiseMessage(const Message& message, bool refusal);
+
+/// Keeps the first message an edit shows, for raising it.
+class CollectingSink final : public MessageSink {
+public:
+    void show(int id, const std::string& text) override
+    {
+        if (!first.id) first = {id, text};
+    }
+    Message first;
+};
+
+/// An axis given as 'x', 'y', 'z' (either case) or 0, 1, 2; ValueError otherwise.
+int axisNumber(const pybind11::object& axis);
+
+/// A path given as str, bytes or os.PathLike, as the file system takes it.
+std::string fsPath(const pybind11::object& path);
 
 /// The data folder of the module: $VELDA_DATA_DIR, else the build tree's program folder when it
 /// holds the parameter file, else the installation's share/velda.

@@ -80,6 +80,39 @@ void bindResult(py::module_& m)
             },
             "Per used colour number: name, lowest and highest node temperature (°C, NaN without nodes) and, "
             "for environments, the heat flowing in and out (W).")
+        .def_property_readonly(
+            "colour_table",
+            [](const SolveResult& r) {
+                const py::ssize_t n = py::ssize_t(r.colours.size());
+                py::array_t<int32_t> number(n);
+                py::array_t<bool> environment(n);
+                py::array_t<double> tmin(n), tmax(n), heatIn(n), heatOut(n);
+                py::list names;
+                const double nan = std::numeric_limits<double>::quiet_NaN();
+                for (py::ssize_t i = 0; i < n; ++i) {
+                    const auto& c = r.colours[size_t(i)];
+                    number.mutable_at(i) = c.number;
+                    environment.mutable_at(i) = c.environment;
+                    tmin.mutable_at(i) = c.hasNodes ? shortestDouble(c.tmin) : nan;
+                    tmax.mutable_at(i) = c.hasNodes ? shortestDouble(c.tmax) : nan;
+                    heatIn.mutable_at(i) = c.environment ? shortestDouble(c.heatIn) : nan;
+                    heatOut.mutable_at(i) = c.environment ? shortestDouble(c.heatOut) : nan;
+                    names.append(c.name);
+                }
+                py::dict d;
+                d["number"] = number;
+                d["name"] = py::module_::import("numpy").attr("array")(names, "str");
+                d["environment"] = environment;
+                d["tmin"] = tmin;
+                d["tmax"] = tmax;
+                d["heat_in"] = heatIn;
+                d["heat_out"] = heatOut;
+                return d;
+            },
+            "The per-colour results as a dict of equal-length NumPy arrays, one row per used colour in colour "
+            "order: number (int32), name (str), environment (bool), tmin and tmax (lowest and highest node "
+            "temperature, °C, NaN without nodes), heat_in and heat_out (W, environments only, NaN for the "
+            "others). pandas.DataFrame(result.colour_table).set_index('number') makes it a table.")
         .def_readonly("converged", &SolveResult::converged, "Whether the stop criteria were met.")
         .def_readonly("cycles", &SolveResult::cycles, "Cycles run.")
         .def_readonly("iterations", &SolveResult::iterations, "Iterations of the last cycle.")

@@ -40,4 +40,7 @@ attribute `number`. Files that cannot be read or written raise velda.VeldaError.
     velda::python::bindResult(m);
     velda::python::bindModel(m);
     velda::python::bindSolve(m);
+    velda::python::bindGeometry(m);
+    velda::python::bindSettings(m);
+    velda::python::bindPicture(m);
 }

@@ -35,8 +35,10 @@ LAYERS = {
     "study": (FREE, CORE + ["reports", "graphics", "views/scene_model", "views/tables_model"]),
     # velda-cli takes legend text and PDF output from the Qt sides when they are built.
     "cli": (QT, CORE + ["reports", "graphics", "reports_qt", "graphics_qt", "study"]),
-    # The Python module over the Qt-free core.
-    "python": (FREE, CORE + ["reports", "graphics", "study"]),
+    # The Python module over the core; as velda-cli, it takes legend text and PDF pages from the Qt
+    # side of the pictures when it is built (through its Qt-free headers), so that their picture
+    # files are the same.
+    "python": (QT, CORE + ["reports", "graphics", "graphics_qt", "study"]),
     "views/grid": (QT, []),
     # The material dialogs are widgets over the grid control.
     "views/materials": (QT, CORE + ["views/grid"]),
