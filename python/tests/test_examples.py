@@ -25,3 +25,18 @@ def test_insulation_study_writes_its_table_and_plot(tmp_path):
     except ImportError:
         return
     assert plot.read_bytes()[:8] == b"\x89PNG\r\n\x1a\n"
+
+
+def test_bracket_study_builds_its_variants_and_draws_them(tmp_path):
+    table = tmp_path / "bracket.csv"
+    subprocess.run([sys.executable, os.path.join(EXAMPLES, "python", "bracket_study.py"), "--heights", "5,20",
+                    "--csv", str(table), "--pictures", str(tmp_path / "bracket"), "--threads", "1"],
+                   check=True, capture_output=True, text=True, timeout=120, cwd=tmp_path)
+    with open(table, newline="") as f:
+        rows = list(csv.DictReader(f))
+    assert [float(r["height"]) for r in rows] == [5, 20]
+    # Steel through the insulation adds to psi, the more the higher it is.
+    assert 0 < float(rows[0]["dpsi"]) < float(rows[1]["dpsi"])
+    assert all(r["converged"] == "1" for r in rows)
+    for height in ("5", "20"):
+        assert (tmp_path / f"bracket-{height}.png").read_bytes()[:8] == b"\x89PNG\r\n\x1a\n"
