@@ -73,14 +73,17 @@ int main(int argc, char** argv)
             level = std::atoi(argv[i + 1]);
     }
 
-    // Two sets of coefficients on the balcony.
-    ModelStore one, two;
+    // Two sets of coefficients on the balcony; and, for the iterations the start from the first
+    // set's field saves, the second set alone from the uniform start (its h as the only set).
+    ModelStore one, two, alone;
     const double h = std::cbrt(bench::kBalconyVolume / nodes);
     bench::makeBalcony(one, h);
     bench::makeBalcony(two, h);
+    bench::makeBalcony(alone, h);
     two.colours[size_t(insideColour(two))].hfrs = kFactorRuleCoefficient;
+    alone.colours[size_t(insideColour(alone))].hglo = kFactorRuleCoefficient;
     std::vector<double> single, both, second;
-    int32_t n = 0, it1 = 0, it2 = 0;
+    int32_t n = 0, it1 = 0, it2 = 0, itAlone = 0, preconditioner = 0;
     for (int r = 0; r < runs; ++r) {
         const CalculationResult a = calculate(one);
         const CalculationResult b = calculate(two);
@@ -90,13 +93,17 @@ int main(int argc, char** argv)
         n = a.variables;
         it1 = a.iterations;
         it2 = b.factorSetIterations;
+        preconditioner = a.preconditioner;
         std::printf("run %d: one set %.2f s, two sets %.2f s (second solve %.2f s)\n", r + 1, a.timings.total,
                     b.timings.total, b.factorSetSeconds);
     }
+    itAlone = calculate(alone).iterations;
     std::printf(
-        "balcony, %d nodes, preconditioner %d: one set %.2f s (%d iterations), two sets %.2f s "
-        "(second solve %.2f s, %d iterations): ratio %.2f (target at most 1.6)\n",
-        n, 0, median(single), it1, median(both), median(second), it2, median(both) / median(single));
+        "balcony, %d nodes, preconditioner %s: one set %.2f s (%d iterations), two sets %.2f s "
+        "(second solve %.2f s, %d iterations from the first set's field, %d from the uniform start): ratio %.2f "
+        "(target at most 1.6)\n",
+        n, preconditioner == 2 ? "multigrid" : "IC(0)", median(single), it1, median(both), median(second), it2, itAlone,
+        median(both) / median(single));
 
     // Superposition on case 3: the same calculation without it is the total less its unit solves.
     const auto c3 = makeIso10211Case3();
