@@ -29,6 +29,8 @@ MUTANTS=$(cat <<'EOF'
 10 # core/model/model_file.cpp # constexpr int kChecksumPositions = 7; # constexpr int kChecksumPositions = 6; # ModelFile # the model file's checksum mixes one position fewer
 11 # core/model/two_dimensional.cpp # return store.nx() < 2 || store.ny() < 2 || store.nz() < 2; # return store.nx() < 2 || store.ny() < 2; # ThermalQuantities|Iso10211 # a model one cell thick along Z is no longer two-dimensional
 12 # core/solver/zone_validation.cpp # if (store.colours[size_t(c)].zone >= 0) fail(Outcome::ZoneInSeveralZones, c, i, j, k); # if (store.colours[size_t(c)].zone > 0) fail(Outcome::ZoneInSeveralZones, c, i, j, k); # ZoneValidation # a zone colour in two zones goes unnoticed for zone 0
+13 # core/solver/galerkin_product.h # if (!m_runs.empty() && (!place.fresh || count == 0)) # if (!m_runs.empty() && m_runs.back().cols + m_runs.back().count == place.cols) # GalerkinProduct # a share's run of entries goes on into a fresh chunk whose columns lie next to the last ones (its values do not)
+14 # cli/option_parser.cpp # if ((!a.empty() && a[0] == '-') || m_positionals.empty()) # if (!a.empty() && a[0] == '-') # OptionParser # a command without positional arguments calls an unknown one a second model file
 EOF
 )
 
