@@ -65,7 +65,6 @@ void DimensionsTableView::onEndEdit(int row, int column, const QString& text, in
     m_ownEdit = true;
     afterChange(HistoryDimensions, row, column);  // every table refills, this one too
     m_ownEdit = false;
-    emit widthChanged();
 }
 
 void DimensionsTableView::onFocusCell(int row, int column)

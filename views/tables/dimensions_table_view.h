@@ -18,10 +18,6 @@ public:
     /// What the 3D view highlights for the current cell.
     TableHighlight highlight() const;
 
-signals:
-    /// A width was stored (after the after-change steps and the results).
-    void widthChanged();
-
 protected:
     void setUpGrid() override;
     void fill() override;
