@@ -53,6 +53,19 @@ void composeResultsReport(const ModelStore& store, const ResultList& list, Repor
         const std::string value = item.defined ? fixedField(item.value, 10, 3) : padLeft("-", 10);
         text.line(padRight(shortName(item.id, store), 10) + " = " + value + "  " + unit(item.id));
     }
+    // Three or more environments: the coupling coefficients L_ij (i < j; the others follow) and
+    // the weighting factors g, named as in the results table.
+    const CouplingCoefficients& c = store.coupling;
+    if (!c.present()) return;
+    const std::string per = c.twoDimensional ? "W/(m.K)" : "W/K";
+    for (size_t i = 0; i < c.size(); ++i)
+        for (size_t j = i + 1; j < c.size(); ++j)
+            text.line(padRight("L" + std::to_string(i + 1) + "," + std::to_string(j + 1), 10) + " = " +
+                      fixedField(c.at(i, j), 10, 3) + "  " + per);
+    for (const TemperatureWeighting& w : c.weightings)
+        for (size_t j = 0; j < w.g.size(); ++j)
+            text.line(padRight("g" + std::to_string(w.environment + 1) + "," + std::to_string(j + 1), 10) + " = " +
+                      fixedField(w.g[j], 10, 3) + "  -");
 }
 
 }  // namespace velda

@@ -44,6 +44,32 @@ TEST(ResultsReport, OneLinePerItemWithShortNameValueAndUnit)
               "L2D        =      0.609  W/(m.K)\n");
 }
 
+// With three environments the pairs of L_ij and the factors g follow the list, as in the table.
+TEST(ResultsReport, CouplingCoefficientsFollowTheList)
+{
+    ModelStore s;
+    test::makeFloorDetail(s);
+    CouplingCoefficients& c = s.coupling;
+    c.environments = {{0, {2}, -3}, {10, {12}, 0.5}, {20, {1}, 2.5}};
+    c.L = {-0.2, 0.1, 0.1, 0.1, -0.15, 0.05, 0.1, 0.05, -0.15};
+    c.weightings = {{2, 1, {3, 0, 1}, {0.25, 0.125, 0.625}}};
+    ResultList list;
+    list.items[size_t(list.count++)] = {ResultHeatFlow, 12.5f};
+    RtfWriter w;
+    ReportText text(w, nullptr);
+    composeResultsReport(s, list, text);
+    EXPECT_NE(cp1252ToUtf8(w.plainText())
+                  .find("Q          =     12.500  W\n"
+                        "L1,2       =      0.100  W/K\n"
+                        "L1,3       =      0.100  W/K\n"
+                        "L2,3       =      0.050  W/K\n"
+                        "g3,1       =      0.250  -\n"
+                        "g3,2       =      0.125  -\n"
+                        "g3,3       =      0.625  -\n"),
+              std::string::npos)
+        << cp1252ToUtf8(w.plainText());
+}
+
 TEST(ResultsReport, ComposedFromTheStoresResultList)
 {
     ModelStore s;
