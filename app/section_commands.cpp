@@ -125,18 +125,49 @@ SectionView* SectionCommands::view() const
     return f ? qobject_cast<SectionView*>(f->widget()) : nullptr;
 }
 
+BlocksTableView* SectionCommands::blocksTable() const
+{
+    QMdiSubWindow* f = m_window.frame(ViewKind::Blocks);
+    return f ? qobject_cast<BlocksTableView*>(f->widget()) : nullptr;
+}
+
+void SectionCommands::tableFollows(int block)
+{
+    BlocksTableView* table = blocksTable();
+    if (m_following || !table || block < 0 || block + BlocksTableModel::kFixedRows >= table->grid().rowCount()) return;
+    m_following = true;
+    table->selectCell(block + BlocksTableModel::kFixedRows, std::max(table->grid().focusColumn(), 1));
+    m_following = false;
+}
+
+void SectionCommands::editorFollows(int block)
+{
+    SectionView* v = view();
+    if (m_following || !v) return;
+    m_following = true;
+    v->showBlock(block);
+    m_following = false;
+}
+
 void SectionCommands::viewCreated(QWidget* widget)
 {
+    if (auto* table = qobject_cast<BlocksTableView*>(widget)) {
+        // Made after the editor: the table starts at the editor's selection, the editor at the
+        // table's first row when it has none.
+        const SectionView* v = view();
+        if (const int selected = v ? v->selectedBlock() : -1; selected >= 0) {
+            table->ensureCreated();  // not yet connected: its first row goes nowhere
+            tableFollows(selected);
+        }
+        connect(table, &BlocksTableView::currentBlockChanged, this, &SectionCommands::editorFollows);
+        return;
+    }
     auto* v = qobject_cast<SectionView*>(widget);
     if (!v) return;
     connect(v, &SectionView::statusChanged, &m_window, &MainWindow::refreshStatus);
-    connect(v, &SectionView::blockSelected, this, [this](int block) {
-        // An open blocks table follows the selection; the 3D view has it from the editor.
-        QMdiSubWindow* f = m_window.frame(ViewKind::Blocks);
-        auto* table = f ? qobject_cast<BlocksTableView*>(f->widget()) : nullptr;
-        if (table && block >= 0 && block + BlocksTableModel::kFixedRows < table->grid().rowCount())
-            table->selectCell(block + BlocksTableModel::kFixedRows, std::max(table->grid().focusColumn(), 1));
-    });
+    // The 3D view has the selection from the editor.
+    connect(v, &SectionView::blockSelected, this, &SectionCommands::tableFollows);
+    if (const BlocksTableView* table = blocksTable()) editorFollows(table->currentBlock());
 }
 
 void SectionCommands::update()

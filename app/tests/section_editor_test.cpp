@@ -2,6 +2,7 @@
 // deleting, each one undo state, snapping and its refusals, and the saved model.
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QTableView>
 #include <QtTest>
 #include <algorithm>
 
@@ -18,6 +19,7 @@
 #include "gui_test_support.h"
 #include "views/scene/graph_view.h"
 #include "views/section/section_view.h"
+#include "views/tables/blocks_table_view.h"
 
 using namespace velda;
 
@@ -141,6 +143,74 @@ private slots:
         m_window->action(CmdRedo)->trigger();
         QCOMPARE(int(store().blockCount), 1);
         QVERIFY(m_app->sink().recorded.empty());
+    }
+
+    /// A row chosen in the blocks table selects its block in the editor, whose section moves to
+    /// a cell of the block; a click in the editor moves the table's row; neither echoes back.
+    void blocksTableAndEditorSelectEachOther()
+    {
+        m_view->setTool(SectionView::Tool::Rectangle);
+        m_view->setCurrentColour(m_first);
+        drag({100, 20}, {300, 60});
+        // Block 1 only from 0.35 m to 0.45 m deep: the section at the middle of Y misses it.
+        m_view->setDepthExtent(false, 0.35, 0.45);
+        m_view->setCurrentColour(m_second);
+        drag({500, 20}, {700, 60});
+        QCOMPARE(int(store().blockCount), 2);
+        m_view->setTool(SectionView::Tool::Select);
+        click({900, 90});
+        QCOMPARE(m_view->selectedBlock(), -1);
+        const int missing = m_view->plane().depth;
+        QVERIFY(std::none_of(m_view->rects().begin(), m_view->rects().end(),
+                             [](const SectionRect& r) { return r.block == 1; }));
+
+        QSignalSpy echoes(m_view, &SectionView::blockSelected);
+        m_window->showView(ViewKind::Blocks);
+        auto* table = qobject_cast<BlocksTableView*>(m_window->frame(ViewKind::Blocks)->widget());
+        QVERIFY(table);
+        QVERIFY(QTest::qWaitForWindowExposed(table));
+        QCOMPARE(table->currentBlock(), 0);
+        QCOMPARE(m_view->selectedBlock(), 0);  // the table's first row
+        // The user goes down a row.
+        table->grid().tableView()->setFocus();
+        QTest::keyClick(table->grid().tableView(), Qt::Key_Down);
+        QCOMPARE(table->currentBlock(), 1);
+        QCOMPARE(m_view->selectedBlock(), 1);
+        QVERIFY(m_view->plane().depth != missing);
+        QCOMPARE(m_view->plane().normal, int(AxisY));
+        QVERIFY(std::any_of(m_view->rects().begin(), m_view->rects().end(),
+                            [](const SectionRect& r) { return r.block == 1; }));
+        QCOMPARE(m_window->graphView()->highlight().block, 1);
+        QCOMPARE(echoes.count(), 0);
+        // Drawn as a clicked block is: its outline in the selection's blue.
+        const QImage shown = m_view->canvas()->grab().toImage();
+        auto blueAt = [&shown](QPoint p) {
+            for (int dx = -1; dx <= 1; ++dx)
+                if (shown.pixelColor(p + QPoint(dx, 0)) == QColor(0, 90, 220)) return true;
+            return false;
+        };
+        QVERIFY(blueAt(at({500, 40})));
+        QVERIFY(!blueAt(at({300, 40})));  // block 0 is not selected
+
+        // A click in the editor moves the table's row, once.
+        click({200, 40});
+        QCOMPARE(m_view->selectedBlock(), 0);
+        QCOMPARE(table->currentBlock(), 0);
+        QCOMPARE(echoes.count(), 1);
+        // An edit in the editor keeps both on the edited block.
+        drag({200, 40}, {250, 40});
+        QCOMPARE(m_view->selectedBlock(), 0);
+        QCOMPARE(table->currentBlock(), 0);
+        QVERIFY(m_app->sink().recorded.empty());
+
+        // An editor opened after the table takes the table's row.
+        QTest::keyClick(table->grid().tableView(), Qt::Key_Down);
+        m_window->frame(ViewKind::Section)->close();
+        QTRY_VERIFY(!m_window->frame(ViewKind::Section));
+        m_window->action(CmdShowSection)->trigger();
+        m_view = qobject_cast<SectionView*>(m_window->frame(ViewKind::Section)->widget());
+        QVERIFY(m_view);
+        QCOMPARE(m_view->selectedBlock(), 1);
     }
 
     void snapsToPlanesAndShiftSwitchesSnappingOff()

@@ -641,6 +641,31 @@ void SectionView::selectBlock(int block)
     if (changed) emit blockSelected(block);
 }
 
+void SectionView::showBlock(int block)
+{
+    const ModelStore& s = m_host.store();
+    if (block >= s.blockCount) block = -1;
+    m_selected = block;
+    const SectionPlane shown = planeShowingBlock(s, m_plane, block);
+    if (!(shown == m_plane)) {
+        m_plane = shown;
+        refresh();
+    }
+    const auto r =
+        std::find_if(m_rects.begin(), m_rects.end(), [block](const SectionRect& q) { return q.block == block; });
+    if (block >= 0 && r != m_rects.end()) {
+        const QRectF seen(QPointF(kRuler, kRuler), QPointF(m_canvas->width(), m_canvas->height()));
+        const QRectF q = QRectF(QPointF(m_transform.x(r->u0), m_transform.y(r->v1)),
+                                QPointF(m_transform.x(r->u1), m_transform.y(r->v0)));
+        if (m_canvas->isVisible() && seen.isValid() && !seen.intersects(q)) {
+            m_transform.originX += seen.center().x() - q.center().x();
+            m_transform.originY += seen.center().y() - q.center().y();
+            m_userView = true;
+        }
+    }
+    m_canvas->update();
+}
+
 void SectionView::tellGraphView()
 {
     if (GraphView* g = m_host.graphView()) {

@@ -62,6 +62,10 @@ public:
     /// The selected block (list position) or −1; selecting tells the 3D view and `blockSelected`.
     int selectedBlock() const { return m_selected; }
     void selectBlock(int block);
+    /// Shows the block another view selected as if it were clicked, without telling anyone: the
+    /// section moves to a cell of the block when the block misses the current one, and the view
+    /// pans to it when it lies wholly outside.
+    void showBlock(int block);
     /// The snap step in metres (0: none).
     double snapStep() const;
     void setSnapStep(double metres);

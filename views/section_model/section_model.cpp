@@ -18,6 +18,18 @@ SectionPlane clampPlane(const ModelStore& store, SectionPlane plane)
     return plane;
 }
 
+SectionPlane planeShowingBlock(const ModelStore& store, SectionPlane plane, int block)
+{
+    plane = clampPlane(store, plane);
+    if (block < 0 || block >= store.blockCount) return plane;
+    const Block& b = store.blocks[size_t(block)];
+    const int n = plane.normal, cells = int(store.axis(n).n);
+    const int lo = n == 0 ? b.x1 : n == 1 ? b.y1 : b.z1;
+    const int hi = std::min(int(n == 0 ? b.x2 : n == 1 ? b.y2 : b.z2), cells);
+    if (hi > lo) plane.depth = std::clamp(plane.depth, lo, hi - 1);
+    return plane;
+}
+
 std::vector<SectionRect> sectionRects(const ModelStore& store, const SectionPlane& section)
 {
     const SectionPlane plane = clampPlane(store, section);

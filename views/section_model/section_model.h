@@ -46,6 +46,11 @@ std::vector<SectionRect> sectionRects(const ModelStore& store, const SectionPlan
 /// The plane `plane` with its depth brought within the normal axis.
 SectionPlane clampPlane(const ModelStore& store, SectionPlane plane);
 
+/// A plane that shows block `block` (list position): `plane` itself when the block paints its
+/// depth, otherwise the block's cell of the normal axis nearest to that depth. A block without
+/// cells, or no block, leaves the plane (brought within the axis) as it is.
+SectionPlane planeShowingBlock(const ModelStore& store, SectionPlane plane, int block);
+
 /// Model units to pixels: x = originX + u·scale, y = originY − v·scale (v upwards).
 struct SectionTransform {
     double scale = 1;  ///< pixels per model unit

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/model/model_store.h"
 #include "core/model/test_support.h"
 
@@ -42,6 +44,39 @@ TEST_F(SectionModelTest, RectanglesOfTheBlocksThatPaintTheDepth)
     EXPECT_EQ(rectAt(r, {10, 10}), 1);  // the later block is on top
     EXPECT_EQ(rectAt(r, {60, 10}), 0);
     EXPECT_EQ(rectAt(r, {60, 200}), -1);
+}
+
+TEST_F(SectionModelTest, PlaneShowingABlockMovesOnlyWhenTheBlockMissesTheDepth)
+{
+    s.blocks[2] = Block{3, 0, 1, 1, 2, 0, 2};  // only behind Y = 50
+    s.blocks[3] = Block{4, 0, 1, 2, 2, 0, 2};  // no cell on Y
+    s.blockCount = 4;
+    struct Case {
+        const char* what;
+        SectionPlane in;
+        int block;
+        SectionPlane out;
+    };
+    const Case cases[] = {
+        {"a block that paints the depth", {AxisY, 1}, 0, {AxisY, 1}},
+        {"the block's nearest cell", {AxisY, 0}, 2, {AxisY, 1}},
+        {"from beyond the block", {AxisY, 1}, 1, {AxisY, 0}},
+        {"another normal axis", {AxisZ, 1}, 1, {AxisZ, 0}},
+        {"a block without cells", {AxisY, 0}, 3, {AxisY, 0}},
+        {"no block", {AxisY, 1}, -1, {AxisY, 1}},
+        {"a block beyond the list", {AxisY, 1}, 9, {AxisY, 1}},
+        {"a depth beyond the axis", {AxisY, 7}, -1, {AxisY, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SectionPlane p = planeShowingBlock(s, c.in, c.block);
+        EXPECT_EQ(p.normal, c.out.normal);
+        EXPECT_EQ(p.depth, c.out.depth);
+        if (c.block >= 0 && c.block < s.blockCount && c.block != 3) {
+            const auto r = sectionRects(s, p);
+            EXPECT_TRUE(std::any_of(r.begin(), r.end(), [&](const SectionRect& q) { return q.block == c.block; }));
+        }
+    }
 }
 
 TEST_F(SectionModelTest, TransformRoundTripsAndZoomKeepsThePointUnderTheMouse)

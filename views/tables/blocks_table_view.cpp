@@ -199,6 +199,7 @@ void BlocksTableView::onFocusCell(int, int)
         h.block = currentBlock();
         g->setHighlight(h);
     }
+    emit currentBlockChanged(currentBlock());
     emit stateChanged();
 }
 

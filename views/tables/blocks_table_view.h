@@ -2,7 +2,7 @@
 // The blocks table ("Blokken"): the model's blocks in painting order, each field editable, with
 // rows inserted (Insert), deleted (Delete) and moved up and down (Ctrl+Up, Ctrl+Down), and
 // "Nieuwe kleur..." for the current block. Every edit is one undo state. The 3D view outlines
-// the current block's box.
+// the current block's box; the section editor follows the current block.
 #include <functional>
 #include <optional>
 
@@ -39,6 +39,11 @@ public:
     /// "Nieuwe kleur...": the lowest unused colour of the asked type; the current block takes it.
     bool newColour();
     QString statusText() const;
+
+signals:
+    /// The current cell moved to another row, or the table's own edit put it there: the block of
+    /// that row (list position), or −1.
+    void currentBlockChanged(int block);
 
 protected:
     void setUpGrid() override;
