@@ -302,6 +302,34 @@ private slots:
         QCOMPARE(colours->grid().rowCount(), rows + 1);
     }
 
+    /// "Nieuwe kleur..." for a block that no edit may leave as it stands (it covers no cell, as a
+    /// file may hold it) is refused as a whole: no colour is made, the block keeps its colour,
+    /// and there is no edit to undo.
+    void aRefusedNewColourOfABlockMakesNoColour()
+    {
+        m_window->action(CmdNew)->trigger();
+        ModelStore& s = *m_app->context().store;
+        s.colours[5].used = true;
+        NullMessageSink quiet;
+        QVERIFY(insertBlock(s, 0, wholeGridBlock(s, 5), quiet));
+        s.blocks[0].z2 = s.blocks[0].z1;
+        m_window->action(CmdShowBlocks)->trigger();
+        auto* v = qobject_cast<BlocksTableView*>(m_window->frame(ViewKind::Blocks)->widget());
+        QVERIFY(v);
+        v->askColourType = [] { return std::optional<ColourType>(ColourType::Material); };
+        v->chooseMaterial = nullptr;
+        QVERIFY(v->grid().setFocusCell(1, 1));
+        QVERIFY(!m_window->action(CmdUndo)->isEnabled());
+        chooseIn(v->grid(), 1, 1, BlocksTableView::kNewColourText);
+        QCOMPARE(m_app->sink().recorded.size(), size_t(1));
+        QVERIFY2(QString::fromStdString(m_app->sink().recorded[0]).contains(QStringLiteral("z1")),
+                 m_app->sink().recorded[0].c_str());
+        QVERIFY(!s.colours[0].used);
+        QCOMPARE(int(s.blocks[0].colour), 5);
+        QCOMPARE(v->grid().text(1, 1), QStringLiteral("5"));
+        QVERIFY(!m_window->action(CmdUndo)->isEnabled());
+    }
+
     /// The balcony example's geometry built from "Nieuw": its planes inserted at their
     /// coordinates, its colours made with "Nieuwe kleur..." and its blocks typed into the blocks
     /// table; the painted cells match the shipped model's, colour for colour.
