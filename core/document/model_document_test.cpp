@@ -109,6 +109,40 @@ TEST(ModelDocument, ResultsOfAnotherModelAreReportedAndNotShown)
     EXPECT_FALSE(p.store.fieldPresent);
 }
 
+// The coupling coefficients of three environments come back with the results; when their records
+// are damaged the user is told why no results are shown, and the model opens without them.
+TEST(ModelDocument, CouplingCoefficientsOpenWithTheResultsOrAreReportedDamaged)
+{
+    Folder dir;
+    const std::string path = dir.at("three.vdt");
+    {
+        ModelStore s;
+        test::threeEnvironmentWall(s);
+        CalculationOptions o;
+        o.useStoredSolution = false;
+        ASSERT_TRUE(test::cappedCalculation(s, o).succeeded());
+        ASSERT_TRUE(s.coupling.present());
+        ASSERT_TRUE(saveModelFiles(s, path).succeeded());
+    }
+    ProgramDocument p;
+    ASSERT_TRUE(p.doc.open(path).ok());
+    EXPECT_TRUE(p.sink.ids.empty());
+    EXPECT_TRUE(p.store.fieldPresent);
+    EXPECT_EQ(p.store.coupling.size(), 3u);
+
+    std::string results;
+    ASSERT_TRUE(readFileBytes(dir.at("three.sol"), results));
+    const size_t at = results.find("\r\nL 0 1 ");
+    ASSERT_NE(at, std::string::npos);
+    results.insert(at + 2, "L 0 1 1\r\n");  // the coefficient twice
+    ASSERT_TRUE(writeFileAtomically(dir.at("three.sol"), results));
+    ProgramDocument q;
+    ASSERT_TRUE(q.doc.open(path).ok());
+    EXPECT_EQ(q.sink.ids, (std::vector<int>{MsgFileLineError, MsgResultsCouplingDamaged}));
+    EXPECT_FALSE(q.store.fieldPresent);
+    EXPECT_FALSE(q.store.coupling.present());
+}
+
 TEST(ModelDocument, AFailedOpenLeavesNoModelButKeepsThePath)
 {
     Folder dir;
