@@ -15,6 +15,7 @@
 #include "core/model/unused_planes.h"
 #include "views/section/section_view.h"
 #include "views/tables/blocks_table_view.h"
+#include "views/tables/flanking_table_view.h"
 #include "views/tables_model/blocks_table_model.h"
 
 namespace velda {
@@ -131,6 +132,12 @@ BlocksTableView* SectionCommands::blocksTable() const
     return f ? qobject_cast<BlocksTableView*>(f->widget()) : nullptr;
 }
 
+FlankingTableView* SectionCommands::flankingTable() const
+{
+    QMdiSubWindow* f = m_window.frame(ViewKind::Flanking);
+    return f ? qobject_cast<FlankingTableView*>(f->widget()) : nullptr;
+}
+
 void SectionCommands::tableFollows(int block)
 {
     BlocksTableView* table = blocksTable();
@@ -162,12 +169,23 @@ void SectionCommands::viewCreated(QWidget* widget)
         connect(table, &BlocksTableView::currentBlockChanged, this, &SectionCommands::editorFollows);
         return;
     }
+    if (auto* table = qobject_cast<FlankingTableView*>(widget)) {
+        // The editor draws the table's current element until the table closes.
+        connect(table, &FlankingTableView::currentElementChanged, this, [this](int element) {
+            if (SectionView* v = view()) v->setFlankingElement(element);
+        });
+        connect(table, &QObject::destroyed, this, [this] {
+            if (SectionView* v = view()) v->setFlankingElement(-1);
+        });
+        return;
+    }
     auto* v = qobject_cast<SectionView*>(widget);
     if (!v) return;
     connect(v, &SectionView::statusChanged, &m_window, &MainWindow::refreshStatus);
     // The 3D view has the selection from the editor.
     connect(v, &SectionView::blockSelected, this, &SectionCommands::tableFollows);
     if (const BlocksTableView* table = blocksTable()) editorFollows(table->currentBlock());
+    if (const FlankingTableView* table = flankingTable()) v->setFlankingElement(table->currentElement());
 }
 
 void SectionCommands::update()

@@ -1,10 +1,10 @@
 #pragma once
 // The section editor's commands: "Tekenen" opens it beside the 3D view; its selection and the
-// blocks table's current row follow each other, and undo and redo of a drawing edit bring the
-// editor back to it. Beside it the grid commands that finish a drawn detail: "Raster
-// verfijnen..." grades the cells, "Ongebruikte vlakken verwijderen" removes the planes nothing
-// holds; each one undo state. "DXF onderlegger..." shows a DXF drawing of the section under the
-// editor's drawing.
+// blocks table's current row follow each other, it draws the current element of the
+// flanking-elements table, and undo and redo of a drawing edit bring the editor back to it.
+// Beside it the grid commands that finish a drawn detail: "Raster verfijnen..." grades the
+// cells, "Ongebruikte vlakken verwijderen" removes the planes nothing holds; each one undo
+// state. "DXF onderlegger..." shows a DXF drawing of the section under the editor's drawing.
 #include <QObject>
 #include <functional>
 #include <optional>
@@ -20,6 +20,8 @@ namespace velda {
 
 struct AppContext;
 class MainWindow;
+class BlocksTableView;
+class FlankingTableView;
 class SectionView;
 
 class SectionCommands : public QObject {
@@ -29,8 +31,8 @@ public:
 
     /// The open section editor, or null.
     SectionView* view() const;
-    /// Connects a newly made view when it is the section editor or the blocks table; the one
-    /// made later takes the other's selection.
+    /// Connects a newly made view when it is the section editor, the blocks table or the
+    /// flanking-elements table; the one made later takes the other's selection.
     void viewCreated(QWidget* view);
     /// Enables the commands.
     void update();
@@ -53,7 +55,8 @@ public:
     void bringIntoView(const HistoryEdit& edit);
 
 private:
-    class BlocksTableView* blocksTable() const;
+    BlocksTableView* blocksTable() const;
+    FlankingTableView* flankingTable() const;
     /// The editor's selection shown in the blocks table, and the table's row in the editor.
     void tableFollows(int block);
     void editorFollows(int block);

@@ -20,6 +20,7 @@
 #include "views/scene/graph_view.h"
 #include "views/section/section_view.h"
 #include "views/tables/blocks_table_view.h"
+#include "views/tables/flanking_table_view.h"
 
 using namespace velda;
 
@@ -211,6 +212,58 @@ private slots:
         m_view = qobject_cast<SectionView*>(m_window->frame(ViewKind::Section)->widget());
         QVERIFY(m_view);
         QCOMPARE(m_view->selectedBlock(), 1);
+    }
+
+    /// The current element of the flanking-elements table is drawn where the section cuts it, in
+    /// the 3D view's colours: the box black, the U line magenta.
+    void currentFlankingElementShownInTheSection()
+    {
+        m_view->setTool(SectionView::Tool::Rectangle);
+        drag({0, 0}, {400, 100});
+        m_view->setCurrentColour(m_second);
+        drag({600, 0}, {1000, 100});
+        QCOMPARE(int(store().nx()), 3);  // planes 0 400 600 1000
+        m_window->showView(ViewKind::Flanking);
+        auto* table = qobject_cast<FlankingTableView*>(m_window->frame(ViewKind::Flanking)->widget());
+        QVERIFY(table);
+        QVERIFY(QTest::qWaitForWindowExposed(table));
+        QCOMPARE(table->currentElement(), 0);
+        QCOMPARE(m_view->flankingElement(), 0);
+        // Element 1: the box on the plane X = 400 mm, the U line along X at the bottom.
+        QVERIFY(table->setPart(FlankingPart::Area, {1, 1, 0, 1, 0, 1}));
+        QVERIFY(table->setPart(FlankingPart::ULine, {1, 2, 0, 0, 0, 0}));
+        const QColor magenta(255, 0, 255);
+        auto near = [this](SectionPoint p, QColor colour, bool horizontal) {
+            const QImage shown = m_view->canvas()->grab().toImage();
+            const QPoint c = at(p);
+            for (int d = -1; d <= 1; ++d)
+                if (shown.pixelColor(c + (horizontal ? QPoint(d, 0) : QPoint(0, d))) == colour) return true;
+            return false;
+        };
+        QVERIFY(near({500, 0}, magenta, false));
+        QVERIFY(near({400, 50}, Qt::black, true));  // over the block's grey outline
+        QVERIFY(!near({400, 50}, magenta, true));
+
+        // Element 3 is undefined: nothing drawn.
+        table->grid().tableView()->setFocus();
+        QTest::keyClick(table->grid().tableView(), Qt::Key_Down);
+        QTest::keyClick(table->grid().tableView(), Qt::Key_Down);
+        QCOMPARE(m_view->flankingElement(), 2);
+        QVERIFY(!near({500, 0}, magenta, false));
+        QVERIFY(!near({400, 50}, Qt::black, true));
+        // An undo of a flanking edit keeps the editor drawing the table's element.
+        QTest::keyClick(table->grid().tableView(), Qt::Key_Up);
+        QTest::keyClick(table->grid().tableView(), Qt::Key_Up);
+        m_window->action(CmdUndo)->trigger();
+        QCOMPARE(m_view->flankingElement(), 0);
+        QVERIFY(!near({500, 0}, magenta, false));
+        QVERIFY(near({400, 50}, Qt::black, true));
+
+        m_window->frame(ViewKind::Flanking)->close();
+        QTRY_VERIFY(!m_window->frame(ViewKind::Flanking));
+        QCOMPARE(m_view->flankingElement(), -1);
+        QVERIFY(!near({400, 50}, Qt::black, true));
+        QVERIFY(m_app->sink().recorded.empty());
     }
 
     void snapsToPlanesAndShiftSwitchesSnappingOff()

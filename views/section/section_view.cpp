@@ -31,6 +31,8 @@
 #include "core/model/undo_history.h"
 #include "materials/pattern_list.h"
 #include "views/scene/graph_view.h"
+#include "views/scene_model/scene_overlay.h"
+#include "views/section_model/section_flanking.h"
 #include "views/section_model/section_underlay.h"
 #include "views/tables/table_host.h"
 #include "views/tables_model/colour_table_model.h"
@@ -113,6 +115,7 @@ private:
     /// The rectangle a move or edge drag would give the selected block.
     SectionRect dragged(const QMouseEvent* e) const;
     void drawRulers(QPainter& p) const;
+    void drawFlanking(QPainter& p) const;
     QBrush patternBrush(int pattern);
 
     SectionView& m_view;
@@ -207,6 +210,7 @@ void SectionCanvas::paintEvent(QPaintEvent*)
         p.setPen(QPen(QColor(0, 90, 220), 2));
         p.drawRect(QRectF(QPointF(t.x(r.u0), t.y(r.v1)), QPointF(t.x(r.u1), t.y(r.v0))));
     }
+    drawFlanking(p);
     if (m_drag == Drag::Move || m_drag == Drag::Edge) {
         p.setPen(QPen(QColor(0, 90, 220), 1, Qt::DashLine));
         const SectionRect& r = m_dragRect;
@@ -236,6 +240,33 @@ void SectionCanvas::paintEvent(QPaintEvent*)
             p.drawLine(c - QPointF(5, 5), c + QPointF(5, 5)), p.drawLine(c - QPointF(5, -5), c + QPointF(5, -5));
     }
     drawRulers(p);
+}
+
+void SectionCanvas::drawFlanking(QPainter& p) const
+{
+    // As the 3D view outlines the current element: the box black over white, the U line magenta
+    // over white; a part that crosses the section is a dot where it does.
+    const FlankingCut cut = flankingCut(m_view.m_host.store(), m_view.m_plane, m_view.m_flankingElement);
+    const SectionTransform& t = m_view.m_transform;
+    const QColor uLine(int(kULineColour & 0xFF), int(kULineColour >> 8 & 0xFF), int(kULineColour >> 16 & 0xFF));
+    auto draw = [&](const std::vector<SectionSegment>& segments, double width, const QColor& colour) {
+        for (const auto& [pen, w] : {std::pair{QColor(Qt::white), width + 2}, std::pair{colour, width}}) {
+            p.setPen(QPen(pen, w, Qt::SolidLine, Qt::RoundCap));
+            for (const SectionSegment& g : segments) {
+                const QPointF a(t.x(g.a.u), t.y(g.a.v)), b(t.x(g.b.u), t.y(g.b.v));
+                if (a == b) {
+                    // A dot a little wider than the line, so that it shows on a block's edge.
+                    p.setPen(QPen(pen, w + 3, Qt::SolidLine, Qt::RoundCap));
+                    p.drawPoint(a);
+                    p.setPen(QPen(pen, w, Qt::SolidLine, Qt::RoundCap));
+                } else {
+                    p.drawLine(a, b);
+                }
+            }
+        }
+    };
+    draw(cut.box, 2, Qt::black);
+    draw(cut.line, 3, uLine);
 }
 
 void SectionCanvas::drawRulers(QPainter& p) const
@@ -639,6 +670,12 @@ void SectionView::selectBlock(int block)
     tellGraphView();
     m_canvas->update();
     if (changed) emit blockSelected(block);
+}
+
+void SectionView::setFlankingElement(int element)
+{
+    m_flankingElement = element >= 0 && element < kFlankingCount ? element : -1;
+    m_canvas->update();
 }
 
 void SectionView::showBlock(int block)

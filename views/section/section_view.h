@@ -2,7 +2,7 @@
 // The section editor ("Tekenen"): one plane of the model drawn in metres with rulers, the blocks
 // of that plane in their colours and patterns, and the tools that draw, select, move, reshape and
 // delete blocks with snapping. Every edit is one undo state; the blocks table and the 3D view
-// follow the selected block.
+// follow the selected block. The current flanking element is drawn where the section cuts it.
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -72,6 +72,11 @@ public:
     /// The extent of new blocks on the normal axis: the whole axis, or from/to in metres.
     void setDepthExtent(bool wholeAxis, double fromMetres = 0, double toMetres = 0);
 
+    /// The flanking element (0..2) whose area box and U line are drawn where the section cuts
+    /// them, as the flanking-elements table's current one; −1 none.
+    int flankingElement() const { return m_flankingElement; }
+    void setFlankingElement(int element);
+
     /// Deletes the selected block: one undo state.
     bool deleteSelected();
     /// Gives the selected block the depth extent of the tool bar: one undo state.
@@ -130,6 +135,7 @@ private:
     SectionPlane m_plane;
     Tool m_tool = Tool::Select;
     int m_selected = -1;
+    int m_flankingElement = -1;
     SectionTransform m_transform;
     bool m_userView = false;  ///< zoomed or panned by the user: a resize keeps the view
     std::vector<SectionRect> m_rects;

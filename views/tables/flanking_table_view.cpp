@@ -218,6 +218,7 @@ void FlankingTableView::highlight()
 void FlankingTableView::onFocusCell(int, int)
 {
     highlight();
+    emit currentElementChanged(currentElement());
     emit stateChanged();
 }
 

@@ -3,8 +3,8 @@
 // line as plane indices, editable, with the derived A and U. Delete clears the current element;
 // the U line and the area box can also be picked in the 3D view (two grid points on one grid
 // edge; two corners of a rectangle on a surface), and the program's proposal taken over. Every
-// edit is one undo state and keeps the calculated field; the 3D view shows the current
-// element's box and line.
+// edit is one undo state and keeps the calculated field; the 3D view and the section editor show
+// the current element's box and line.
 #include <QString>
 #include <functional>
 #include <vector>
@@ -41,6 +41,10 @@ public:
     std::function<bool(const std::vector<FlankingElement>&)> confirmProposal;
 
     QString statusText() const;
+
+signals:
+    /// The current cell moved, or an edit put it back: the element of its row, 0..2, or −1.
+    void currentElementChanged(int element);
 
 protected:
     void setUpGrid() override;
