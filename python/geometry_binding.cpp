@@ -93,15 +93,17 @@ void bindGeometry(py::module_& m)
                  return Block{uint8_t(colour),    uint16_t(x.first), uint16_t(x.second), uint16_t(y.first),
                               uint16_t(y.second), uint16_t(z.first), uint16_t(z.second)};
              }),
-             py::arg("colour"), py::arg("x"), py::arg("y"), py::arg("z"))
+             py::arg("colour"), py::arg("x"), py::arg("y"), py::arg("z"),
+             "A block of colour `colour` over the planes x=(x1, x2), y=(y1, y2), z=(z1, z2). Whether it fits a "
+             "model is checked when it is given to one.")
         .def_property_readonly(
             "colour", [](const Block& b) { return int(b.colour); }, "The colour number.")
         .def_property_readonly(
-            "x", [](const Block& b) { return Extent(b.x1, b.x2); }, "The first and the last plane along X.")
+            "x", [](const Block& b) { return Extent(b.x1, b.x2); }, "(first, last): the planes the block spans along X.")
         .def_property_readonly(
-            "y", [](const Block& b) { return Extent(b.y1, b.y2); }, "The first and the last plane along Y.")
+            "y", [](const Block& b) { return Extent(b.y1, b.y2); }, "(first, last): the planes the block spans along Y.")
         .def_property_readonly(
-            "z", [](const Block& b) { return Extent(b.z1, b.z2); }, "The first and the last plane along Z.")
+            "z", [](const Block& b) { return Extent(b.z1, b.z2); }, "(first, last): the planes the block spans along Z.")
         .def("__eq__", [](const Block& a, const Block& b) { return a == b; })
         .def("__hash__",
              [](const Block& b) { return py::hash(py::make_tuple(b.colour, b.x1, b.x2, b.y1, b.y2, b.z1, b.z2)); })

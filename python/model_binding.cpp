@@ -116,6 +116,16 @@ void bindModel(py::module_& m)
             "type", [](const Colour& c) { return typeName(c.entry().type); },
             "'material', 'boundary' (an environment), 'cavity' or 'zone'.")
         .def_property(
+            "hfrs", [](const Colour& c) { return double(c.entry().hfrs); },
+            [](Colour& c, const py::object& v) {
+                c.model->retireField();
+                if (const auto refused =
+                        setColourFactorCoefficient(*c.model->store, c.number, v.is_none() ? 0.0 : v.cast<double>()))
+                    raiseMessage(*refused, true);
+            },
+            "\"h voor f\" of an environment: the surface coefficient for the temperature factor, W/(m²·K), "
+            "above 0; 0 (or None) for the same as hglo. Setting it drops the results.")
+        .def_property(
             "rule", [](const Colour& c) { return int(c.entry().rule); },
             [](Colour& c, int rule) {
                 c.model->retireField();

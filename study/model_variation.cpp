@@ -78,6 +78,22 @@ std::optional<Message> setColourValue(ModelStore& store, int colour, ColourValue
     return std::nullopt;
 }
 
+std::optional<Message> setColourFactorCoefficient(ModelStore& store, int colour, double v)
+{
+    if (auto refused = usedColourRefusal(store, colour)) return refused;
+    if (colourCell(store, colour, ColourFactorColumn).readOnly) return message(MsgVaryValueNotTaken, {colour, "hfrs"});
+    const float f = float(v);
+    if (!(std::isfinite(v) && std::isfinite(f) && f >= 0))
+        return message(MsgSecondCoefficientNotPositive, {colour, formatG(v)});
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, f).ptr;
+    if (!storeColourEdit(store, colour, ColourFactorColumn, f == 0 ? std::string() : std::string(text, end)))
+        return message(MsgSecondCoefficientNotPositive, {colour, formatG(v)});
+    applyRulesAfterEdit(store);
+    markModelChanged(store);
+    return std::nullopt;
+}
+
 std::optional<Message> setColourRule(ModelStore& store, int colour, int rule)
 {
     if (auto refused = usedColourRefusal(store, colour)) return refused;

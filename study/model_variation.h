@@ -23,6 +23,11 @@ const char* colourValueName(ColourValue value);
 /// zone), λ not above 0, h negative, a number not finite in single precision.
 std::optional<Message> setColourValue(ModelStore& store, int colour, ColourValue value, double v);
 
+/// Gives environment colour `colour` its surface coefficient for the temperature factor, "h voor
+/// f" (W/(m²·K)): 0 for the same as h, else a number above 0, as the colours table takes it.
+/// Refused: a colour not in use or not an environment, a value below 0 or not finite.
+std::optional<Message> setColourFactorCoefficient(ModelStore& store, int colour, double v);
+
 /// Gives colour `colour` rule `rule`: an environment (Boundary or zone) 0 to 3 (0 as entered, 1
 /// h = 7.7, 2 h = 5, 3 h = 25 W/(m²·K)), a cavity 0 to 12 (its λ from its geometry: heat flow
 /// along X, Y or Z, EN ISO 10077-2), a material only 0. The rules are then applied as the colours

@@ -90,6 +90,20 @@ TEST_F(ModelVariationTest, IntervalWidthScalesItsCellsAndMovesThePlanes)
     EXPECT_EQ(store.axis(0).length(), 55.0f);
 }
 
+TEST_F(ModelVariationTest, FactorCoefficientOfAnEnvironment)
+{
+    EXPECT_FALSE(setColourFactorCoefficient(store, 1, 4));
+    EXPECT_EQ(store.colours[1].hfrs, 4.0f);
+    EXPECT_FALSE(setColourFactorCoefficient(store, 1, 0));  // the same as h again
+    EXPECT_EQ(store.colours[1].hfrs, 0.0f);
+    store.modified = false;
+    EXPECT_EQ(setColourFactorCoefficient(store, 1, -1)->text,
+              "Kleur 1, h voor f -1: kies een getal boven 0 (leeg: gelijk aan h)");
+    EXPECT_EQ(setColourFactorCoefficient(store, 1, INFINITY)->id, MsgSecondCoefficientNotPositive);
+    EXPECT_EQ(setColourFactorCoefficient(store, 5, 4)->id, MsgVaryValueNotTaken);  // a material
+    EXPECT_FALSE(store.modified);
+}
+
 TEST_F(ModelVariationTest, RuleSetsTheValueAtOnceAndIsRefusedBeyondTheType)
 {
     // Colour 2 as entered with h 25: rule 2 gives h 5 at once, as the colours table shows it.

@@ -7,7 +7,8 @@ Usage (Debian's interpreter, the build tree's module and velda-cli):
 
 The models: the balcony refined BIG times per axis (factor 9: about 1.2 M nodes) in 24 variants
 (λ of the insulation × 6 thicknesses), and the 2D floor junction in 200 variants (20 × 10).
-Each figure is the median of RUNS runs; the load (uptime) is printed before and after.
+Each figure is the median of RUNS runs, the layouts of a study taking turns; the load (the
+one-minute load average) is printed with every run.
 """
 import argparse
 import json
@@ -71,17 +72,25 @@ def main():
             ("floor junction 2D, 200 variants", os.path.join(EXAMPLES, "floor_junction.vdt"),
              ["colour 12 lamb=0.020:0.039:0.001", "width x 2=100:190:10"]),
         ]
+        layouts = ((cores, 1), (max(1, cores // 4), 4), (1, cores))
         for name, model, varies in cases:
-            runs = 1 if model == big else args.runs
-            for jobs, threads in ((cores, 1), (max(1, cores // 4), 4), (1, cores)):
-                results = [study(args.cli, model, varies, jobs, threads) for _ in range(runs)]
-                wall = statistics.median(r[0] for r in results)
-                summed = statistics.median(r[1] for r in results)
+            # The runs of the three layouts take turns, so that a change of the machine's load
+            # falls on all of them alike.
+            results = {layout: [] for layout in layouts}
+            loads = []
+            for _ in range(args.runs):
+                for layout in layouts:
+                    results[layout].append(study(args.cli, model, varies, *layout))
+                    loads.append(load())
+            for (jobs, threads), rows in results.items():
+                wall = statistics.median(r[0] for r in rows)
+                summed = statistics.median(r[1] for r in rows)
                 print(f"{name}: jobs {jobs} x threads {threads}: {wall:.2f} s in all, "
-                      f"sum of the variants {summed:.2f} s, ratio {summed / wall:.2f} ({runs} runs, load {load()})")
+                      f"sum of the variants {summed:.2f} s, ratio {summed / wall:.2f} (median of {len(rows)} runs: "
+                      f"walls {', '.join(f'{r[0]:.2f}' for r in rows)}; loads {' '.join(loads)})")
         cli_t, py_t = python_overhead(args.cli, big, args.runs)
         print(f"balcony x{args.big_factor}: velda-cli solve {cli_t:.2f} s, Python open+solve+temperatures "
-              f"{py_t:.2f} s ({100 * (py_t - cli_t) / cli_t:+.1f} %), load {load()}")
+              f"{py_t:.2f} s ({100 * (py_t - cli_t) / cli_t:+.1f} %, medians of {args.runs}), load {load()}")
 
 
 if __name__ == "__main__":

@@ -111,3 +111,19 @@ def test_quantities_need_a_field(junction):
     model.colour(12).lamb = 0.03
     with pytest.raises(velda.RefusedError):
         model.quantities()  # an edit drops the results
+
+
+def test_h_for_f_lowers_the_temperature_factor(junction):
+    model = velda.open(junction)
+    f = model.solve(threads=1).quantities["f"]
+    inside = model.colour(1)
+    assert inside.hfrs == 0  # the same as h
+    inside.hfrs = 4.0  # Rsi 0.25 m².K/W for the temperature factor
+    lower = model.solve(threads=1).quantities["f"]
+    assert lower < f
+    inside.hfrs = None
+    assert inside.hfrs == 0
+    for colour, value, number in ((12, 4.0, 1800), (1, -1.0, 1606)):
+        with pytest.raises(velda.RefusedError) as caught:
+            model.colour(colour).hfrs = value
+        assert caught.value.number == number
