@@ -99,11 +99,14 @@ void bindGeometry(py::module_& m)
         .def_property_readonly(
             "colour", [](const Block& b) { return int(b.colour); }, "The colour number.")
         .def_property_readonly(
-            "x", [](const Block& b) { return Extent(b.x1, b.x2); }, "(first, last): the planes the block spans along X.")
+            "x", [](const Block& b) { return Extent(b.x1, b.x2); },
+            "(first, last): the planes the block spans along X.")
         .def_property_readonly(
-            "y", [](const Block& b) { return Extent(b.y1, b.y2); }, "(first, last): the planes the block spans along Y.")
+            "y", [](const Block& b) { return Extent(b.y1, b.y2); },
+            "(first, last): the planes the block spans along Y.")
         .def_property_readonly(
-            "z", [](const Block& b) { return Extent(b.z1, b.z2); }, "(first, last): the planes the block spans along Z.")
+            "z", [](const Block& b) { return Extent(b.z1, b.z2); },
+            "(first, last): the planes the block spans along Z.")
         .def("__eq__", [](const Block& a, const Block& b) { return a == b; })
         .def("__hash__",
              [](const Block& b) { return py::hash(py::make_tuple(b.colour, b.x1, b.x2, b.y1, b.y2, b.z1, b.z2)); })
