@@ -44,7 +44,7 @@ void prepareSmoother(MultigridLevel& l, const Rows& rows, const ParallelSettings
 /// gives, from x or (zeroStart) from 0: a fixed polynomial, hence the same symmetric operator on
 /// every call. Each step is one pass over the rows: the product with the last direction d and the
 /// updates of x, the scaled residual and the next direction (into a second vector). Uses the
-/// level's work vectors res, d and q.
+/// level's work vectors res, d and q (or the lent one).
 template <class Rows>
 void chebyshevSmooth(const MultigridLevel& l, const Rows& rows, const double* f, double* x, bool zeroStart, int degree,
                      double lower, const ParallelSettings& par)
@@ -56,7 +56,7 @@ void chebyshevSmooth(const MultigridLevel& l, const Rows& rows, const double* f,
     const float* inv = l.invDiag.data();
     double* res = l.res.data();
     double* d = l.d.data();
-    double* next = l.q.data();
+    double* next = l.qData();
     const int threads = par.threads;
     const int32_t task = l.taskRows;
     // Shared out by the work, the entries: a coarse level has few rows but many entries per row.

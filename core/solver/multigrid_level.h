@@ -45,6 +45,10 @@ struct MultigridLevel {
     // Work vectors, each written before it is read: the right-hand side and solution of a coarse
     // level, and the smoother's.
     WorkBuffer<double> f, x, res, d, q;
+    /// The finest level's q when the conjugate gradients lend their own (null: q is the level's).
+    double* lentQ = nullptr;
+
+    double* qData() const { return lentQ ? lentQ : q.data(); }
 
     bool own(int32_t i) const { return i >= firstOwn; }
     bool strong(int32_t i, int32_t j, double v) const

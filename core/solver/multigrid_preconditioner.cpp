@@ -282,9 +282,22 @@ void MultigridPreconditioner::makeWorkVectors()
         if (m_coarseFactor.empty() || k + 1 < m_levels.size()) {
             l.res.allocate(n);
             l.d.allocate(n);
-            l.q.allocate(n);
+            if (k > 0 || !m_lent) l.q.allocate(n);
         }
     }
+    m_levels[0]->lentQ = m_lent;
+}
+
+void MultigridPreconditioner::lendWorkVector(double* v)
+{
+    m_lent = v;
+    if (m_levels.empty()) return;
+    MultigridLevel& l = *m_levels[0];
+    l.lentQ = v;
+    if (v)
+        l.q = WorkBuffer<double>{};
+    else if (l.res.size() > 0 && l.q.size() == 0)
+        l.q.allocate(size_t(l.n));
 }
 
 void MultigridPreconditioner::residual(size_t level, const double* f, const double* x, double* r) const
@@ -356,7 +369,7 @@ void MultigridPreconditioner::cycle(size_t level, const double* f, double* x) co
     // The finest level. Restriction Pᵀ·res: w_j = (1 − ω)·res_j − Σ a_ji·scale_i·res_i over the
     // strong neighbours i (res_j alone for a zone row), then the sum of w over each aggregate.
     const SystemMatrix& m = m_a;
-    double* w = l.q.data();
+    double* w = l.qData();
     const int32_t* agg = l.agg.data();
     const float* scale = l.scale.data();
     const double keep = 1 - l.omega;

@@ -36,10 +36,12 @@ struct MatrixRows;
 }  // namespace multigrid
 
 /// Bytes per variable that the levels may hold at most, with what the set-up holds for a while
-/// (the rows of the next level's matrix while they are gathered): for the memory check of a
-/// calculation. About 88 are held after the set-up at 0.2 to 4 M nodes, its work vectors counted
-/// whole, and the set-up's resident peak is 101 to 107 there (multigrid_bench).
-inline constexpr uint64_t kMultigridBytesPerNode = 160;
+/// (the rows of the next level's matrix while they are gathered), for the memory check of a
+/// calculation: about 80 are held after the set-up at 1 to 8 M nodes in a calculation (88 with
+/// the finest level's third work vector, which the calculation's conjugate gradients lend), and
+/// the set-up's resident peak, reached before the iteration's vectors are made, is 101 to 107
+/// above what was held before it (multigrid_bench). The rest covers what the allocator keeps.
+inline constexpr uint64_t kMultigridBytesPerNode = 120;
 
 struct MultigridSettings {
     double strength = 0.04;           ///< a coupling is strong when a_ij² > strength²·|a_ii·a_jj| (finest level)
@@ -73,6 +75,9 @@ public:
 
     /// The cycle gives the same bits on any number of threads, so it follows the loop's count.
     void followThreads(int threads) override { m_parallel.threads = threads; }
+
+    /// The finest level's third work vector becomes the lent one.
+    void lendWorkVector(double* v) override;
 
     /// The levels, the finest first (0 before set-up).
     int levels() const;
@@ -117,6 +122,7 @@ private:
     MultigridSettings m_settings;
     std::vector<std::unique_ptr<MultigridLevel>> m_levels;
     MultigridSetupTimes m_times;
+    double* m_lent = nullptr;            ///< the caller's vector, the finest level's q
     std::vector<double> m_coarseFactor;  ///< the coarsest matrix's Cholesky factor, row by row (lower)
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -410,6 +411,40 @@ TEST(MultigridPreconditioner, ThreadsGiveTheSameCycle)
         EXPECT_EQ(three.apply(r.data(), z3.data()), one.apply(r.data(), z1.data()));
         EXPECT_EQ(z1, z3);
     }
+}
+
+TEST(MultigridPreconditioner, WorksInALentVectorWithTheSameBits)
+{
+    // The conjugate gradients lend their q for the finest level's third work vector: the cycle
+    // gives the same bits in it, the levels hold a vector less, a set-up after the lending keeps
+    // it, and a vector taken back is made again. The lender's vector is scribbled over between
+    // the applications, as the iteration does.
+    ModelStore s;
+    steelBracket(s, 3);
+    SystemMatrix a;
+    assembleSystem(s, a);
+    const MultigridSettings small{.coarsestRows = 30};
+    MultigridPreconditioner own(a, ParallelSettings{}, small), lent(a, ParallelSettings{}, small);
+    own.setup();
+    lent.setup();
+    const size_t n = size_t(a.n);
+    std::vector<double> r(n), z1(n), z2(n), lender(n);
+    for (size_t i = 0; i < n; ++i) r[i] = std::sin(0.37 * double(i));
+    const double rz = own.apply(r.data(), z1.data());
+    const size_t ownBytes = lent.bytes();
+    lent.lendWorkVector(lender.data());
+    EXPECT_EQ(lent.bytes(), ownBytes - n * sizeof(double));
+    for (int round = 0; round < 2; ++round) {
+        std::fill(lender.begin(), lender.end(), std::nan(""));
+        EXPECT_EQ(lent.apply(r.data(), z2.data()), rz);
+        EXPECT_EQ(z2, z1);
+        lent.setup();  // the next cycle's set-up
+        EXPECT_EQ(lent.bytes(), ownBytes - n * sizeof(double));
+    }
+    lent.lendWorkVector(nullptr);
+    EXPECT_EQ(lent.bytes(), ownBytes);
+    EXPECT_EQ(lent.apply(r.data(), z2.data()), rz);
+    EXPECT_EQ(z2, z1);
 }
 
 TEST(MultigridPreconditioner, SetUpIsTheSameOnAnyThreadCount)

@@ -145,6 +145,9 @@ CycleResult PcgSolver::iterate(double* x, bool& fieldPresent, const CalculationS
     if (m_r.size() != size_t(m_a.n)) {
         for (WorkBuffer<double>* v : {&m_r, &m_p, &m_q}) v->allocate(size_t(m_a.n));
         m_z = largeVector(size_t(m_a.n), 0.0);
+        // q holds A·p from the step length to the step, and nothing while the preconditioner
+        // runs: it may work in it.
+        m_preconditioner.lendWorkVector(m_q.data());
     }
     startResidual(x, fieldPresent);
     pollInterruption(poll);

@@ -21,6 +21,11 @@ public:
     /// preconditioner whose results do not depend on the count may follow. By default it keeps
     /// the threads it was made with.
     virtual void followThreads(int threads) { (void)threads; }
+    /// A vector of the system's size that the caller neither reads nor writes from the start of a
+    /// call of apply to its end: the preconditioner may take it as work storage in place of one
+    /// of its own (null gives the use back). It must stay valid while it is lent. By default it
+    /// is not used.
+    virtual void lendWorkVector(double* v) { (void)v; }
 };
 
 }  // namespace velda

@@ -143,6 +143,7 @@ struct SystemMatrix {
     double multiply(const double* p, double* q, const ParallelSettings& parallel = {}) const;
     /// Bytes held by the arrays.
     size_t bytes() const;
+
 private:
     /// cornerProduct over the rows a..b−1 of one run, 0 < a, b < nc, with or without a +Y and a
     /// +X neighbour.
