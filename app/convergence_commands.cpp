@@ -91,7 +91,7 @@ bool ConvergenceCommands::run()
     for (int k : options.factors)
         names << (k == 1 ? QStringLiteral("Eigen rooster") : QStringLiteral("Elke cel in %1 gedeeld").arg(k));
     d.showLevels(names);
-    if (onStudyWindow) onStudyWindow(d);
+    if (const auto& hook = m_window.hooks().studyWindow) hook(d);
     d.exec();
     m_study = std::move(study);
     if (!m_study.refusal.empty()) {

@@ -26,8 +26,6 @@ public:
 
     /// The number of levels (2..4); tests replace it to answer.
     std::function<std::optional<int>()> askLevels;
-    /// Called with the calculation window before it runs, for tests.
-    std::function<void(SolveProgressDialog&)> onStudyWindow;
 
     /// Asks for the levels, runs the study and shows its result window; false when nothing ran.
     bool run();

@@ -40,8 +40,8 @@ namespace velda {
 
 int OutputWindowServices::execDialog(QDialog& d)
 {
-    if (dialogAnswer) {
-        dialogAnswer(d);
+    if (hooks.dialog) {
+        hooks.dialog(d);
         return d.result();
     }
     return d.exec();
@@ -50,7 +50,7 @@ int OutputWindowServices::execDialog(QDialog& d)
 std::optional<QString> OutputWindowServices::askSavePath(const QString& proposed,
                                                          const std::function<QString(const QString&)>& ask)
 {
-    if (savePathAnswer) return savePathAnswer(proposed);
+    if (hooks.savePath) return hooks.savePath(proposed);
     const QString path = ask(proposed);
     if (path.isEmpty()) return std::nullopt;
     return path;
@@ -58,7 +58,7 @@ std::optional<QString> OutputWindowServices::askSavePath(const QString& proposed
 
 bool OutputWindowServices::askPrint(QPrinter& printer, QWidget* parent, const std::function<void(QPrintDialog&)>& setUp)
 {
-    if (printAnswer) return printAnswer(printer);
+    if (hooks.print) return hooks.print(printer);
     QPrintDialog d(&printer, parent);
     setUp(d);
     return d.exec() == QDialog::Accepted;

@@ -10,6 +10,7 @@
 
 #include "app/picture_view.h"
 #include "app/printer_setup.h"
+#include "app/window_hooks.h"
 #include "core/model/cut_box.h"
 #include "graphics/bitmap_export.h"
 #include "graphics/pattern_list_source.h"
@@ -35,18 +36,13 @@ struct GraphicOutputChoices {
 };
 
 /// What the window shares with the rest of the program: the remembered folder of the save
-/// dialogs and the hooks through which tests answer the dialogs.
+/// dialogs, the printer set-up and the hooks through which tests answer the dialogs.
 struct OutputWindowServices {
     AppContext& app;
     VeldaDocument& document;
     /// The folder of the last file opened or saved (model, report, picture).
     QString lastFolder;
-    /// Tests answer the file dialogs: the proposed path in, the chosen one out (nothing cancels).
-    std::function<std::optional<QString>(const QString& proposed)> savePathAnswer;
-    /// Tests answer the other dialogs (fill fields, then accept or reject).
-    std::function<void(QDialog&)> dialogAnswer;
-    /// Tests answer the print dialog by setting up the printer (a PDF file); false cancels.
-    std::function<bool(QPrinter&)> printAnswer;
+    OutputWindowHooks hooks;
     /// The program's printer set-up, which every print starts from.
     PrinterSetup printerSetup;
 

@@ -799,8 +799,8 @@ void MainWindow::fileOpen()
     const QString folder = remembered.isEmpty() ? QDir::currentPath() : QFileInfo(remembered).absolutePath();
     m_doc->closeModel();
     std::optional<QString> chosen;
-    if (openPathAnswer) {
-        chosen = openPathAnswer(folder);
+    if (m_hooks.openPath) {
+        chosen = m_hooks.openPath(folder);
     } else {
         OpenModelDialog d(m_app, folder, this);
         if (d.exec() == QDialog::Accepted) chosen = d.chosenPath();
@@ -830,8 +830,8 @@ void MainWindow::openNeighbour(bool next)
 
 int MainWindow::execTitleDialog(QDialog& d)
 {
-    if (onTitleDialog) {
-        onTitleDialog(d);
+    if (m_hooks.titleDialog) {
+        m_hooks.titleDialog(d);
         return d.result();
     }
     return d.exec();
@@ -881,8 +881,8 @@ void MainWindow::printerSetup()
     // The one set-up that both output windows print with and that the PDF exports take.
     PrinterSetup& setup = m_output->services().printerSetup;
     QPageSetupDialog d(&setup.printer(), this);
-    if (onPageSetup) onPageSetup(d);
-    if ((onPageSetup ? d.result() : d.exec()) == QDialog::Accepted) setup.save();
+    if (m_hooks.pageSetup) m_hooks.pageSetup(d);
+    if ((m_hooks.pageSetup ? d.result() : d.exec()) == QDialog::Accepted) setup.save();
 }
 
 void MainWindow::temperatureRange()
@@ -921,7 +921,7 @@ CalculationResult MainWindow::runCalculation()
             return velda::runCalculation(store, &report, &poll, options);
         },
         this);
-    if (onCalculationWindow) onCalculationWindow(d);
+    if (m_hooks.calculationWindow) m_hooks.calculationWindow(d);
     {
         // The calculation runs on a worker thread and owns the store until it ends: the 3D view
         // draws its snapshot, and the other child windows are not repainted meanwhile.
@@ -933,7 +933,7 @@ CalculationResult MainWindow::runCalculation()
 
 std::optional<QString> MainWindow::askSavePath(const QString& current)
 {
-    if (savePathAnswer) return savePathAnswer(current);
+    if (m_hooks.savePath) return m_hooks.savePath(current);
     QFileDialog d(this, QStringLiteral("Opslaan Als"), current, QString::fromLatin1(kModelFileFilter));
     d.setAcceptMode(QFileDialog::AcceptSave);
     d.setFileMode(QFileDialog::AnyFile);
@@ -950,7 +950,7 @@ DocumentUi::SaveChoice MainWindow::askSaveChanges(const QString& documentName, U
             ? QStringLiteral("Wijzigingen in %1 opslaan?").arg(name)
             : QStringLiteral("De berekende temperaturen van %1 zijn nog niet opgeslagen.\nResultaten opslaan?")
                   .arg(name);
-    if (saveChangesAnswer) return saveChangesAnswer(documentName);
+    if (m_hooks.saveChanges) return m_hooks.saveChanges(documentName);
     QMessageBox box(QMessageBox::Question, QStringLiteral("VELDA"), m_lastSaveQuestion, QMessageBox::NoButton, this);
     QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
     box.addButton(QStringLiteral("&Nee"), QMessageBox::NoRole);

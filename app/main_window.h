@@ -13,6 +13,7 @@
 #include "app/status_panes.h"
 #include "app/velda_document.h"
 #include "app/view_templates.h"
+#include "app/window_hooks.h"
 
 class QAction;
 class QLabel;
@@ -125,18 +126,10 @@ public:
     void refreshStatus();
     AppContext& appContext() { return m_app; }
 
-    /// Tests replace the questions and the file dialogs.
-    std::function<std::optional<QString>(const QString&)> savePathAnswer;
-    std::function<DocumentUi::SaveChoice(const QString&)> saveChangesAnswer;
+    /// Where tests answer the window's questions and dialogs.
+    MainWindowHooks& hooks() { return m_hooks; }
     /// The text of the last save question, asked or answered by a test.
     QString lastSaveQuestion() const { return m_lastSaveQuestion; }
-    std::function<std::optional<QString>(const QString&)> openPathAnswer;
-    /// Called with the progress window before it runs (tests press Escape through it).
-    std::function<void(SolveProgressDialog&)> onCalculationWindow;
-    /// Tests answer the page set-up dialog of "Printerinstelling..." (then accept or reject it).
-    std::function<void(QDialog&)> onPageSetup;
-    /// The title dialog as Undo and Redo of a title change open it; tests answer it.
-    std::function<void(QDialog&)> onTitleDialog;
 
 public slots:
     void fileOpen();
@@ -214,6 +207,7 @@ private:
     std::vector<QAction*> m_recentActions;
     QToolBar* m_toolBar = nullptr;
     StatusPanes* m_panes = nullptr;
+    MainWindowHooks m_hooks;
     QString m_lastSaveQuestion;
     RecentFiles m_recent;
     OutputWindows* m_output = nullptr;

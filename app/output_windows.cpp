@@ -11,7 +11,7 @@
 namespace velda {
 
 OutputWindows::OutputWindows(AppContext& app, VeldaDocument& document, QMainWindow& mainWindow)
-    : QObject(&mainWindow), m_app(app), m_main(mainWindow), m_services{app, document, {}, {}, {}, {}, {}}
+    : QObject(&mainWindow), m_app(app), m_main(mainWindow), m_services{app, document, {}, {}, {}}
 {
     // The save dialogs start in the folder of the model last opened or saved under a new name.
     auto follow = [this, &document] {
@@ -32,8 +32,8 @@ void OutputWindows::openGraphicalOutput(GraphView& graph, bool withToolbar)
     int outcome;
     {
         GraphicOutputDialog d(m_services, graph, m_graphic, withToolbar, &m_main);
-        if (onGraphicalOutput) {
-            onGraphicalOutput(d);
+        if (m_services.hooks.graphicalOutput) {
+            m_services.hooks.graphicalOutput(d);
         } else {
             d.redraw();
             d.exec();
@@ -51,8 +51,8 @@ void OutputWindows::openTextOutput(bool withToolbar)
     if (m_services.lastFolder.isEmpty()) m_services.lastFolder = QFileInfo(m_services.document.path()).absolutePath();
     TextOutputDialog d(m_services, m_text, withToolbar, &m_main);
     d.build();
-    if (onTextOutput)
-        onTextOutput(d);
+    if (m_services.hooks.textOutput)
+        m_services.hooks.textOutput(d);
     else
         d.exec();
 }

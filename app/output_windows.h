@@ -29,10 +29,7 @@ public:
     GraphicOutputChoices& graphicChoices() { return m_graphic; }
     TextOutputChoices& textChoices() { return m_text; }
     OutputWindowServices& services() { return m_services; }
-
-    /// Tests drive the open window instead of its event loop (show it, act, then close it).
-    std::function<void(GraphicOutputDialog&)> onGraphicalOutput;
-    std::function<void(TextOutputDialog&)> onTextOutput;
+    OutputWindowHooks& hooks() { return m_services.hooks; }
 
 private:
     AppContext& m_app;

@@ -35,7 +35,7 @@ private slots:
         ConvergenceCommands& c = m_window->convergenceCommands();
         c.askLevels = [] { return std::optional<int>(2); };
         std::vector<int> bars;
-        c.onStudyWindow = [&bars](SolveProgressDialog& d) {
+        m_window->hooks().studyWindow = [&bars](SolveProgressDialog& d) {
             guitest::capCalculationWindow(d);
             QObject::connect(&d, &SolveProgressDialog::calculationEnded, &d, [&] { bars = d.levelBarValues(); });
         };
@@ -80,7 +80,7 @@ private slots:
     {
         ConvergenceCommands& c = m_window->convergenceCommands();
         c.askLevels = [] { return std::optional<int>(4); };
-        c.onStudyWindow = [](SolveProgressDialog& d) {
+        m_window->hooks().studyWindow = [](SolveProgressDialog& d) {
             guitest::capCalculationWindow(d);
             // Escape once the first level is done and the second runs: the first level's bar is
             // full before that level's results are made, so the second's bar must have moved.

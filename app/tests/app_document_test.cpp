@@ -73,12 +73,12 @@ private slots:
         QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("wall.vdt")), 4)));
         ModelStore& s = *m_app->context().store;
         // OK without a change records nothing.
-        m_window->onTitleDialog = [](QDialog& d) { d.accept(); };
+        m_window->hooks().titleDialog = [](QDialog& d) { d.accept(); };
         m_window->editTitle();
         QVERIFY(!m_window->action(CmdUndo)->isEnabled());
         QVERIFY(!s.modified);
 
-        m_window->onTitleDialog = [](QDialog& d) {
+        m_window->hooks().titleDialog = [](QDialog& d) {
             static_cast<TitleDialog&>(d).editor()->setPlainText(QStringLiteral("Nieuwe titel\nmet één regel meer"));
             d.accept();
         };
@@ -90,7 +90,7 @@ private slots:
 
         // Undo brings the edit into view: the title dialog opens on the restored title.
         QString shown;
-        m_window->onTitleDialog = [&shown](QDialog& d) {
+        m_window->hooks().titleDialog = [&shown](QDialog& d) {
             shown = static_cast<TitleDialog&>(d).editor()->toPlainText();
             d.reject();
         };
@@ -118,7 +118,7 @@ private slots:
         QVERIFY(m_window->openPath(p));
         m_window->document().setTitle("Gewijzigd");
         int asked = 0;
-        m_window->saveChangesAnswer = [&asked](const QString& name) {
+        m_window->hooks().saveChanges = [&asked](const QString& name) {
             ++asked;
             return name == QStringLiteral("ask.vdt") ? DocumentUi::SaveChoice::Cancel : DocumentUi::SaveChoice::Discard;
         };
@@ -131,7 +131,7 @@ private slots:
         QVERIFY(m_window->document().isOpen());
 
         // Ja saves first.
-        m_window->saveChangesAnswer = [](const QString&) { return DocumentUi::SaveChoice::Save; };
+        m_window->hooks().saveChanges = [](const QString&) { return DocumentUi::SaveChoice::Save; };
         m_window->fileClose();
         QVERIFY(!m_window->document().isOpen());
         ModelStore reread;
@@ -149,7 +149,7 @@ private slots:
         QVERIFY(!m_window->document().isModified());
         QStringList asked;
         DocumentUi::SaveChoice answer = DocumentUi::SaveChoice::Cancel;
-        m_window->saveChangesAnswer = [&](const QString&) {
+        m_window->hooks().saveChanges = [&](const QString&) {
             asked << m_window->lastSaveQuestion();
             return answer;
         };
@@ -265,7 +265,7 @@ private slots:
         QVERIFY(m_window->openPath(p));
         ModelStore& s = *m_app->context().store;
         QString windowTitle;
-        m_window->onCalculationWindow = [&windowTitle](SolveProgressDialog& d) {
+        m_window->hooks().calculationWindow = [&windowTitle](SolveProgressDialog& d) {
             guitest::capCalculationWindow(d);
             windowTitle = d.windowTitle();
         };
@@ -301,7 +301,7 @@ private slots:
         s.settings.mxnd = 0;
         s.settings.iter = 100000000;
         bool progressSeen = false;
-        m_window->onCalculationWindow = [&progressSeen](SolveProgressDialog& d) {
+        m_window->hooks().calculationWindow = [&progressSeen](SolveProgressDialog& d) {
             QObject::connect(&d, &SolveProgressDialog::progressShown, &d, [&d, &progressSeen] {
                 if (d.shownText(QStringLiteral("iteration")).isEmpty()) return;
                 progressSeen = true;

@@ -69,9 +69,9 @@ protected:
         m_window->resize(size);
         m_window->show();
         if (!QTest::qWaitForWindowExposed(m_window)) return false;
-        m_window->saveChangesAnswer = [](const QString&) { return DocumentUi::SaveChoice::Discard; };
+        m_window->hooks().saveChanges = [](const QString&) { return DocumentUi::SaveChoice::Discard; };
         // A test that watches the calculation window sets a hook of its own.
-        m_window->onCalculationWindow = capCalculationWindow;
+        m_window->hooks().calculationWindow = capCalculationWindow;
         return true;
     }
 

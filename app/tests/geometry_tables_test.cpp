@@ -218,7 +218,7 @@ private slots:
         // A calculation stopped at its iteration limit: the status bar says so until an edit.
         m_store->settings.mxdt = m_store->settings.mxod = m_store->settings.mxnd = 0;
         m_store->settings.iter = 2;
-        m_window->onCalculationWindow = [](SolveProgressDialog& w) {
+        m_window->hooks().calculationWindow = [](SolveProgressDialog& w) {
             QObject::connect(&w, &SolveProgressDialog::calculationEnded, &w,
                              [&w] { QTimer::singleShot(50, &w, [&w] { w.closeButton()->click(); }); });
         };

@@ -112,7 +112,7 @@ private slots:
     {
         OutputWindows& o = m_window->outputWindows();
         bool ran = false;
-        o.onGraphicalOutput = [&](G& d) {
+        o.hooks().graphicalOutput = [&](G& d) {
             d.show();
             QVERIFY(QTest::qWaitForWindowExposed(&d));
             d.redraw();
@@ -125,7 +125,7 @@ private slots:
         QVERIFY(m_window->action(CmdGraphicalOutput)->isEnabled());
         m_window->action(CmdGraphicalOutput)->trigger();
         QVERIFY(ran);
-        o.onGraphicalOutput = nullptr;
+        o.hooks().graphicalOutput = nullptr;
     }
 
     static void trigger(G& d, G::Cmd c)
@@ -272,7 +272,7 @@ private slots:
             // The section's numbers are the window as typed; the previous window stays.
             const ViewWindow before = d.section().previous;
             int fields = 0;
-            services.dialogAnswer = [&](QDialog& dlg) {
+            services.hooks.dialog = [&](QDialog& dlg) {
                 auto& f = static_cast<NumberFormDialog&>(dlg);
                 fields = int(dlg.findChildren<QLineEdit*>().size());
                 f.field(0)->setText(QStringLiteral("-100"));
@@ -286,7 +286,7 @@ private slots:
             QCOMPARE(d.section().current, (ViewWindow{-100, 300, -250, 50}));
             QCOMPARE(d.section().previous, before);
             // The heat-flow increments: two fields, qin1 and qin2.
-            services.dialogAnswer = [&](QDialog& dlg) {
+            services.hooks.dialog = [&](QDialog& dlg) {
                 auto& f = static_cast<NumberFormDialog&>(dlg);
                 fields = int(dlg.findChildren<QLineEdit*>().size());
                 f.field(0)->setText(QStringLiteral("0.5"));
@@ -297,7 +297,7 @@ private slots:
             QCOMPARE(fields, 2);
             // In the 3D picture (projection 0): the camera's numbers, in the 3D view's form.
             trigger(d, G::Proj0);
-            services.dialogAnswer = [&](QDialog& dlg) {
+            services.hooks.dialog = [&](QDialog& dlg) {
                 auto* f = qobject_cast<CameraNumbersDialog*>(&dlg);
                 QVERIFY(f);
                 f->field(0)->setText(QStringLiteral("75"));
@@ -305,7 +305,7 @@ private slots:
                 f->accept();
             };
             trigger(d, G::Numbers);
-            services.dialogAnswer = nullptr;
+            services.hooks.dialog = nullptr;
             QCOMPARE(m_window->graphView()->camera().state.azimuth, 75.0f);
             QCOMPARE(m_window->graphView()->camera().state.viewAngle, 0.001f);
         });
@@ -336,7 +336,7 @@ private slots:
         withWindow([&](G& d) {
             OutputWindowServices& services = m_window->outputWindows().services();
             QStringList order;
-            services.dialogAnswer = [&](QDialog& dlg) {
+            services.hooks.dialog = [&](QDialog& dlg) {
                 auto& f = static_cast<NumberFormDialog&>(dlg);
                 dlg.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -372,7 +372,7 @@ private slots:
             trigger(d, G::Numbers);
             QCOMPARE(order.mid(0, 3), QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
             QCOMPARE(order.last(), QStringLiteral("0"));
-            services.dialogAnswer = nullptr;
+            services.hooks.dialog = nullptr;
         });
         // The form made on its own, as the main window makes it.
         DisplayRanges ranges;
@@ -427,11 +427,11 @@ private slots:
 
         QStringList inOutput;
         withWindow([&](G& d) {
-            m_window->outputWindows().services().dialogAnswer = [&](QDialog& dlg) {
+            m_window->outputWindows().hooks().dialog = [&](QDialog& dlg) {
                 answer(dlg, inOutput, {"-4", "22", "1", "4"}, false);
             };
             trigger(d, G::TemperatureRange);
-            m_window->outputWindows().services().dialogAnswer = nullptr;
+            m_window->outputWindows().hooks().dialog = nullptr;
             QVERIFY(d.temperatureRangeChanged());
         });
         QCOMPARE(inOutput, inMain);
@@ -449,14 +449,14 @@ private slots:
         withWindow([&](G& d) {
             trigger(d, G::FillTemperatures);
             trigger(d, G::RasterLines);
-            m_window->outputWindows().services().dialogAnswer = [](QDialog& dlg) {
+            m_window->outputWindows().hooks().dialog = [](QDialog& dlg) {
                 auto& f = static_cast<NumberFormDialog&>(dlg);
                 f.field(0)->setText(QStringLiteral("-5"));
                 f.field(1)->setText(QStringLiteral("25"));
                 f.accept();
             };
             trigger(d, G::TemperatureRange);
-            m_window->outputWindows().services().dialogAnswer = nullptr;
+            m_window->outputWindows().hooks().dialog = nullptr;
             QVERIFY(d.temperatureRangeChanged());
         });
         QCOMPARE(s.ranges.tmin, -5.0f);
@@ -540,7 +540,7 @@ private slots:
             trigger(d, G::Proj5);
             QVERIFY(d.action(G::NoCut)->isChecked());
             // A maximum below its minimum is refused and the dialog stays.
-            services.dialogAnswer = [](QDialog& dlg) {
+            services.hooks.dialog = [](QDialog& dlg) {
                 auto& f = static_cast<NumberFormDialog&>(dlg);
                 f.field(4)->setText(QStringLiteral("3"));
                 f.field(5)->setText(QStringLiteral("2"));
@@ -560,14 +560,14 @@ private slots:
             trigger(d, G::NoCut);
             QCOMPARE(int(s.cutBox.zmin), 0);
             // "Standaard" in the line styles stores them as the defaults as well.
-            services.dialogAnswer = [](QDialog& dlg) {
+            services.hooks.dialog = [](QDialog& dlg) {
                 auto& l = static_cast<LineStylesDialog&>(dlg);
                 l.setColour(LineStyleSet::Object, 0x0000FF);
                 l.widthField(LineStyleSet::Object)->setValue(3);
                 l.findChild<QPushButton*>(QStringLiteral("defaults"))->click();
             };
             trigger(d, G::LineStyles);
-            services.dialogAnswer = nullptr;
+            services.hooks.dialog = nullptr;
         });
         QCOMPARE(s.lineStyles.colour[LineStyleSet::Object], 0x0000FFu);
         QCOMPARE(s.lineStyles.width[LineStyleSet::Object], 3);
@@ -639,19 +639,19 @@ private slots:
         QFile(m_dir.filePath(QStringLiteral("Fig001.bmp"))).open(QIODevice::WriteOnly);
         QString proposed;
         const QString target = m_dir.filePath(QStringLiteral("picture.BMP"));
-        services.savePathAnswer = [&](const QString& p) {
+        services.hooks.savePath = [&](const QString& p) {
             proposed = p;
             return std::optional<QString>(target);
         };
-        services.dialogAnswer = [](QDialog& dlg) {
+        services.hooks.dialog = [](QDialog& dlg) {
             auto& f = static_cast<NumberFormDialog&>(dlg);
             f.field(0)->setText(QStringLiteral("200"));
             f.field(1)->setText(QStringLiteral("100"));
             f.accept();
         };
         withWindow([](G& d) { trigger(d, G::SaveAs); });
-        services.savePathAnswer = nullptr;
-        services.dialogAnswer = nullptr;
+        services.hooks.savePath = nullptr;
+        services.hooks.dialog = nullptr;
         QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("Fig002"));
         QFile f(target);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -664,10 +664,10 @@ private slots:
     {
         QVERIFY(m_window->openPath(m_model));
         auto& services = m_window->outputWindows().services();
-        services.savePathAnswer = [&](const QString&) {
+        services.hooks.savePath = [&](const QString&) {
             return std::optional<QString>(m_dir.filePath(QStringLiteral("big.png")));
         };
-        services.dialogAnswer = [](QDialog& dlg) {
+        services.hooks.dialog = [](QDialog& dlg) {
             auto& f = static_cast<NumberFormDialog&>(dlg);
             f.field(0)->setText(QStringLiteral("1000000"));
             f.field(1)->setText(QStringLiteral("1000000"));
@@ -678,8 +678,8 @@ private slots:
             d.action(G::SaveAs)->trigger();
             QCOMPARE(d.outcome(), 6);
         });
-        services.savePathAnswer = nullptr;
-        services.dialogAnswer = nullptr;
+        services.hooks.savePath = nullptr;
+        services.hooks.dialog = nullptr;
         QCOMPARE(m_app->sink().recorded.size(), size_t(1));
         QCOMPARE(m_app->sink().recorded.front(), std::string("Maken van bitmap mislukt.\nBitmap te groot."));
         QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("big.png"))));
@@ -691,12 +691,12 @@ private slots:
         auto& services = m_window->outputWindows().services();
         const QString printed = m_dir.filePath(QStringLiteral("printed-picture.pdf"));
         const QString exported = m_dir.filePath(QStringLiteral("exported-picture.pdf"));
-        services.printAnswer = [&](QPrinter& p) {
+        services.hooks.print = [&](QPrinter& p) {
             p.setOutputFormat(QPrinter::PdfFormat);
             p.setOutputFileName(printed);
             return true;
         };
-        services.savePathAnswer = [&](const QString&) { return std::optional<QString>(exported); };
+        services.hooks.savePath = [&](const QString&) { return std::optional<QString>(exported); };
         m_app->sink().clearRecorded();
         withWindow([](G& d) {
             trigger(d, G::Proj3);
@@ -704,8 +704,8 @@ private slots:
             trigger(d, G::Print);
             trigger(d, G::ExportPdf);
         });
-        services.printAnswer = nullptr;
-        services.savePathAnswer = nullptr;
+        services.hooks.print = nullptr;
+        services.hooks.savePath = nullptr;
         QVERIFY(m_app->sink().recorded.empty());
         for (const QString& pdf : {printed, exported}) {
             const QString stem = pdf + QStringLiteral("-page");
@@ -749,7 +749,7 @@ private slots:
         QVERIFY(m_window->openPath(m_model));
         auto& services = m_window->outputWindows().services();
         const QString printed = m_dir.filePath(QStringLiteral("grey.pdf"));
-        services.printAnswer = [&](QPrinter& p) {
+        services.hooks.print = [&](QPrinter& p) {
             p.setOutputFormat(QPrinter::PdfFormat);
             p.setOutputFileName(printed);
             p.setColorMode(QPrinter::GrayScale);
@@ -769,7 +769,7 @@ private slots:
                 }
             QVERIFY(coloured);
         });
-        services.printAnswer = nullptr;
+        services.hooks.print = nullptr;
         QProcess p;
         p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"),
                                              QStringLiteral("-singlefile"), printed, printed});

@@ -55,7 +55,7 @@ private slots:
         ModelStore& s = *m_app->context().store;
         s.settings.mxdt = s.settings.mxod = s.settings.mxnd = 0;  // only Escape ends it
         s.settings.iter = 100000000;
-        m_window->onCalculationWindow = [duringSetUp](SolveProgressDialog& d) {
+        m_window->hooks().calculationWindow = [duringSetUp](SolveProgressDialog& d) {
             if (duringSetUp) {
                 d.requestInterruption();  // Escape before the first poll of the set-up
                 return;
@@ -87,7 +87,7 @@ private slots:
         s.settings.iter = 2;
         QString shownInWindow;
         bool keptOpen = false;
-        m_window->onCalculationWindow = [&](SolveProgressDialog& d) {
+        m_window->hooks().calculationWindow = [&](SolveProgressDialog& d) {
             QObject::connect(&d, &SolveProgressDialog::calculationEnded, &d, [&] {
                 auto* state = d.findChild<QLabel*>(QStringLiteral("calculationState"));
                 shownInWindow = state && state->isVisible() ? state->text() : QString();
@@ -118,7 +118,7 @@ private slots:
         // A converged calculation closes its window by itself and says nothing.
         s.settings = CalculationSettings{};
         bool ended = false;
-        m_window->onCalculationWindow = [&ended](SolveProgressDialog& d) {
+        m_window->hooks().calculationWindow = [&ended](SolveProgressDialog& d) {
             guitest::capCalculationWindow(d);
             QObject::connect(&d, &SolveProgressDialog::calculationEnded, &d, [&ended] { ended = true; });
         };
@@ -135,7 +135,7 @@ private slots:
         s.settings.mxdt = s.settings.mxod = s.settings.mxnd = 0;
         GraphView* g = m_window->graphView();
         bool busy = false, updates = true, drawn = false;
-        m_window->onCalculationWindow = [&](SolveProgressDialog& d) {
+        m_window->hooks().calculationWindow = [&](SolveProgressDialog& d) {
             QObject::connect(&d, &SolveProgressDialog::progressShown, &d, [&] {
                 if (busy) return;
                 busy = g->storeBusy();
@@ -161,7 +161,7 @@ private slots:
     void statusTipsLeaveThePanesInPlace()
     {
         QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("tips.vdt")), 6, 3, 2)));
-        m_window->onCalculationWindow = guitest::capCalculationWindow;
+        m_window->hooks().calculationWindow = guitest::capCalculationWindow;
         m_window->action(CmdSolve)->trigger();
         GraphView* g = m_window->graphView();
         QCOMPARE(int(g->displayMode()), int(DisplayMode::Temperatures));
@@ -225,7 +225,7 @@ private slots:
                              {CmdNoCut, false},
                              {CmdZoomOut, false}});
 
-        m_window->onTitleDialog = [](QDialog& d) { d.accept(); };  // undo shows the title it brings back
+        m_window->hooks().titleDialog = [](QDialog& d) { d.accept(); };  // undo shows the title it brings back
         m_window->document().setTitle("Gewijzigd");
         check("unsaved changes", {{CmdUndo, true}, {CmdRedo, false}});
         m_window->action(CmdUndo)->trigger();
@@ -235,7 +235,7 @@ private slots:
 
         // The calculation clears the history before its window runs.
         bool watched = false;
-        m_window->onCalculationWindow = [&](SolveProgressDialog& d) {
+        m_window->hooks().calculationWindow = [&](SolveProgressDialog& d) {
             check("calculation running", {{CmdUndo, false}, {CmdRedo, false}, {CmdClose, true}});
             watched = true;
             guitest::capCalculationWindow(d);
@@ -450,7 +450,7 @@ private slots:
         f.close();
         QVERIFY(!m_window->openPath(bad));
         // Open, then Annuleren: Open Next still goes on from the failed file.
-        m_window->openPathAnswer = [](const QString&) { return std::optional<QString>(); };
+        m_window->hooks().openPath = [](const QString&) { return std::optional<QString>(); };
         m_window->fileOpen();
         QVERIFY(m_window->action(CmdOpenNext)->isEnabled());
         QCOMPARE(m_window->document().path(), bad);
@@ -472,7 +472,7 @@ private slots:
     {
         QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("old.vdt")), 2)));
         const QString renamed = m_dir.filePath(QStringLiteral("new.vdt"));
-        m_window->savePathAnswer = [renamed](const QString&) { return std::optional<QString>(renamed); };
+        m_window->hooks().savePath = [renamed](const QString&) { return std::optional<QString>(renamed); };
         QVERIFY(m_window->fileSaveAs());
         QCOMPARE(m_window->recentFiles().entries().first(), renamed);
     }
@@ -482,7 +482,7 @@ private slots:
         QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("save.vdt")), 2)));
         m_window->document().setTitle("Gewijzigd");
         const QString nowhere = m_dir.filePath(QStringLiteral("geen-map/save.vdt"));
-        m_window->savePathAnswer = [nowhere](const QString&) { return std::optional<QString>(nowhere); };
+        m_window->hooks().savePath = [nowhere](const QString&) { return std::optional<QString>(nowhere); };
         m_app->sink().clearRecorded();
         QVERIFY(!m_window->fileSaveAs());
         QCOMPARE(m_app->sink().recordedIds, std::vector<int>{MsgSaveFileFailed});
@@ -509,7 +509,7 @@ private slots:
         QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("title.vdt")), 2)));
         ModelStore& s = *m_app->context().store;
         s.title = title.toStdString();
-        m_window->onTitleDialog = [](QDialog& d) { d.accept(); };
+        m_window->hooks().titleDialog = [](QDialog& d) { d.accept(); };
         m_window->editTitle();
         QCOMPARE(QByteArray::fromStdString(s.title), title);
         QVERIFY(!s.modified);
@@ -519,7 +519,7 @@ private slots:
     void readoutFollowsTheActiveChildWindow()
     {
         QVERIFY(m_window->openPath(writeWall(m_dir.filePath(QStringLiteral("active.vdt")), 6, 3, 2)));
-        m_window->onCalculationWindow = guitest::capCalculationWindow;
+        m_window->hooks().calculationWindow = guitest::capCalculationWindow;
         m_window->action(CmdSolve)->trigger();
         GraphView* g = m_window->graphView();
         QVERIFY(g->isActiveView);

@@ -54,7 +54,7 @@ private slots:
         m_window->resize(900, 650);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        m_window->saveChangesAnswer = [](const QString&) { return DocumentUi::SaveChoice::Discard; };
+        m_window->hooks().saveChanges = [](const QString&) { return DocumentUi::SaveChoice::Discard; };
         m_window->modelBuildCommands().askNewModel = [] { return NewModelSize{0.001f, {1000, 500, 100}}; };
     }
 
@@ -173,7 +173,7 @@ private slots:
         QVERIFY(insertBlock(s, 0, wholeGridBlock(s, 5), quiet));
         m_window->document().afterModelEdit(HistoryBlocks, 1, 1);
         const QString path = m_dir.filePath(QStringLiteral("nieuw.vdt"));
-        m_window->savePathAnswer = [path](const QString& current) {
+        m_window->hooks().savePath = [path](const QString& current) {
             return current.isEmpty() ? std::optional<QString>(path) : std::nullopt;
         };
         m_window->action(CmdSave)->trigger();

@@ -42,7 +42,7 @@ private slots:
         m_window->resize(1200, 800);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        m_window->saveChangesAnswer = [](const QString&) { return DocumentUi::SaveChoice::Discard; };
+        m_window->hooks().saveChanges = [](const QString&) { return DocumentUi::SaveChoice::Discard; };
         // A new model of 1 m × 0.5 m × 0.1 m in millimetres, with two materials.
         m_window->modelBuildCommands().askNewModel = [] { return NewModelSize{0.001f, {1000, 500, 100}}; };
         m_window->action(CmdNew)->trigger();
@@ -92,7 +92,7 @@ private slots:
         QVERIFY(m_window->document().isModified());
 
         const QString path = m_dir.filePath(QStringLiteral("getekend.vdt"));
-        m_window->savePathAnswer = [path](const QString&) { return std::optional<QString>(path); };
+        m_window->hooks().savePath = [path](const QString&) { return std::optional<QString>(path); };
         QVERIFY(m_window->fileSave());
         ModelStore read(m_app->context().params.capacities);
         read.resetModel(m_app->context().params);

@@ -67,7 +67,7 @@ private slots:
     {
         OutputWindows& o = m_window->outputWindows();
         bool ran = false;
-        o.onTextOutput = [&](T& d) {
+        o.hooks().textOutput = [&](T& d) {
             d.show();
             QVERIFY(QTest::qWaitForWindowExposed(&d));
             d.waitForReport();
@@ -78,7 +78,7 @@ private slots:
         QVERIFY(m_window->action(CmdTextOutput)->isEnabled());
         m_window->action(CmdTextOutput)->trigger();
         QVERIFY(ran);
-        o.onTextOutput = nullptr;
+        o.hooks().textOutput = nullptr;
     }
 
     static void trigger(T& d, T::Cmd c)
@@ -174,7 +174,7 @@ private slots:
         auto& services = m_window->outputWindows().services();
         QString proposed;
         const QString target = m_dir.filePath(QStringLiteral("analyse.doc"));
-        services.savePathAnswer = [&](const QString& p) {
+        services.hooks.savePath = [&](const QString& p) {
             proposed = p;
             return std::optional<QString>(target);
         };
@@ -184,7 +184,7 @@ private slots:
             QFile::copy(target, target + QStringLiteral(".first"));
             trigger(d, T::SaveAs);
         });
-        services.savePathAnswer = nullptr;
+        services.hooks.savePath = nullptr;
         QCOMPARE(proposed, m_dir.filePath(QStringLiteral("balcony")));
         QFile saved(target), first(target + QStringLiteral(".first"));
         QVERIFY(saved.open(QIODevice::ReadOnly) && first.open(QIODevice::ReadOnly));
@@ -192,12 +192,12 @@ private slots:
         QCOMPARE(bytes, first.readAll());  // saving twice gives the same file
         QCOMPARE(bytes, cli({QStringLiteral("report"), m_model, QStringLiteral("--kind"), QStringLiteral("analysis")}));
         // A folder that does not exist: reported, nothing written.
-        services.savePathAnswer = [&](const QString&) {
+        services.hooks.savePath = [&](const QString&) {
             return std::optional<QString>(m_dir.filePath(QStringLiteral("no/such/folder/r.doc")));
         };
         m_app->sink().clearRecorded();
         withWindow([](T& d) { trigger(d, T::SaveAs); });
-        services.savePathAnswer = nullptr;
+        services.hooks.savePath = nullptr;
         QCOMPARE(m_app->sink().recorded.size(), size_t(1));
     }
 
@@ -207,7 +207,7 @@ private slots:
         auto& services = m_window->outputWindows().services();
         withWindow([&](T& d) {
             trigger(d, T::Nodes);
-            services.dialogAnswer = [](QDialog& dlg) {
+            services.hooks.dialog = [](QDialog& dlg) {
                 auto& f = static_cast<NumberFormDialog&>(dlg);
                 f.field(0)->setText(QStringLiteral("10"));  // out of range: refused
                 QTimer::singleShot(0, [] {
@@ -219,7 +219,7 @@ private slots:
                 f.findChild<QPushButton*>(QStringLiteral("defaults"))->click();
             };
             trigger(d, T::Decimals);
-            services.dialogAnswer = nullptr;
+            services.hooks.dialog = nullptr;
             const QByteArray expected =
                 cli({QStringLiteral("report"), m_model, QStringLiteral("--kind"), QStringLiteral("nodes"),
                      QStringLiteral("--text"), QStringLiteral("--dect"), QStringLiteral("5")});
@@ -251,18 +251,18 @@ private slots:
         auto& services = m_window->outputWindows().services();
         const QString printed = m_dir.filePath(QStringLiteral("printed.pdf"));
         const QString exported = m_dir.filePath(QStringLiteral("exported.pdf"));
-        services.printAnswer = [&](QPrinter& p) {
+        services.hooks.print = [&](QPrinter& p) {
             p.setOutputFormat(QPrinter::PdfFormat);
             p.setOutputFileName(printed);
             return true;
         };
-        services.savePathAnswer = [&](const QString&) { return std::optional<QString>(exported); };
+        services.hooks.savePath = [&](const QString&) { return std::optional<QString>(exported); };
         withWindow([](T& d) {
             trigger(d, T::Print);
             trigger(d, T::ExportPdf);
         });
-        services.printAnswer = nullptr;
-        services.savePathAnswer = nullptr;
+        services.hooks.print = nullptr;
+        services.hooks.savePath = nullptr;
         QVERIFY(m_app->sink().recorded.empty());
         for (const QString& pdf : {printed, exported}) {
             const QString text = QString::fromUtf8(
@@ -280,7 +280,7 @@ private slots:
     {
         QVERIFY(m_window->openPath(m_model));
         // "Printerinstelling...": A5, landscape.
-        m_window->onPageSetup = [](QDialog& d) {
+        m_window->hooks().pageSetup = [](QDialog& d) {
             QPrinter* p = static_cast<QPageSetupDialog&>(d).printer();
             d.reject();  // the dialog's own fields stay out of it; the test sets the printer
             p->setPageSize(QPageSize(QPageSize::A5));
@@ -288,26 +288,26 @@ private slots:
             d.setResult(QDialog::Accepted);
         };
         m_window->action(CmdPrinterSetup)->trigger();
-        m_window->onPageSetup = nullptr;
+        m_window->hooks().pageSetup = nullptr;
         auto& services = m_window->outputWindows().services();
         const QString printed = m_dir.filePath(QStringLiteral("setup-printed.pdf"));
         const QString exported = m_dir.filePath(QStringLiteral("setup-exported.pdf"));
         QPageSize::PageSizeId seen = QPageSize::A4;
         QPageLayout::Orientation seenOrientation = QPageLayout::Portrait;
-        services.printAnswer = [&](QPrinter& p) {
+        services.hooks.print = [&](QPrinter& p) {
             seen = p.pageLayout().pageSize().id();
             seenOrientation = p.pageLayout().orientation();
             p.setOutputFormat(QPrinter::PdfFormat);
             p.setOutputFileName(printed);
             return true;
         };
-        services.savePathAnswer = [&](const QString&) { return std::optional<QString>(exported); };
+        services.hooks.savePath = [&](const QString&) { return std::optional<QString>(exported); };
         withWindow([](T& d) {
             trigger(d, T::Print);
             trigger(d, T::ExportPdf);
         });
-        services.printAnswer = nullptr;
-        services.savePathAnswer = nullptr;
+        services.hooks.print = nullptr;
+        services.hooks.savePath = nullptr;
         QCOMPARE(int(seen), int(QPageSize::A5));
         QCOMPARE(int(seenOrientation), int(QPageLayout::Landscape));
         for (const QString& pdf : {printed, exported}) {

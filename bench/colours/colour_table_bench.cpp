@@ -118,7 +118,7 @@ int main(int argc, char** argv)
     VeldaApplication app(QStringLiteral(VELDA_PROGRAM_DIR));
     if (!app.ready()) return 2;
     MainWindow& w = app.window();
-    w.saveChangesAnswer = [](const QString&) { return DocumentUi::SaveChoice::Discard; };
+    w.hooks().saveChanges = [](const QString&) { return DocumentUi::SaveChoice::Discard; };
     w.resize(1280, 900);
     w.show();
     if (!QTest::qWaitForWindowExposed(&w)) return 2;

@@ -99,7 +99,7 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
         double opened = 0;
-        out.onGraphicalOutput = [&](GraphicOutputDialog& d) {
+        out.hooks().graphicalOutput = [&](GraphicOutputDialog& d) {
             d.show();
             d.redraw();
             d.pictureView()->waitForPicture();
@@ -140,7 +140,7 @@ int main(int argc, char** argv)
     size_t characters = 0;
     for (int run = 0; run < runs; ++run) {
         out.textChoices().kind = ReportKind::Nodes;
-        out.onTextOutput = [&](TextOutputDialog& d) {
+        out.hooks().textOutput = [&](TextOutputDialog& d) {
             d.show();
             QElapsedTimer t, tick;
             double longest = 0;
