@@ -6,6 +6,7 @@
 #include "core/model/model_file.h"
 #include "core/model/model_store.h"
 #include "core/model/new_model.h"
+#include "core/solver/calculation_end.h"
 #include "core/solver/calculation_readiness.h"
 #include "core/solver/results_file.h"
 #include "core/solver/thermal_quantities.h"
@@ -141,10 +142,8 @@ std::optional<CalculationResult> ModelDocument::calculate(const std::function<Ca
         recomputeQuantities();
         m_fieldUnsaved = m_store.fieldPresent;
     } else {
-        if (r.message.empty())
-            m_sink.showMessage(MsgOutOfMemory);
-        else
-            m_sink.show(r.messageId, r.message);
+        const Message shown = failureMessage(r);
+        m_sink.show(shown.id, shown.text);
     }
     startHistory();
     return r;

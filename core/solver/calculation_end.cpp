@@ -26,4 +26,10 @@ void recordCalculationEnd(CalculationResult& result, const std::exception_ptr& e
     }
 }
 
+Message failureMessage(const CalculationResult& result)
+{
+    if (result.message.empty()) return {MsgOutOfMemory, formatMessage(MsgOutOfMemory)};
+    return {result.messageId, result.message};
+}
+
 }  // namespace velda

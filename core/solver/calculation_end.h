@@ -3,6 +3,7 @@
 // the driver, the program's calculation window, velda-cli and the Python module all go by.
 #include <exception>
 
+#include "core/model/messages.h"
 #include "core/solver/solve_driver.h"
 
 namespace velda {
@@ -13,5 +14,9 @@ namespace velda {
 /// violation, the zone and cell. `converged` is cleared. Any other exception is rethrown, as it
 /// is a fault rather than an end of a calculation.
 void recordCalculationEnd(CalculationResult& result, const std::exception_ptr& error);
+
+/// The message a failed calculation shows: its own, or 291 "Onvoldoende geheugen" for a result
+/// that has none (one made outside the driver and this rule).
+Message failureMessage(const CalculationResult& result);
 
 }  // namespace velda

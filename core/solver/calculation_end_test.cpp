@@ -91,5 +91,16 @@ TEST(CalculationEndFault, AnotherExceptionIsThrownOn)
     EXPECT_TRUE(r.message.empty());
 }
 
+TEST(CalculationEndFault, AFailureWithoutItsOwnMessageShowsOutOfMemory)
+{
+    // A result made outside the driver and this rule: the one failure it can stand for.
+    CalculationResult r;
+    r.outcome = Outcome::OutOfMemory;
+    EXPECT_EQ(failureMessage(r), (Message{MsgOutOfMemory, "Onvoldoende geheugen"}));
+    r.messageId = 1234;
+    r.message = "Het stelsel is niet op te lossen.";
+    EXPECT_EQ(failureMessage(r), (Message{1234, "Het stelsel is niet op te lossen."}));
+}
+
 }  // namespace
 }  // namespace velda

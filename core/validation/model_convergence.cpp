@@ -10,6 +10,7 @@
 #include "core/model/model_file.h"
 #include "core/model/model_store.h"
 #include "core/model/process_memory.h"
+#include "core/solver/calculation_end.h"
 #include "core/solver/calculation_readiness.h"
 #include "core/solver/field_sample.h"
 #include "core/solver/memory_estimate.h"
@@ -159,7 +160,7 @@ ConvergenceStudy runConvergenceStudy(std::string_view modelText, const Parameter
             stop = true;
         } else if (!r.succeeded()) {
             level.status = LevelStatus::Failed;
-            level.message = r.message.empty() ? formatMessage(MsgOutOfMemory, {}) : r.message;
+            level.message = failureMessage(r).text;
             if (index == 0) study.refusal = level.message;
             stop = index == 0;
         } else if (!r.converged) {
