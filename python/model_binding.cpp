@@ -11,6 +11,7 @@
 #include "core/model/line_reader.h"
 #include "core/model/model_json.h"
 #include "core/model/new_colour.h"
+#include "core/model/new_colour_block.h"
 #include "core/model/parameter_file.h"
 #include "core/model/text_codec.h"
 #include "core/solver/model_save.h"
@@ -91,6 +92,17 @@ struct Colour {
         if (const auto refused = setColourValue(*model->store, number, value, v)) raiseMessage(*refused, true);
     }
 };
+
+ColourType colourType(const std::string& type)
+{
+    static const std::pair<const char*, ColourType> types[] = {{"material", ColourType::Material},
+                                                               {"boundary", ColourType::Boundary},
+                                                               {"cavity", ColourType::Cavity},
+                                                               {"zone", ColourType::ZoneBoundary}};
+    for (const auto& [name, t] : types)
+        if (type == name) return t;
+    throw py::value_error("a colour type is 'material', 'boundary', 'cavity' or 'zone'");
+}
 
 const char* typeName(ColourType t)
 {
@@ -188,25 +200,35 @@ void bindModel(py::module_& m)
         .def(
             "new_colour",
             [](const ModelPtr& s, const std::string& type) {
-                static const std::pair<const char*, ColourType> types[] = {{"material", ColourType::Material},
-                                                                           {"boundary", ColourType::Boundary},
-                                                                           {"cavity", ColourType::Cavity},
-                                                                           {"zone", ColourType::ZoneBoundary}};
-                for (const auto& [name, t] : types)
-                    if (type == name) {
-                        CollectingSink sink;
-                        s->retireField();
-                        const int n = addNewColour(*s->store, t, sink);
-                        if (n < 0) raiseMessage(sink.first, true);
-                        return Colour{s, n};
-                    }
-                throw py::value_error("a colour type is 'material', 'boundary', 'cavity' or 'zone'");
+                const ColourType t = colourType(type);
+                CollectingSink sink;
+                s->retireField();
+                const int n = addNewColour(*s->store, t, sink);
+                if (n < 0) raiseMessage(sink.first, true);
+                return Colour{s, n};
             },
             py::arg("type") = "material",
             "Makes the lowest unused colour number a new colour of `type` ('material', 'boundary' for an "
             "environment, 'cavity', 'zone' for an environment whose air temperature is solved), with the "
             "defaults of a fresh colour and a name after its type, as \"Nieuwe kleur...\" does; returns it. "
             "RefusedError when all 256 are in use.")
+        .def(
+            "give_block_new_colour",
+            [](const ModelPtr& s, int index, const std::string& type) {
+                const int count = s->store->blockCount;
+                if (index < 0) index += count;
+                if (index < 0 || index >= count) throw py::index_error("no such block");
+                const ColourType t = colourType(type);
+                CollectingSink sink;
+                s->retireField();
+                const int n = giveBlockNewColour(*s->store, index, NewColour{t, std::nullopt, std::nullopt}, sink);
+                if (n < 0) raiseMessage(sink.first, true);
+                return Colour{s, n};
+            },
+            py::arg("index"), py::arg("type") = "material",
+            "Makes a new colour of `type` (as new_colour) and gives it to block `index` in one edit, as the "
+            "blocks table's \"Nieuwe kleur\" does: refused as a whole (RefusedError) when no colour is free, with "
+            "nothing changed. Returns the new colour, to give it its values.")
         .def(
             "colours",
             [](const ModelPtr& s) {

@@ -157,3 +157,27 @@ def test_an_edited_model_saves_and_opens_the_same(model, tmp_path):
     assert np.array_equal(again.planes("z"), model.planes("z"))
     # The model file keeps reals in six digits ("%g").
     assert again.colour(14).rule == 1 and again.colour(14).lamb == pytest.approx(model.colour(14).lamb, rel=1e-5)
+
+
+def test_a_block_takes_a_new_colour_in_one_edit(model):
+    colour = model.give_block_new_colour(6, "material")  # the floor slab
+    assert model.block(6).colour == colour.number and colour.used
+    colour.lamb = 1.0
+    assert model.colour(10).used  # the slab's old colour stays in the table
+    with pytest.raises(ValueError):
+        model.give_block_new_colour(0, "glass")
+    with pytest.raises(IndexError):
+        model.give_block_new_colour(8)
+
+
+def test_no_free_colour_refuses_the_whole_edit(model):
+    while True:
+        try:
+            model.new_colour("material")
+        except velda.RefusedError as full:
+            assert full.number == 1213
+            break
+    before = model.blocks()
+    with pytest.raises(velda.RefusedError) as caught:
+        model.give_block_new_colour(2)
+    assert caught.value.number == 1213 and model.blocks() == before
