@@ -32,7 +32,7 @@ void DocumentTableHost::afterDefinitionEdit(int kind, int row, int column)
 
 void DocumentTableHost::recomputeQuantities() { m_document.recomputeQuantities(); }
 
-void DocumentTableHost::updateAllViews() { emit m_document.modelChanged(); }
+void DocumentTableHost::updateAllViews() { m_document.refreshViews(); }
 
 MessageSink* DocumentTableHost::messageSink() { return m_app.sink; }
 
