@@ -50,6 +50,7 @@ ModelPtr openModel(const py::object& pathObject, bool results)
     state->store = std::make_unique<ModelStore>(state->params.capacities);
     loadMaterialColours(*state->store, state->dataFolder);
     if (endsWith(path, ".json")) {
+        if (results) throw py::value_error("results=True reads the results file beside a model file (.vdt)");
         std::string bytes;
         if (const FileResult read = readFileBytes(path, bytes); !read.ok()) raiseFile(read);
         if (const FileResult read = modelFromJson(*state->store, state->params, bytes, path); !read.ok())
@@ -305,7 +306,7 @@ void bindModel(py::module_& m)
           "Opens a model file (.vdt, read and checked as the program opens it) or its JSON form (.json). A file "
           "that cannot be read raises VeldaError with the program's message. With results=True the results file "
           "beside a model file is read too when it fits, as the program opens a model, so that quantities(), "
-          "reports and pictures show it without a new calculation.");
+          "reports and pictures show it without a new calculation (a JSON model has no results file: ValueError).");
 }
 
 }  // namespace velda::python

@@ -114,3 +114,16 @@ def test_colour_table_is_a_dict_of_arrays_by_colour(junction):
     # The heat that enters leaves again.
     assert table["heat_in"][table["environment"]].sum() == pytest.approx(
         table["heat_out"][table["environment"]].sum(), rel=1e-6)
+
+
+def test_results_beside_the_model_are_read_only_when_asked(saved, tmp_path):
+    stored = velda.open(saved, results=True).quantities()
+    solved = velda.open(saved).solve(threads=1).quantities
+    # The results file keeps the per-colour heat flows in six digits (psi, a difference, in four).
+    assert stored.keys() == solved.keys() and all(stored[k] == pytest.approx(solved[k], rel=1e-4) for k in stored)
+    with pytest.raises(velda.RefusedError):
+        velda.open(saved).quantities()
+    json_model = tmp_path / "junction.json"
+    velda.open(saved).save(json_model)
+    with pytest.raises(ValueError):
+        velda.open(json_model, results=True)
