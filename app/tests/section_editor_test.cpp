@@ -319,6 +319,37 @@ private slots:
         QVERIFY(!m_window->document().canUndo());
     }
 
+    /// A new model has no colour: a drawn rectangle says to make one first, changes nothing, and
+    /// after "Nieuwe kleur..." the same rectangle becomes a block.
+    void drawingWithoutAColourSaysToMakeOneFirst()
+    {
+        m_window->action(CmdNew)->trigger();
+        m_window->action(CmdShowSection)->trigger();
+        m_view = qobject_cast<SectionView*>(m_window->frame(ViewKind::Section)->widget());
+        QVERIFY(m_view);
+        QVERIFY(QTest::qWaitForWindowExposed(m_view->canvas()));
+        m_view->zoomAll();
+        QCOMPARE(m_view->currentColour(), -1);
+        m_app->sink().clearRecorded();
+        m_view->setTool(SectionView::Tool::Rectangle);
+        drag({100, 20}, {300, 60});
+        QCOMPARE(m_app->sink().recordedIds, std::vector<int>{MsgDrawNoColour});
+        QCOMPARE(m_app->sink().recorded, std::vector<std::string>{formatMessage(MsgDrawNoColour)});
+        QCOMPARE(int(store().blockCount), 0);
+        QCOMPARE(int(store().nx()), 1);
+        QVERIFY(!m_window->document().canUndo());
+
+        m_app->sink().clearRecorded();
+        m_view->askColourType = [] { return std::optional<ColourType>(ColourType::Material); };
+        m_view->chooseMaterial = {};  // the defaults, without the browser
+        const int colour = m_view->newColour();
+        QVERIFY(colour >= 0);
+        drag({100, 20}, {300, 60});
+        QVERIFY(m_app->sink().recorded.empty());
+        QCOMPARE(int(store().blockCount), 1);
+        QCOMPARE(int(store().blocks[0].colour), colour);
+    }
+
     void gradingAndUnusedPlanesFinishADrawnDetail()
     {
         m_view->setTool(SectionView::Tool::Rectangle);

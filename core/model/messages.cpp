@@ -149,6 +149,10 @@ constexpr std::pair<int, std::string_view> kMessages[] = {
     {MsgOwnValueNameTooLong, "De naam is te lang."},
     {MsgOwnValueNameCharacter, "Het teken \"%s\" kan niet in de naam worden opgeslagen."},
     {MsgModelHasNoResults, "Het model heeft geen rekenresultaten: bereken het eerst."},
+    // The model editor.
+    {MsgDrawNoColour,
+     "Het model heeft nog geen kleur om mee te tekenen: maak er eerst een met Nieuwe kleur... "
+     "in de kleurenlijst van de werkbalk."},
 };
 }  // namespace
 

@@ -134,6 +134,8 @@ enum MessageId : int {
     MsgOwnValueNameTooLong = 2255,
     MsgOwnValueNameCharacter = 2256,
     MsgModelHasNoResults = 2257,
+    // The model editor: what the user must do first.
+    MsgDrawNoColour = 2300,
 };
 
 /// The text of a message number (UTF-8, with printf placeholders); empty for an unknown number.

@@ -830,7 +830,7 @@ bool SectionView::addRectangle(SectionPoint a, SectionPoint b)
     const int colour = currentColour();
     ForwardSink sink(m_host.messageSink());
     if (colour < 0) {
-        sink.showMessage(MsgColourNotUsed, {0});
+        sink.showMessage(MsgDrawNoColour);
         return false;
     }
     const int ua = sectionU(m_plane.normal), va = sectionV(m_plane.normal), na = m_plane.normal;
