@@ -16,23 +16,12 @@ ModelStore& DocumentTableHost::store() { return *m_app.store; }
 
 void DocumentTableHost::recordState(int kind, int row, int column) { m_document.recordState(kind, row, column); }
 
-void DocumentTableHost::setModified()
-{
-    // The colour rules may have set the store's flag already; the titles must follow all the same.
-    m_app.store->modified = false;
-    m_document.setModified(true);
-}
-
 void DocumentTableHost::afterModelEdit(int kind, int row, int column) { m_document.afterModelEdit(kind, row, column); }
 
 void DocumentTableHost::afterDefinitionEdit(int kind, int row, int column)
 {
     m_document.afterDefinitionEdit(kind, row, column);
 }
-
-void DocumentTableHost::recomputeQuantities() { m_document.recomputeQuantities(); }
-
-void DocumentTableHost::updateAllViews() { m_document.refreshViews(); }
 
 MessageSink* DocumentTableHost::messageSink() { return m_app.sink; }
 

@@ -19,11 +19,8 @@ public:
     ModelStore& store() override;
     GraphView* graphView() override { return m_graph(); }
     void recordState(int kind, int row, int column) override;
-    void setModified() override;
     void afterModelEdit(int kind, int row, int column) override;
     void afterDefinitionEdit(int kind, int row, int column) override;
-    void recomputeQuantities() override;
-    void updateAllViews() override;
     MessageSink* messageSink() override;
 
 private:

@@ -63,9 +63,8 @@ public:
     ModelStore& store() override { return m_store; }
     GraphView* graphView() override { return nullptr; }
     void recordState(int, int, int) override {}
-    void setModified() override { m_store.modified = true; }
-    void recomputeQuantities() override {}
-    void updateAllViews() override { emit modelChanged(); }
+    void afterModelEdit(int, int, int) override { emit modelChanged(); }
+    void afterDefinitionEdit(int, int, int) override { emit modelChanged(); }
 
 private:
     ModelStore& m_store;

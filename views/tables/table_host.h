@@ -20,36 +20,15 @@ public:
     virtual GraphView* graphView() = 0;
     /// Records an undo state of `kind` (HistoryKind) with its two numbers.
     virtual void recordState(int kind, int row, int column) = 0;
-    /// Sets the document's modified flag and refreshes its titles (also when the flag was set
-    /// already, e.g. by the colour rules).
-    virtual void setModified() = 0;
     /// After an edit of the geometry, the blocks or the colours, which the store has followed
     /// by the core's rule (`markModelChanged`: results cleared, extents and flanking elements
     /// recomputed): records one undo state of `kind`, marks the model modified, recomputes the
-    /// quantities and has every view refresh. The application's host does what the document
-    /// does after every other edit of the model.
-    virtual void afterModelEdit(int kind, int row, int column)
-    {
-        recordState(kind, row, column);
-        setModified();
-        recomputeQuantities();
-        updateAllViews();
-    }
-    /// After an edit of the flanking elements or the report options: records an undo state of
-    /// `kind`, marks the model modified without dropping its calculated field, recomputes the
-    /// quantities and has every view refresh. The default goes through the steps above (and so
-    /// drops the field); the application's host keeps it.
-    virtual void afterDefinitionEdit(int kind, int row, int column)
-    {
-        recordState(kind, row, column);
-        setModified();
-        recomputeQuantities();
-        updateAllViews();
-    }
-    /// Recomputes the thermal quantities; an open results table refills from them.
-    virtual void recomputeQuantities() = 0;
-    /// Every view of the document refreshes from the store.
-    virtual void updateAllViews() = 0;
+    /// quantities and has every view refresh, the tables by `modelChanged`. The application's
+    /// host does what the document does after every other edit of the model.
+    virtual void afterModelEdit(int kind, int row, int column) = 0;
+    /// After an edit of the flanking elements or the report options: as afterModelEdit, but the
+    /// calculated field stays (only what is derived from it changes).
+    virtual void afterDefinitionEdit(int kind, int row, int column) = 0;
     /// Where a table's refusals are shown (message boxes); null drops them.
     virtual MessageSink* messageSink() { return nullptr; }
 

@@ -18,9 +18,13 @@ public:
     ModelStore& store() override { return m_store; }
     GraphView* graphView() override { return nullptr; }
     void recordState(int kind, int row, int column) override { recorded.push_back({kind, row, column}); }
-    void setModified() override { m_store.modified = true; }
-    void recomputeQuantities() override { ++recomputed; }
-    void updateAllViews() override { emit modelChanged(); }
+    void afterModelEdit(int kind, int row, int column) override
+    {
+        recordState(kind, row, column);
+        ++recomputed;
+        emit modelChanged();
+    }
+    void afterDefinitionEdit(int kind, int row, int column) override { afterModelEdit(kind, row, column); }
 
     ModelStore m_store;
     std::vector<std::array<int, 3>> recorded;
