@@ -28,6 +28,7 @@
 //        solver_bench --ours H P           (internal: our calculation only, cell size H mm, prec P)
 //        solver_bench --hypre-part FILE R  (internal, under mpirun: hypre on the ranks, R rounds)
 //        solver_bench --amgcl-part FILE S R (internal: AMGCL with set-up S (1 fast, 0 default), R rounds)
+#include <malloc.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -130,8 +131,20 @@ double loadAverage()
 
 /// Child mode: our whole calculation only, with preconditioner `prec` (Kerno.prm prec); one line
 /// of figures on stdout.
+/// hypre's library, linked into this benchmark, turns glibc's mapping of large blocks off when it
+/// loads (M_MMAP_MAX 0): every array then comes from the heap, whose holes stay resident, and
+/// the peak of a calculation grew by about 20 bytes per node. The program does not link hypre,
+/// so the children of our calculation and of AMGCL put glibc's default back.
+void restoreLargeBlockMapping()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_MAX, 65536);
+#endif
+}
+
 int runOurs(double h, int prec)
 {
+    restoreLargeBlockMapping();
     ModelStore s;
     bench::makeBalcony(s, h);
     const long base = long(residentMemoryBytes() / 1024);
@@ -644,6 +657,7 @@ AmgclRun amgclSolve(const SystemFile& s, double tol, std::vector<double>* soluti
 template <class Solver>
 int runAmgcl(const char* path, int rounds)
 {
+    restoreLargeBlockMapping();
     SystemFile s;
     if (!readSystemFile(path, s)) {
         std::fprintf(stderr, "cannot read %s\n", path);
