@@ -120,7 +120,8 @@ void bindPicture(py::module_& m)
               py::arg("object_lines") = true, py::arg("legend") = true,
               py::arg("size") = std::pair<int, int>(2000, 2000), py::arg("font_size") = 12, py::arg("cut") = py::none(),
               py::arg("azimuth") = py::none(), py::arg("altitude") = py::none(),
-              R"(Writes a picture of the model as velda-cli picture writes it, byte for byte the same file.
+              R"(Writes a picture of the model as velda-cli picture writes it: the same bytes (a PDF but for
+its creation date).
 
 path: .png (24-bit), .bmp (8-bit) or .pdf (one landscape A4 page).
 projection: 0 the perspective, 1 to 6 the sections of the cut box.
