@@ -3,13 +3,14 @@
 // to the moment both the editor and the 3D view have painted the result (target: median of 20
 // under 50 ms each). The model goes back by undo between the runs, outside the clock.
 // Then "DXF onderlegger..." with a drawing of 100 000 lines, from the command to the painted
-// editor (target: under 1 s), and a repaint of the editor with it.
+// editor (target: under 1 s), and a repaint of the editor with it, seen whole and zoomed in.
 // Exit status 1 when a target is missed.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -208,6 +209,7 @@ int main(int argc, char** argv)
         commands.askDxfPath = [dxf] { return std::optional<QString>(dxf); };
         commands.askDxfUnit = [] { return std::optional<DxfUnit>(DxfUnit::FromFile); };
         std::vector<double> loads, repaints;
+        const double zoomAllScale = view->transform().scale;
         for (int run = 0; run < 5; ++run) {
             QCoreApplication::processEvents();
             QElapsedTimer t;
@@ -231,6 +233,45 @@ int main(int argc, char** argv)
             "a repaint with it %.1f ms\n",
             view->underlay().size(), load, median(repaints));
         ok = ok && load < 1000 && view->underlay().size() == 100000;
+        // Zoomed in about 20 times at the middle with the wheel, as a user looks at a detail: most
+        // of the drawing lies beyond the view.
+        const QPointF middle(c->width() / 2.0, c->height() / 2.0);
+        for (int i = 0; i < 17; ++i) {
+            QWheelEvent wheel(middle, c->mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(c, &wheel);
+        }
+        QCoreApplication::processEvents();
+        std::vector<double> zoomed;
+        for (int i = 0; i < 15; ++i) {
+            QElapsedTimer t;
+            const long e1 = counter.paints;
+            t.start();
+            c->update();
+            while (counter.paints == e1 && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents);
+            zoomed.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        // The paint alone, into an image: seen whole, and zoomed in.
+        QImage image(c->size(), QImage::Format_RGB32);
+        auto paintOnly = [&] {
+            std::vector<double> times;
+            for (int i = 0; i < 15; ++i) {
+                QElapsedTimer t;
+                t.start();
+                c->render(&image);
+                times.push_back(double(t.nsecsElapsed()) / 1e6);
+            }
+            return median(times);
+        };
+        const double zoomFactor = view->transform().scale / zoomAllScale;
+        const double zoomedPaint = paintOnly();
+        view->zoomAll();
+        const double wholePaint = paintOnly();
+        std::printf("the editor with it into an image: %.2f ms seen whole, %.2f ms zoomed in\n", wholePaint,
+                    zoomedPaint);
+        std::printf("a repaint with it zoomed in %.0f times: %.1f ms (min %.1f, max %.1f)\n", zoomFactor,
+                    median(zoomed), *std::min_element(zoomed.begin(), zoomed.end()),
+                    *std::max_element(zoomed.begin(), zoomed.end()));
     }
     std::printf("%s\n", ok ? "targets met" : "TARGET MISSED");
     return ok ? 0 : 1;

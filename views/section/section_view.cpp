@@ -186,16 +186,21 @@ void SectionCanvas::paintEvent(QPaintEvent*)
     // The underlay, greyed over the blocks so that it stays visible.
     if (m_view.m_hasDxf && m_view.m_showUnderlay->isChecked()) {
         // Each colour greyed (mixed with mid grey, opaque: blended lines are slow) in one batch;
-        // the segments come sorted by colour.
+        // the segments come sorted by colour. Only those whose box meets the view (a pixel
+        // wider) are handed to Qt: zoomed in, most of a large drawing lies beyond it.
         const auto& lines = m_view.m_underlay;
+        const double pixel = 1 / std::max(t.scale, 1e-300);
+        const SectionPoint seen0 = t.toModel(0, height()), seen1 = t.toModel(width(), 0);
+        const SectionPoint lo{seen0.u - pixel, seen0.v - pixel}, hi{seen1.u + pixel, seen1.v + pixel};
         QVector<QLineF> batch;
         for (size_t i = 0; i < lines.size();) {
             const uint32_t rgb = lines[i].rgb;
             batch.clear();
             for (; i < lines.size() && lines[i].rgb == rgb; ++i) {
                 const UnderlaySegment& g = lines[i];
-                batch.append(QLineF(t.x(g.a.u), t.y(g.a.v), t.x(g.b.u), t.y(g.b.v)));
+                if (segmentMeetsBox(g, lo, hi)) batch.append(QLineF(t.x(g.a.u), t.y(g.a.v), t.x(g.b.u), t.y(g.b.v)));
             }
+            if (batch.isEmpty()) continue;
             auto grey = [](uint32_t c) { return int(c & 0xFF) / 4 + 60; };
             p.setPen(QPen(QColor(grey(rgb), grey(rgb >> 8), grey(rgb >> 16)), 0));
             p.drawLines(batch);

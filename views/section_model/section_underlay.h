@@ -20,4 +20,14 @@ struct PlacedUnderlay {
 /// no visible segment has them.
 PlacedUnderlay placeUnderlay(const DxfUnderlay& dxf, DxfPoint origin, double metresPerUnit);
 
+/// Whether the bounding box of `g` meets the rectangle `lo`..`hi` (model units, edges included):
+/// the cheap test by which the editor leaves out the lines beyond its view. A segment that passes
+/// may still miss the rectangle diagonally; one that fails surely does.
+inline bool segmentMeetsBox(const UnderlaySegment& g, SectionPoint lo, SectionPoint hi)
+{
+    const bool uBeyond = (g.a.u < lo.u && g.b.u < lo.u) || (g.a.u > hi.u && g.b.u > hi.u);
+    const bool vBeyond = (g.a.v < lo.v && g.b.v < lo.v) || (g.a.v > hi.v && g.b.v > hi.v);
+    return !uBeyond && !vBeyond;
+}
+
 }  // namespace velda

@@ -48,5 +48,28 @@ TEST(SectionUnderlay, AnotherOriginAndUnitMoveEveryPoint)
     EXPECT_DOUBLE_EQ(p.vertices[5].v, 300);
 }
 
+TEST(SectionUnderlay, SegmentsBeyondTheViewAreLeftOut)
+{
+    const SectionPoint lo{0, 0}, hi{100, 50};
+    struct Case {
+        const char* what;
+        UnderlaySegment g;
+        bool meets;
+    };
+    const Case cases[] = {
+        {"inside", {{10, 10}, {20, 20}}, true},
+        {"across the whole view", {{-500, 25}, {500, 25}}, true},
+        {"from inside out", {{50, 25}, {50, 900}}, true},
+        {"on the edge", {{100, -5}, {100, 60}}, true},
+        {"a point on the corner", {{100, 50}, {100, 50}}, true},
+        {"left", {{-20, 10}, {-1, 40}}, false},
+        {"right", {{101, 10}, {300, 40}}, false},
+        {"below", {{10, -3}, {90, -1}}, false},
+        {"above, reversed", {{90, 80}, {10, 51}}, false},
+        {"diagonal beside a corner: kept, Qt clips it", {{90, -20}, {130, 20}}, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(segmentMeetsBox(c.g, lo, hi), c.meets) << c.what;
+}
+
 }  // namespace
 }  // namespace velda
