@@ -7,6 +7,7 @@
 #include "cli/cli_command.h"
 #include "cli/cli_support.h"
 #include "cli/option_parser.h"
+#include "core/model/assessment_settings.h"
 #include "core/model/model_store.h"
 #include "core/solver/detail_assessment.h"
 #include "core/solver/solve_driver.h"
@@ -41,15 +42,15 @@ int runAssess(CliEnvironment& env, const std::vector<std::string>& args)
     std::string model, climatePath;
     AssessmentOptions options;
     bool months = false;
-    // The ranges of the numbers are the assessment's own refusals, with their message numbers.
+    // The class and the required factor follow the rules the program's "Rapportage..." applies;
+    // each range is the assessment's own refusal, with its message number.
     OptionParser()
         .positional(model)
         .value("--humidity-class",
                [&](const std::string& v) {
-                   const auto n = number(v);
-                   if (!n || *n != std::trunc(*n) || *n < 1 || *n > 5)
-                       throw RefusedError(formatMessage(MsgHumidityClassRange, {v}));
-                   options.humidityClass = int(*n);
+                   int32_t k = 0;
+                   if (const auto why = readHumidityClass(v, k)) throw RefusedError(why->text);
+                   options.humidityClass = int(k);
                })
         .value("--vapour-excess",
                [&](const std::string& v) {
@@ -59,9 +60,9 @@ int runAssess(CliEnvironment& env, const std::vector<std::string>& args)
                })
         .value("--required",
                [&](const std::string& v) {
-                   const auto f = number(v);
-                   if (!f || !(*f > 0) || *f > 1) throw RefusedError(formatMessage(MsgRequiredFactorRange, {v}));
-                   options.requiredFactor = *f;
+                   float f = 0;
+                   if (const auto why = readRequiredFactor(v, f)) throw RefusedError(why->text);
+                   options.requiredFactor = f;
                })
         .value("--climate", climatePath)
         .flag("--months", months)

@@ -36,11 +36,12 @@ TEST(CliAssess, PrintsTheVerdictsWithTheirSetsAndMargins)
               "Oordeel: voldoet niet\n");
     EXPECT_EQ(readFile(model), before);
 
-    // A user's climate, a given vapour pressure excess and a lower requirement.
+    // A user's climate, a given vapour pressure excess and a lower requirement, typed with a
+    // decimal comma as "Rapportage..." takes it.
     std::string climate = "naam=Zacht\n";
     for (int m = 1; m <= 12; ++m) climate += std::to_string(m) + " 8 80\n";
     writeFile(dir.path("zacht.klimaat"), climate);
-    r = runCli({"assess", model, "--climate", dir.path("zacht.klimaat"), "--vapour-excess", "300", "--required", "0.4",
+    r = runCli({"assess", model, "--climate", dir.path("zacht.klimaat"), "--vapour-excess", "300", "--required", "0,4",
                 "--months"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(
@@ -62,6 +63,7 @@ TEST(CliAssess, BadInputIsRefusedWithADutchMessage)
         {{"--humidity-class", "6"}, "Vochtklasse 6: kies 1 tot en met 5"},
         {{"--humidity-class", "2.5"}, "Vochtklasse 2.5: kies 1 tot en met 5"},
         {{"--required", "0"}, "Vereiste temperatuurfactor 0: kies een getal boven 0 en ten hoogste 1"},
+        {{"--required", "0,6x"}, "Vereiste temperatuurfactor 0,6x: kies een getal boven 0 en ten hoogste 1"},
         {{"--vapour-excess", "-5"}, "Dampdrukverschil -5 Pa: kies een getal van 0 tot 5000"},
         {{"--climate", dir.path("nat.klimaat")},
          "Fout in klimaatbestand " + dir.path("nat.klimaat") +
