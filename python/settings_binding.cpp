@@ -127,9 +127,12 @@ void bindSettings(py::module_& m)
             "index beyond its axis raises RefusedError; a line that gives no U is kept with U = 0 (see "
             "uline_check).")
         .def_property_readonly(
-            "A", [](const Flanking& f) { return f.computed().A; }, "The area of the box, m².")
+            "A", [](const Flanking& f) { return shortestDouble(float(f.computed().A)); },
+            "The area of the box, m², in single precision (a 2D model's result list gives it per metre of depth as "
+            "l1..l3)")
         .def_property_readonly(
-            "U", [](const Flanking& f) { return f.computed().U; }, "The transmittance along the line, W/(m²·K).")
+            "U", [](const Flanking& f) { return shortestDouble(float(f.computed().U)); },
+            "The transmittance along the line, W/(m²·K), as the result list holds it (U1..U3).")
         .def_property_readonly(
             "area_check", [](const Flanking& f) { return areaCheckName(checkArea(*f.model->store, f.element().area)); },
             "Why the box measures an area or not: 'valid', 'undefined', 'not_in_one_plane', 'no_rectangle', "

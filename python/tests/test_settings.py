@@ -17,11 +17,12 @@ def test_flanking_edits_change_psi_and_keep_the_field(solved):
     assert model.quantities() == result.quantities
     first = model.flanking(1)
     assert first.area == (6, 6, 0, 1, 18, 32) and first.area_check == "valid"
-    assert first.uline_check == "valid" and first.U == pytest.approx(result.quantities["U1"], rel=1e-6)
+    assert first.uline_check == "valid" and first.U == result.quantities["U1"]
+    assert first.A == pytest.approx(result.quantities["l1"], rel=1e-6)  # l1 = A per metre of depth
     first.area = (6, 6, 0, 1, 20, 32)  # a shorter flanking wall
     assert first.A == pytest.approx(1.2, rel=1e-6)
     changed = model.quantities()
-    assert changed["l1"] == pytest.approx(1.2, rel=1e-6) and changed["psi"] > result.quantities["psi"]
+    assert changed["l1"] == pytest.approx(first.A, rel=1e-6) and changed["psi"] > result.quantities["psi"]
     assert changed["Q2D"] == result.quantities["Q2D"]  # the same field
     assert result.temperatures.shape == (18, 2, 33)
 
