@@ -23,6 +23,11 @@ void DocumentTableHost::afterDefinitionEdit(int kind, int row, int column)
     m_document.afterDefinitionEdit(kind, row, column);
 }
 
+bool DocumentTableHost::setCutBox(const CutBox& box, int row, int column)
+{
+    return m_document.setCutBox(box, row, column);
+}
+
 MessageSink* DocumentTableHost::messageSink() { return m_app.sink; }
 
 }  // namespace velda

@@ -21,6 +21,7 @@ public:
     void recordState(int kind, int row, int column) override;
     void afterModelEdit(int kind, int row, int column) override;
     void afterDefinitionEdit(int kind, int row, int column) override;
+    bool setCutBox(const CutBox& box, int row, int column) override;
     MessageSink* messageSink() override;
 
 private:

@@ -100,8 +100,6 @@ public:
     void recordState(int kind, int row, int column);
     /// Recomputes the list of thermal quantities (after an edit or a calculation).
     void recomputeQuantities();
-    /// After an edit whose steps a view ran itself: every view refreshes from the store.
-    void refreshViews() { emit modelChanged(); }
 
 signals:
     void opened();

@@ -51,7 +51,7 @@ private slots:
         m_first = addNewColour(s, ColourType::Material, quiet);
         m_second = addNewColour(s, ColourType::Material, quiet);
         QVERIFY(m_first >= 0 && m_second >= 0);
-        m_window->document().refreshViews();
+        emit m_window->document().modelChanged();
         QVERIFY(m_window->action(CmdShowSection)->isEnabled());
         m_window->action(CmdShowSection)->trigger();
         QMdiSubWindow* f = m_window->frame(ViewKind::Section);
@@ -404,7 +404,7 @@ private slots:
         m_window->action(CmdNew)->trigger();
         ModelStore& s = store();
         s.colours = shipped.colours;  // the colours as the colours table would make them
-        m_window->document().refreshViews();
+        emit m_window->document().modelChanged();
         m_window->action(CmdShowSection)->trigger();
         m_view = qobject_cast<SectionView*>(m_window->frame(ViewKind::Section)->widget());
         QVERIFY(m_view);

@@ -65,6 +65,11 @@ public:
     void recordState(int, int, int) override {}
     void afterModelEdit(int, int, int) override { emit modelChanged(); }
     void afterDefinitionEdit(int, int, int) override { emit modelChanged(); }
+    bool setCutBox(const CutBox& box, int, int) override
+    {
+        m_store.cutBox = box;
+        return true;
+    }
 
 private:
     ModelStore& m_store;

@@ -1,8 +1,6 @@
 #include "views/tables/cut_object_table_view.h"
 
 #include "core/model/model_store.h"
-#include "core/model/undo_history.h"
-#include "views/scene/graph_view.h"
 #include "views/tables/sheet_cell_writer.h"
 #include "views/tables/table_host.h"
 #include "views/tables_model/cut_object_table_model.h"
@@ -50,15 +48,14 @@ void CutObjectTableView::onEndEdit(int row, int column, const QString& text, int
             return refuseEdit(*why);
         }
     }
-    const Model::Edit e = Model::commitEdit(s, row, column, text.toStdString());
+    CutBox box = s.cutBox;
+    const Model::Edit e = Model::commitEdit(s, box, row, column, text.toStdString());
+    // The host makes the box the document's edit, which the 3D view follows; a value that
+    // changes nothing records nothing.
+    if (e.changed) host().setCutBox(box, row, column);
     refreshCell(row, column);
     if (e.otherRow) refreshCell(e.otherRow, column);
-    // A value that changes nothing records nothing.
-    if (!e.changed) return;
-    s.recomputeCoordinatesAndExtents();
     grid().update();
-    if (GraphView* g = host().graphView()) g->rebuild();
-    host().recordState(HistoryCutBox, row, column);
 }
 
 }  // namespace velda

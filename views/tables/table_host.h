@@ -9,6 +9,7 @@ namespace velda {
 class GraphView;
 class MessageSink;
 class ModelStore;
+struct CutBox;
 
 class TableHost : public QObject {
     Q_OBJECT
@@ -29,6 +30,10 @@ public:
     /// After an edit of the flanking elements or the report options: as afterModelEdit, but the
     /// calculated field stays (only what is derived from it changes).
     virtual void afterDefinitionEdit(int kind, int row, int column) = 0;
+    /// A cut box chosen in a table at (`row`, `column`): an undo state of kind cut box that
+    /// leaves the model unmodified, and the views follow. The application's host makes it the
+    /// document's edit, as the other windows' cut boxes are. False when nothing changed.
+    virtual bool setCutBox(const CutBox& box, int row, int column) = 0;
     /// Where a table's refusals are shown (message boxes); null drops them.
     virtual MessageSink* messageSink() { return nullptr; }
 

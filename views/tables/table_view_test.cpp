@@ -6,6 +6,7 @@
 #include "core/model/cell_grid.h"
 #include "core/model/model_store.h"
 #include "core/model/test_support.h"
+#include "core/model/undo_history.h"
 #include "views/tables/table_host.h"
 #include "views/tables/table_view.h"
 
@@ -25,6 +26,12 @@ public:
         emit modelChanged();
     }
     void afterDefinitionEdit(int kind, int row, int column) override { afterModelEdit(kind, row, column); }
+    bool setCutBox(const CutBox& box, int row, int column) override
+    {
+        m_store.cutBox = box;
+        recordState(HistoryCutBox, row, column);
+        return true;
+    }
 
     ModelStore m_store;
     std::vector<std::array<int, 3>> recorded;

@@ -61,14 +61,20 @@ std::optional<Message> CutObjectTableModel::boundRefusal(const ModelStore& store
 CutObjectTableModel::Edit CutObjectTableModel::commitEdit(ModelStore& store, int row, int column,
                                                           const std::string& text)
 {
+    return commitEdit(store, store.cutBox, row, column, text);
+}
+
+CutObjectTableModel::Edit CutObjectTableModel::commitEdit(const ModelStore& store, CutBox& box, int row, int column,
+                                                          const std::string& text)
+{
     Edit e;
     if ((row != kMinRow && row != kMaxRow) || column < 1 || column >= kColumns) return e;
     const int a = column - 1;
     const long n = store.axis(a).n;
     const long v = leadingDigits(text);
-    const CutBox before = store.cutBox;
-    uint16_t& lo = lowerIndex(store.cutBox, a);
-    uint16_t& hi = upperIndex(store.cutBox, a);
+    const CutBox before = box;
+    uint16_t& lo = lowerIndex(box, a);
+    uint16_t& hi = upperIndex(box, a);
     if (row == kMinRow && v >= 0 && v < n) {
         lo = uint16_t(v);
         if (v >= hi) {
@@ -82,7 +88,7 @@ CutObjectTableModel::Edit CutObjectTableModel::commitEdit(ModelStore& store, int
             e.otherRow = kMinRow;
         }
     }
-    e.changed = !(store.cutBox == before);
+    e.changed = !(box == before);
     return e;
 }
 

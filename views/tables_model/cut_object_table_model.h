@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/model/cut_box.h"
 #include "core/model/messages.h"
 
 #include "views/tables_model/table_sheet.h"
@@ -31,6 +32,8 @@ struct CutObjectTableModel {
     /// to n; a bound that passes the other pushes it one cell further. Any other value changes
     /// nothing.
     static Edit commitEdit(ModelStore& store, int row, int column, const std::string& text);
+    /// The same edit of `box`, a cut box of `store`'s grid, which stays as it is.
+    static Edit commitEdit(const ModelStore& store, CutBox& box, int row, int column, const std::string& text);
     /// Why a text typed into a bound is no plane index that the bound can take (not wholly a
     /// whole number, a lower bound beyond n − 1, an upper bound outside 1..n), with its message;
     /// nothing for a bound it takes and for the other cells.

@@ -95,5 +95,18 @@ TEST_F(CutObjectTableTest, TheCellCountRowIsNotEdited)
     EXPECT_EQ(s.cutBox.ymin, 2);
 }
 
+// The table hands the new box to the document: the edit of a copy leaves the store's box alone.
+TEST_F(CutObjectTableTest, AnEditOfACopyLeavesTheStoresBox)
+{
+    const CutBox before = s.cutBox;
+    CutBox box = s.cutBox;
+    const T::Edit e = T::commitEdit(s, box, 2, 2, "1");
+    EXPECT_TRUE(e.changed);
+    EXPECT_EQ(e.otherRow, 1);  // the lower bound follows below the new upper one
+    EXPECT_EQ(box.ymax, 1);
+    EXPECT_EQ(box.ymin, 0);
+    EXPECT_EQ(s.cutBox, before);
+}
+
 }  // namespace
 }  // namespace velda
