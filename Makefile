@@ -28,20 +28,22 @@ build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # ThreadSanitizer: only the solver tests and the document tests, where the calculation's worker
-# thread meets the document and the views. Archer makes OpenMP's synchronisation visible; the
-# libraries that are not instrumented (Qt, Xlib, Mesa) are not watched, and the lock-order
-# detector is off because Mesa holds more locks at once than its table takes.
+# thread meets the document and the views, and the DXF reader's tests, which read on two
+# threads. Archer makes OpenMP's synchronisation visible; the libraries that are not
+# instrumented (Qt, Xlib, Mesa, dxflib) are not watched, and the lock-order detector is off
+# because Mesa holds more locks at once than its table takes.
 $(TSAN_BUILD)/build.ninja:
 	CXX=clang++ cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDA_TSAN=ON
 
 build-tsan: deps $(TSAN_BUILD)/build.ninja
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target velda_solver_tests velda_document_tests app_document_test main_window_test
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target velda_solver_tests velda_document_tests velda_drawing_tests \
+	  app_document_test main_window_test
 
 test-tsan: build-tsan
 	cd $(TSAN_BUILD) && \
 	  TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan.supp halt_on_error=1 ignore_noninstrumented_modules=1 detect_deadlocks=0" \
 	  OMP_TOOL_LIBRARIES=$$(ls /usr/lib/llvm-*/lib/libarcher.so | head -1) \
-	  ctest --output-on-failure -j $(JOBS) -L 'solver|document'
+	  ctest --output-on-failure -j $(JOBS) -L 'solver|document|drawing'
 
 demo: build
 	scripts/demo.sh $(CLI) $(EXAMPLE) $(DEMO_OUT)

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -739,8 +740,14 @@ FileResult readUnderlay(LineSource& lines, const std::string& name, const DxfRea
     GroupFeeder feeder(lines, name, builder, limit);
     FilteredDxf filtered(feeder);
     std::istream stream(&filtered);
-    DL_Dxf dxf;
-    dxf.in(stream, &builder);
+    {
+        // dxflib counts the lines it reads in a static variable of its group reader: two reads at
+        // once would race on it. Only the parse is serialised; the expansion below runs in parallel.
+        static std::mutex dxflibParse;
+        const std::lock_guard<std::mutex> lock(dxflibParse);
+        DL_Dxf dxf;
+        dxf.in(stream, &builder);
+    }
     if (!feeder.result()) return feeder.result();
     if (builder.failure == Failure::TooManySegments)
         return FileResult::failure(FileStatus::FormatError, MsgDxfTooManySegments, {name, int(limit)});

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 namespace velda {
 namespace {
@@ -565,6 +566,40 @@ TEST(DxfUnderlay, ABigFileIsReadInBlocksAcrossTheirEdges)
     ASSERT_TRUE(r.ok()) << r.text();
     ASSERT_EQ(u.segments.size(), 3000u);
     EXPECT_DOUBLE_EQ(u.segments[2999].x1, 2.999);
+}
+
+/// Two drawings read over and over on two threads at once, as two windows or a script's workers
+/// would: each comes out as it does alone (the ThreadSanitizer build runs this too).
+TEST(DxfUnderlay, TwoThreadsReadTwoDrawingsAtOnce)
+{
+    const std::string lines = manyLines(2000);
+    auto readLines = [&lines](DxfUnderlay& u) { return readDxfUnderlayBytes(lines, "lijnen.dxf", {}, u); };
+    auto readBalcony = [](DxfUnderlay& u) { return readDxfUnderlay(kFixture, {}, u); };
+    DxfUnderlay linesAlone, balconyAlone;
+    ASSERT_TRUE(readLines(linesAlone).ok());
+    ASSERT_TRUE(readBalcony(balconyAlone).ok());
+    auto same = [](const DxfUnderlay& a, const DxfUnderlay& b) {
+        auto segment = [](const DxfSegment& p, const DxfSegment& q) {
+            return p.x1 == q.x1 && p.y1 == q.y1 && p.x2 == q.x2 && p.y2 == q.y2 && p.layer == q.layer;
+        };
+        return a.segments.size() == b.segments.size() &&
+               std::equal(a.segments.begin(), a.segments.end(), b.segments.begin(), segment) &&
+               a.vertices == b.vertices && a.layers.size() == b.layers.size() && a.min == b.min && a.max == b.max;
+    };
+    constexpr int kReads = 12;
+    int linesWrong = 0, balconyWrong = 0;
+    auto work = [&same](auto read, const DxfUnderlay& alone, int& wrong) {
+        for (int i = 0; i < kReads; ++i) {
+            DxfUnderlay u;
+            if (!read(u).ok() || !same(u, alone)) ++wrong;
+        }
+    };
+    std::thread first([&] { work(readLines, linesAlone, linesWrong); });
+    std::thread second([&] { work(readBalcony, balconyAlone, balconyWrong); });
+    first.join();
+    second.join();
+    EXPECT_EQ(linesWrong, 0);
+    EXPECT_EQ(balconyWrong, 0);
 }
 
 }  // namespace
