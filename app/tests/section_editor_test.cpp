@@ -1,7 +1,12 @@
 // The section editor driven with the mouse: drawing, selecting, moving, dragging an edge,
 // deleting, each one undo state, snapping and its refusals, and the saved model.
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTableView>
 #include <QtTest>
 #include <algorithm>
@@ -277,6 +282,39 @@ private slots:
         m_view->setSnapStep(0);
         drag({700 + 3 * px, 60}, {800, 90}, Qt::ShiftModifier);
         QVERIFY(box(2).x1 > 701);
+    }
+
+    // The environment's name is kept as the model file keeps it: "€" is a Windows-1252 character,
+    // "Ω" is not and is refused in the dialog, which stays open until the name can be kept.
+    void environmentNamesAreKeptInTheModelFilesCharacters()
+    {
+        QStringList refusals;
+        int step = 0;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            auto* name = d->findChild<QLineEdit*>();
+            auto* refusal = d->findChild<QLabel*>(QStringLiteral("refusal"));
+            auto* buttons = d->findChild<QDialogButtonBox*>();
+            if (!name || !refusal || !buttons) return;
+            if (step == 0) {
+                name->setText(QStringLiteral("Zone Ω"));
+                buttons->button(QDialogButtonBox::Ok)->click();
+                refusals << refusal->text();
+                name->setText(QStringLiteral("Kelder €"));
+                ++step;
+            } else if (step == 1) {
+                buttons->button(QDialogButtonBox::Ok)->click();
+                ++step;
+            }
+        });
+        answer.start(20);
+        const std::optional<SectionView::Environment> e = m_view->askEnvironment();
+        answer.stop();
+        QVERIFY(e.has_value());
+        QCOMPARE(e->name, std::string("Kelder \x80"));
+        QCOMPARE(refusals, QStringList{QStringLiteral("Het teken \"Ω\" kan niet in de naam worden opgeslagen.")});
     }
 
     void newColoursFromTheEditorsList()

@@ -26,8 +26,10 @@
 
 #include "core/model/block_edits.h"
 #include "core/model/drawn_block.h"
+#include "core/model/messages.h"
 #include "core/model/model_store.h"
 #include "core/model/new_colour.h"
+#include "core/model/text_codec.h"
 #include "core/model/undo_history.h"
 #include "materials/pattern_list.h"
 #include "views/scene/graph_view.h"
@@ -483,12 +485,29 @@ SectionView::SectionView(TableHost& host, const PatternList& patterns, QWidget* 
         form->addRow(QStringLiteral("Naam:"), name);
         form->addRow(QStringLiteral("Temperatuur (°C):"), temperature);
         form->addRow(QStringLiteral("h (W/(m².K)):"), coefficient);
+        auto* refusal = new QLabel(&d);
+        refusal->setObjectName(QStringLiteral("refusal"));
+        refusal->setWordWrap(true);
+        form->addRow(refusal);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
         form->addRow(buttons);
-        connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+        // The model file keeps names in Windows-1252: a name with a character it cannot hold is
+        // refused here, rather than stored with a question mark in its place.
+        std::string bytes;
+        connect(buttons, &QDialogButtonBox::accepted, &d, [&] {
+            std::string bad;
+            const auto cp1252 = utf8ToCp1252(name->text().toStdString(), &bad);
+            if (!cp1252) {
+                refusal->setText(QString::fromStdString(formatMessage(MsgOwnValueNameCharacter, {bad})));
+                name->setFocus();
+                return;
+            }
+            bytes = *cp1252;
+            d.accept();
+        });
         connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
         if (d.exec() != QDialog::Accepted) return std::nullopt;
-        return Environment{name->text().toLatin1().toStdString(), temperature->value(), coefficient->value()};
+        return Environment{bytes, temperature->value(), coefficient->value()};
     };
     auto* bar1 = new QToolBar(this);
     QToolBar* bar = bar1;
