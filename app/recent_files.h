@@ -1,5 +1,6 @@
 #pragma once
-// The list of the 9 models opened last, kept under the settings key "VELDA".
+// The list of the 9 models opened last, kept under the settings key "VELDA" (in the folder that
+// app/settings_location.h names).
 #include <QStringList>
 
 namespace velda {

@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "app/message_box_sink.h"
 #include "app/qt_translations.h"
+#include "app/settings_location.h"
 #include "core/model/program_folder.h"
 
 namespace velda {
@@ -16,8 +17,7 @@ namespace velda {
 VeldaApplication::VeldaApplication(const QString& programFolder)
     : m_qtTexts(installQtTranslations()), m_sink(std::make_unique<MessageBoxSink>())
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("VELDA"));
-    QCoreApplication::setApplicationName(QStringLiteral("VELDA"));
+    useSettingsFolder();
     const std::string folder =
         programFolder.isEmpty() ? dataFolder(velda::programFolder()) : programFolder.toStdString();
     m_app = createAppContext(folder, *m_sink);
