@@ -263,6 +263,14 @@ private slots:
         QCOMPARE(m_view->flankingElement(), 0);
         QVERIFY(!near({500, 0}, magenta, false));
         QVERIFY(near({400, 50}, Qt::black, true));
+        // An editor opened after the table draws the table's element at once.
+        m_window->frame(ViewKind::Section)->close();
+        QTRY_VERIFY(!m_window->frame(ViewKind::Section));
+        m_window->action(CmdShowSection)->trigger();
+        m_view = qobject_cast<SectionView*>(m_window->frame(ViewKind::Section)->widget());
+        QVERIFY(m_view);
+        QVERIFY(QTest::qWaitForWindowExposed(m_view->canvas()));
+        QCOMPARE(m_view->flankingElement(), 0);
 
         m_window->frame(ViewKind::Flanking)->close();
         QTRY_VERIFY(!m_window->frame(ViewKind::Flanking));
