@@ -163,8 +163,15 @@ void SolveProgressDialog::showEvent(QShowEvent* e)
         try {
             r = m_job(*this, *this);
         } catch (...) {
-            // What unwinds the job outside the driver ends it as the driver's own ends do.
-            recordCalculationEnd(r, std::current_exception());
+            // What unwinds the job outside the driver ends it as the driver's own ends do; a
+            // fault no rule knows ends it too, rather than the program with the user's edits.
+            try {
+                recordCalculationEnd(r, std::current_exception());
+            } catch (const std::exception& e) {
+                recordProgramFault(r, e.what());
+            } catch (...) {
+                recordProgramFault(r, "onbekende fout");
+            }
         }
         m_result = std::move(r);
         m_done.store(true, std::memory_order_release);

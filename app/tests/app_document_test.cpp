@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QtTest>
+#include <stdexcept>
 
 #include "app/app_context.h"
 #include "app/child_arrangement.h"
@@ -348,6 +349,14 @@ private slots:
         const CalculationResult stopped = ended([] { throw CalculationInterrupted(); });
         QVERIFY(stopped.interrupted);
         QCOMPARE(int(stopped.outcome), int(Outcome::Success));
+        // A fault no rule knows ends the calculation, not the program.
+        const CalculationResult fault = ended([] { throw std::logic_error("index 7 buiten 0..6"); });
+        QCOMPARE(int(fault.outcome), int(Outcome::ProgramFault));
+        QCOMPARE(fault.messageId, int(MsgCalculationProgramFault));
+        QCOMPARE(QString::fromStdString(fault.message),
+                 QStringLiteral("De berekening is afgebroken door een programmafout (index 7 buiten 0..6). Sla het "
+                                "model op en meld de fout."));
+        QVERIFY(!fault.interrupted);
     }
 
     void dragModeIsAProgramDefault()

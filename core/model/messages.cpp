@@ -153,6 +153,9 @@ constexpr std::pair<int, std::string_view> kMessages[] = {
     {MsgDrawNoColour,
      "Het model heeft nog geen kleur om mee te tekenen: maak er eerst een met Nieuwe kleur... "
      "in de kleurenlijst van de werkbalk."},
+    // A calculation ended by a program fault.
+    {MsgCalculationProgramFault,
+     "De berekening is afgebroken door een programmafout (%s). Sla het model op en meld de fout."},
 };
 }  // namespace
 

@@ -136,6 +136,8 @@ enum MessageId : int {
     MsgModelHasNoResults = 2257,
     // The model editor: what the user must do first.
     MsgDrawNoColour = 2300,
+    // A calculation ended by a program fault.
+    MsgCalculationProgramFault = 2350,
 };
 
 /// The text of a message number (UTF-8, with printf placeholders); empty for an unknown number.

@@ -26,6 +26,15 @@ void recordCalculationEnd(CalculationResult& result, const std::exception_ptr& e
     }
 }
 
+void recordProgramFault(CalculationResult& result, const std::string& what)
+{
+    result.converged = false;
+    result.interrupted = false;
+    result.outcome = Outcome::ProgramFault;
+    result.messageId = MsgCalculationProgramFault;
+    result.message = formatMessage(MsgCalculationProgramFault, {what});
+}
+
 Message failureMessage(const CalculationResult& result)
 {
     if (result.message.empty()) return {MsgOutOfMemory, formatMessage(MsgOutOfMemory)};

@@ -2,6 +2,7 @@
 // What the exception that ends a calculation early means for its result: the one mapping that
 // the driver, the program's calculation window, velda-cli and the Python module all go by.
 #include <exception>
+#include <string>
 
 #include "core/model/messages.h"
 #include "core/solver/solve_driver.h"
@@ -18,5 +19,10 @@ void recordCalculationEnd(CalculationResult& result, const std::exception_ptr& e
 /// The message a failed calculation shows: its own, or 291 "Onvoldoende geheugen" for a result
 /// that has none (one made outside the driver and this rule).
 Message failureMessage(const CalculationResult& result);
+
+/// Records a calculation ended by an exception that `recordCalculationEnd` does not know (a
+/// program fault, `what` its text) as outcome ProgramFault with message 2350, for a program that
+/// must go on: the user keeps the model and can save it.
+void recordProgramFault(CalculationResult& result, const std::string& what);
 
 }  // namespace velda

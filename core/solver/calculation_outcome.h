@@ -17,6 +17,7 @@ enum class Outcome : int {
     BitmapTooLarge = 6,        ///< message 290
     IndefiniteSystem = 7,      ///< a negative conductivity or surface coefficient: the calculation is refused
     FieldNotFinite = 8,        ///< the temperatures stopped being finite
+    ProgramFault = 9,          ///< an exception no rule knows ended it (message 2350)
 };
 
 /// A failure that ends the calculation with an outcome code and the message to show for it
