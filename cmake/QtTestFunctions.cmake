@@ -3,7 +3,7 @@
 #
 # velda_add_qtest_functions(TARGET [LABELS label...]) lists the functions after every build
 # (`BINARY -functions` on Qt's offscreen platform) into a CTest include file; each entry runs the
-# binary with its function under a virtual X server when there is one. A function that runs too
+# binary with its function under a virtual X server of its own when there is one. A function that runs too
 # long fails on its own: Qt Test's function time-out names it and prints the stack.
 set(VELDA_QTEST_FUNCTIONS_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
 
@@ -22,7 +22,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
       set(fn ${CMAKE_MATCH_1})
       set(test "${NAME}.${fn}")
       if(RUNNER)
-        string(APPEND text "add_test([=[${test}]=] ${RUNNER} -a -s [=[-screen 0 1280x1024x24]=] [=[${EXE}]=] ${fn})\n")
+        string(APPEND text "add_test([=[${test}]=] [=[${RUNNER}]=] [=[${EXE}]=] ${fn})\n")
       else()
         string(APPEND text "add_test([=[${test}]=] [=[${EXE}]=] ${fn})\n")
       endif()
@@ -36,7 +36,12 @@ endif()
 
 function(velda_add_qtest_functions target)
   cmake_parse_arguments(ARG "" "" "LABELS" ${ARGN})
-  find_program(XVFB_RUN xvfb-run)
+  # Each entry runs under an X server of its own (scripts/xvfb-test.sh), when Xvfb is there.
+  find_program(XVFB Xvfb)
+  set(runner "")
+  if(XVFB)
+    set(runner ${CMAKE_SOURCE_DIR}/scripts/xvfb-test.sh)
+  endif()
   list(JOIN ARG_LABELS "|" labels)
   if(labels)
     set(labels "gui|${labels}")
@@ -46,7 +51,7 @@ function(velda_add_qtest_functions target)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_functions.cmake)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${target}> -D NAME=${target} -D OUT=${out}
-            -D LABELS=${labels} -D RUNNER=${XVFB_RUN} -P ${VELDA_QTEST_FUNCTIONS_SCRIPT}
+            -D LABELS=${labels} -D RUNNER=${runner} -P ${VELDA_QTEST_FUNCTIONS_SCRIPT}
     VERBATIM)
   # A binary that a build leaves out (the ThreadSanitizer build makes only a few) has no entries.
   set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
