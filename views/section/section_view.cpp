@@ -9,7 +9,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +35,7 @@
 #include "views/scene_model/scene_overlay.h"
 #include "views/section_model/section_flanking.h"
 #include "views/section_model/section_underlay.h"
+#include "views/tables/colour_type_question.h"
 #include "views/tables/table_host.h"
 #include "views/tables_model/colour_table_model.h"
 
@@ -458,17 +458,7 @@ const QString SectionView::kNewColourText = QStringLiteral("Nieuwe kleur...");
 SectionView::SectionView(TableHost& host, const PatternList& patterns, QWidget* parent)
     : QWidget(parent), m_host(host), m_patterns(patterns)
 {
-    askColourType = [this]() -> std::optional<ColourType> {
-        const QStringList types = {QStringLiteral("Materiaal"), QStringLiteral("Randvoorwaarde"),
-                                   QStringLiteral("Spouw"), QStringLiteral("Zone")};
-        bool ok = false;
-        const QString t =
-            QInputDialog::getItem(this, QStringLiteral("Nieuwe kleur"), QStringLiteral("Soort:"), types, 0, false, &ok);
-        if (!ok) return std::nullopt;
-        static const ColourType kTypes[4] = {ColourType::Material, ColourType::Boundary, ColourType::Cavity,
-                                             ColourType::ZoneBoundary};
-        return kTypes[std::max<qsizetype>(types.indexOf(t), 0)];
-    };
+    askColourType = [this] { return askNewColourType(this); };
     askEnvironment = [this]() -> std::optional<Environment> {
         QDialog d(this);
         d.setWindowTitle(QStringLiteral("Nieuwe randvoorwaarde"));

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QInputDialog>
 #include <QMenu>
 #include <algorithm>
 #include <array>
@@ -13,6 +12,7 @@
 #include "core/model/undo_history.h"
 #include "views/scene/graph_view.h"
 #include "views/scene_model/scene_overlay.h"
+#include "views/tables/colour_type_question.h"
 #include "views/tables/sheet_cell_writer.h"
 #include "views/tables/table_host.h"
 #include "views/tables_model/blocks_table_model.h"
@@ -27,17 +27,7 @@ const QString BlocksTableView::kNewColourText = QStringLiteral("Nieuwe kleur..."
 BlocksTableView::BlocksTableView(TableHost& host, QWidget* parent)
     : TableView(host, Model::kGridId, TableFocus::Blocks, parent)
 {
-    askColourType = [this]() -> std::optional<ColourType> {
-        const QStringList types = {QStringLiteral("Materiaal"), QStringLiteral("Randvoorwaarde"),
-                                   QStringLiteral("Spouw"), QStringLiteral("Zone")};
-        bool ok = false;
-        const QString t =
-            QInputDialog::getItem(this, QStringLiteral("Nieuwe kleur"), QStringLiteral("Soort:"), types, 0, false, &ok);
-        if (!ok) return std::nullopt;
-        static const ColourType kTypes[4] = {ColourType::Material, ColourType::Boundary, ColourType::Cavity,
-                                             ColourType::ZoneBoundary};
-        return kTypes[types.indexOf(t)];
-    };
+    askColourType = [this] { return askNewColourType(this); };
     auto add = [this](const QString& text, const QKeySequence& key, std::function<void()> run) {
         auto* a = new QAction(text, this);
         a->setShortcut(key);
