@@ -99,7 +99,7 @@ TEST(IncompleteCholesky, CalculationsKeepTheirBits)
     const Case cases[] = {
         {"wall with a steel bar", wallWithSteelBar, 0xd2f3288cf9d8d958, 0, false},
         {"room crossed by steel", roomCrossedBySteel, 0x541621e1ceb33158, 1, false},
-        {"cavity with rules, several cycles", cavityWithRules, 0x996688f077f23566, 0, true},
+        {"cavity with rules, several cycles", cavityWithRules, 0x5a897199883561aa, 0, true},
     };
     for (const Case& c : cases)
         for (int threads : {1, 4}) {

@@ -29,14 +29,21 @@ bool withinCriteria(const IterationState& st, const CalculationSettings& s, int 
 }
 
 /// When the stop test's heat balance is evaluated: every tenth iteration at first, every
-/// iteration once the cycle comes within ten times the criteria.
+/// iteration once the cycle comes within ten times the criteria. The largest change is known
+/// after every iteration, the divergences only from a balance: when the largest change first
+/// comes within ten times its criterion, the balance is evaluated at once, so that a cycle that
+/// converges in fewer than ten iterations (the multigrid's usually do) can stop when it meets the
+/// criteria instead of at the tenth.
 struct BalanceSchedule {
     int32_t interval = 10, countdown = 10;
+    bool changeWasClose = false;
 
-    /// Counts one iteration; true when the balance is due after it.
-    bool due()
+    /// Counts one iteration with its largest change; true when the balance is due after it.
+    bool due(double maxDeltaT, double mxdt)
     {
-        if (--countdown != 0) return false;
+        const bool close = !changeWasClose && maxDeltaT < 10 * mxdt;
+        changeWasClose = changeWasClose || close;
+        if (--countdown != 0 && !close) return false;
         countdown = interval;
         return true;
     }
@@ -178,7 +185,7 @@ CycleResult PcgSolver::iterate(double* x, bool& fieldPresent, const CalculationS
         ++st.completed;
         pollInterruption(poll);
 
-        if (balance.due()) evaluateBalance(x, st);
+        if (balance.due(st.maxDeltaT, s.mxdt)) evaluateBalance(x, st);
         if (balance.interval > 1 && withinCriteria(st, s, 10)) balance.everyIteration();
         if (mdt < 1e-30) {
             evaluateBalance(x, st);

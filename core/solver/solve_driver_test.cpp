@@ -95,7 +95,7 @@ TEST(SolveDriver, StopCriteriaAndIterationLimit)
     struct Case {
         float mxod, mxnd, mxdt;
         int32_t iter;
-        int32_t iterations;  ///< expected completed iterations, −1: at least 10
+        int32_t iterations;  ///< expected completed iterations, −1: fewer than 10
         bool converged;
     };
     const Case cases[] = {
@@ -116,7 +116,9 @@ TEST(SolveDriver, StopCriteriaAndIterationLimit)
         if (c.iterations >= 0) {
             EXPECT_EQ(r.iterations, c.iterations);
         } else {
-            EXPECT_GE(r.iterations, 10);  // the first balance evaluation comes after ten
+            // The balance is evaluated as soon as the largest change comes within ten times
+            // its criterion, not only at the tenth iteration: the cycle stops before it.
+            EXPECT_LT(r.iterations, 10);
         }
         // The number shown at the end is one more than the completed iterations.
         EXPECT_EQ(progress.lastIteration, r.iterations + 1);
