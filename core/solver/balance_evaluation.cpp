@@ -7,14 +7,13 @@
 
 namespace velda {
 
-BalanceEvaluation::BalanceEvaluation(const SystemMatrix& m) : m_a(m), m_phi(size_t(m.nc), 0.0f) {}
+BalanceEvaluation::BalanceEvaluation(const SystemMatrix& m) : m_a(m) {}
 
-BalanceMeasures BalanceEvaluation::evaluate(const double* x, const ParallelSettings& par)
+BalanceMeasures BalanceEvaluation::evaluate(const double* x, const ParallelSettings& par, float* phi) const
 {
     const SystemMatrix& a = m_a;
     const int32_t nc = a.nc;
     const bool zoned = a.hasZones();
-    float* phi = m_phi.data();
     struct Share {
         double qin = 0, qout = 0, worst = 0;
     };
@@ -60,7 +59,7 @@ BalanceMeasures BalanceEvaluation::evaluate(const double* x, const ParallelSetti
                     qout += s;
             }
             if (abs != 0 && sumA != 0) worst = std::max(worst, std::fabs(net) / abs);
-            phi[i] = float(flow);
+            if (phi) phi[i] = float(flow);
         }
         return part;
     });

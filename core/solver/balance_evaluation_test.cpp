@@ -48,7 +48,8 @@ TEST(HeatBalance, DivergencesOfAFieldSetByHand)
             x[node(2, j, k)] = 5;
         }
     BalanceEvaluation balance(m);
-    const BalanceMeasures measures = balance.evaluate(x.data(), ParallelSettings{});
+    std::vector<float> flows(size_t(m.nc), -1.0f);
+    const BalanceMeasures measures = balance.evaluate(x.data(), ParallelSettings{}, flows.data());
     // In: 4 · 2.5 · (20 − 14) = 60 W; out: 4 · 2.5 · 5 = 50 W. Object: 200 · |60 − 50| / 110.
     EXPECT_NEAR(measures.objectDivergence, 200.0 * 10 / 110, 1e-4);
     // A warm node takes 15 W from outside and passes 0.25 · 9 = 2.25 W on: 12.75 of 17.25 W
@@ -56,8 +57,8 @@ TEST(HeatBalance, DivergencesOfAFieldSetByHand)
     EXPECT_NEAR(measures.nodeDivergence, 200.0 * 12.75 / 17.25, 1e-4);
     for (int j = 0; j <= 1; ++j)
         for (int k = 0; k <= 1; ++k) {
-            EXPECT_NEAR(balance.boundaryFlows()[node(1, j, k)], 15, 1e-5);
-            EXPECT_NEAR(balance.boundaryFlows()[node(2, j, k)], -12.5, 1e-5);
+            EXPECT_NEAR(flows[node(1, j, k)], 15, 1e-5);
+            EXPECT_NEAR(flows[node(2, j, k)], -12.5, 1e-5);
         }
     // The solution: R = 0.1 + 1 + 0.1 m².K/W, 20 / 1.2 W through the square metre; the warm
     // face at 20 − 16.667 · 0.1 °C. Both divergences then vanish.

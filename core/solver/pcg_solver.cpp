@@ -57,10 +57,7 @@ PcgSolver::PcgSolver(const SystemMatrix& m, Preconditioner& preconditioner, cons
 {
 }
 
-size_t PcgSolver::bytes() const
-{
-    return m_r.bytes() + m_z.capacity() * sizeof(double) + m_p.bytes() + m_q.bytes() + m_balance.bytes();
-}
+size_t PcgSolver::bytes() const { return m_r.bytes() + m_z.capacity() * sizeof(double) + m_p.bytes() + m_q.bytes(); }
 
 void PcgSolver::startResidual(double* x, bool& fieldPresent)
 {

@@ -49,10 +49,7 @@ public:
     CycleResult iterate(double* x, bool& fieldPresent, const CalculationSettings& settings, IterationState& state,
                         const std::function<void(const IterationState&)>& report, InterruptionPoll* poll = nullptr);
 
-    /// The heat balance of the stop test, with the per-node boundary flows of its last evaluation.
-    const BalanceEvaluation& balance() const { return m_balance; }
-
-    /// Bytes held by the vectors and the balance (not the preconditioner).
+    /// Bytes held by the vectors (not the preconditioner's).
     size_t bytes() const;
 
     /// How the work is shared out now (the thread count may have followed the load).
