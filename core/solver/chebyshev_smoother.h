@@ -43,8 +43,10 @@ void prepareSmoother(MultigridLevel& l, const Rows& rows, const ParallelSettings
 /// Methods for Sparse Linear Systems, algorithm 12.1) for A·x = f on level l, whose matrix `rows`
 /// gives, from x or (zeroStart) from 0: a fixed polynomial, hence the same symmetric operator on
 /// every call. Each step is one pass over the rows: the product with the last direction d and the
-/// updates of x, the scaled residual and the next direction (into a second vector). Uses the
-/// level's work vectors res, d and q (or the lent one).
+/// updates of x, the scaled residual and the next direction (into a second vector). From 0, the
+/// first pass writes only the first direction, and the first step takes the scaled residual from
+/// f and sets x rather than adding to it. Uses the level's work vectors res, d and q (or the lent
+/// one).
 template <class Rows>
 void chebyshevSmooth(const MultigridLevel& l, const Rows& rows, const double* f, double* x, bool zeroStart, int degree,
                      double lower, const ParallelSettings& par)
@@ -62,12 +64,13 @@ void chebyshevSmooth(const MultigridLevel& l, const Rows& rows, const double* f,
     // Shared out by the work, the entries: a coarse level has few rows but many entries per row.
     const bool split = par.splits(rows.entries());
     if (zeroStart) {
+        if (degree == 1) {
 #pragma omp parallel for schedule(dynamic, task) num_threads(threads) if (split)
-        for (int32_t i = 0; i < n; ++i) {
-            res[i] = double(inv[i]) * f[i];
-            d[i] = res[i] / theta;
-            x[i] = degree == 1 ? d[i] : 0.0;
+            for (int32_t i = 0; i < n; ++i) x[i] = double(inv[i]) * f[i] / theta;
+            return;
         }
+#pragma omp parallel for schedule(dynamic, task) num_threads(threads) if (split)
+        for (int32_t i = 0; i < n; ++i) d[i] = double(inv[i]) * f[i] / theta;
     } else {
         // Each loop is written once per value of its condition, so that its body has no branch
         // and the compiler can turn it into vector code.
@@ -88,23 +91,32 @@ void chebyshevSmooth(const MultigridLevel& l, const Rows& rows, const double* f,
     for (int k = 1; k < degree; ++k) {
         const double rhoNext = 1 / (2 * sigma - rho);
         const double cd = rhoNext * rho, cr = 2 * rhoNext / delta;
-        auto step = [&](auto lastStep) {
+        // FirstFromZero: x and res are not yet written (x is 0, res is D⁻¹·f).
+        auto step = [&](auto lastStep, auto firstFromZero) {
             forRowTasks(n, task, par, split, [&](int32_t first, int32_t end) {
                 rows.products(first, end, d, [&](int32_t i, double q) {
-                    res[i] -= double(inv[i]) * q;
-                    const double dn = cd * d[i] + cr * res[i];
+                    const double r0 = decltype(firstFromZero)::value ? double(inv[i]) * f[i] : res[i];
+                    const double r = r0 - double(inv[i]) * q;
+                    res[i] = r;
+                    const double dn = cd * d[i] + cr * r;
                     next[i] = dn;
+                    const double x0 = decltype(firstFromZero)::value ? 0.0 : x[i];
                     if constexpr (decltype(lastStep)::value)
-                        x[i] += d[i] + dn;
+                        x[i] = x0 + (d[i] + dn);
                     else
-                        x[i] += d[i];
+                        x[i] = x0 + d[i];
                 });
             });
         };
-        if (k + 1 == degree)
-            step(std::true_type{});
+        const bool last = k + 1 == degree, fromZero = zeroStart && k == 1;
+        if (last && fromZero)
+            step(std::true_type{}, std::true_type{});
+        else if (last)
+            step(std::true_type{}, std::false_type{});
+        else if (fromZero)
+            step(std::false_type{}, std::true_type{});
         else
-            step(std::false_type{});
+            step(std::false_type{}, std::false_type{});
         std::swap(d, next);
         rho = rhoNext;
     }

@@ -8,6 +8,7 @@
 
 #include "core/model/large_vector.h"
 #include "core/solver/chebyshev_smoother.h"
+#include "core/solver/finest_level_transfer.h"
 #include "core/solver/galerkin_product.h"
 #include "core/solver/interruption.h"
 #include "core/solver/multigrid_aggregation.h"
@@ -370,20 +371,8 @@ void MultigridPreconditioner::cycle(size_t level, const double* f, double* x) co
     // strong neighbours i (res_j alone for a zone row), then the sum of w over each aggregate.
     const SystemMatrix& m = m_a;
     double* w = l.qData();
-    const int32_t* agg = l.agg.data();
-    const float* scale = l.scale.data();
-    const double keep = 1 - l.omega;
-#pragma omp parallel for schedule(dynamic, task) num_threads(threads) if (split)
-    for (int32_t j = 0; j < n; ++j) {
-        if (agg[j] < 0) continue;
-        if (l.own(j)) {
-            w[j] = res[j];
-            continue;
-        }
-        double s = scale[j] > 0 ? keep * res[j] : 0.0;
-        forStrongCornerNeighbours(l, m, j, [&](int32_t i, double v) { s -= v * double(scale[i]) * res[i]; });
-        w[j] = s;
-    }
+    forRowTasks(n, task, m_parallel, split,
+                [&](int32_t first, int32_t last) { restrictedResiduals(l, m, first, last, res, w); });
     const int32_t* ms = l.memberStart.data();
     const int32_t* mem = l.members.data();
     const int32_t coarse = c.n;
@@ -394,15 +383,9 @@ void MultigridPreconditioner::cycle(size_t level, const double* f, double* x) co
         fc[a] = s;
     }
     cycle(level + 1, fc, xc);
-    // Interpolation x += P·x_c, row by row.
-#pragma omp parallel for schedule(dynamic, task) num_threads(threads) if (split)
-    for (int32_t i = 0; i < n; ++i) {
-        double t = 0;
-        interpolationRow(
-            l, i, [&](int32_t row, auto&& f) { forStrongCornerNeighbours(l, m, row, f); },
-            [&t, xc](int32_t col, double weight) { t += weight * xc[col]; });
-        x[i] += t;
-    }
+    // Interpolation x += P·x_c.
+    forRowTasks(n, task, m_parallel, split,
+                [&](int32_t first, int32_t last) { addInterpolated(l, m, first, last, xc, x); });
     smooth(level, f, x, false);
 }
 
