@@ -171,10 +171,12 @@ private:
 /// of P (−1 for an empty row): a row of P whose columns all lie below c adds nothing to the upper
 /// half of row c, so u_k is not even summed for it. The rows are computed in shares on all
 /// threads, kept in each thread's chunks and copied into the matrix at the end, so that for a
-/// while the chunks hold half as much again as the matrix.
-template <class Rows, class PColumn, class PRow>
-SparseMatrix galerkinProduct(const Rows& rows, const PColumn& pColumn, const PRow& pRow, const int32_t* lastColumn,
-                             int32_t coarse, const ParallelSettings& par)
+/// while the chunks hold half as much again as the matrix. The pattern goes to `a` (its val left
+/// empty), the values, rounded once to Value from the double sums, to `values`: a coarse level
+/// keeps its matrix in single precision from here on.
+template <class Value, class Rows, class PColumn, class PRow>
+void galerkinProduct(const Rows& rows, const PColumn& pColumn, const PRow& pRow, const int32_t* lastColumn,
+                     int32_t coarse, const ParallelSettings& par, SparseMatrix& a, std::vector<Value>& values)
 {
     const int32_t shareRows = std::clamp(coarse / 256, 16, kProductShare);
     const int32_t shares = (coarse + shareRows - 1) / shareRows;
@@ -251,7 +253,7 @@ SparseMatrix galerkinProduct(const Rows& rows, const PColumn& pColumn, const PRo
                 if (cols[e] > c)
                     std::atomic_ref<int32_t>(lower[size_t(cols[e])]).fetch_add(1, std::memory_order_relaxed);
         });
-    SparseMatrix a;
+    a = SparseMatrix{};
     a.rows = a.cols = coarse;
     a.start.assign(size_t(coarse) + 1, 0);
     for (int32_t s = 0; s < shares; ++s) {
@@ -262,20 +264,20 @@ SparseMatrix galerkinProduct(const Rows& rows, const PColumn& pColumn, const PRo
         }
     }
     a.col = largeVector(size_t(a.entries()), int32_t(0));
-    a.val = largeVector(size_t(a.entries()), 0.0);
+    values = largeVector(size_t(a.entries()), Value(0));
     std::vector<int32_t> filled(size_t(coarse), 0);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(par.threads) if (split)
     for (int32_t s = 0; s < shares; ++s)
         forRows(s, [&](int32_t c, const int32_t* cols, const double* vals, size_t count) {
             const int64_t own = a.start[size_t(c)] + lower[size_t(c)];
             std::copy(cols, cols + count, a.col.begin() + own);
-            std::copy(vals, vals + count, a.val.begin() + own);
+            for (size_t e = 0; e < count; ++e) values[size_t(own) + e] = Value(vals[e]);
             for (size_t e = 0; e < count; ++e) {
                 const int32_t d = cols[e];
                 if (d <= c) continue;
                 const int32_t k = std::atomic_ref<int32_t>(filled[size_t(d)]).fetch_add(1, std::memory_order_relaxed);
                 a.col[size_t(a.start[size_t(d)] + k)] = c;
-                a.val[size_t(a.start[size_t(d)] + k)] = vals[e];
+                values[size_t(a.start[size_t(d)] + k)] = Value(vals[e]);
             }
         });
     chunks.clear();
@@ -285,7 +287,18 @@ SparseMatrix galerkinProduct(const Rows& rows, const PColumn& pColumn, const PRo
     // insertion sort of a few dozen), so that the result does not depend on the threads.
 #pragma omp parallel for schedule(dynamic, 256) num_threads(par.threads) if (split)
     for (int32_t c = 0; c < coarse; ++c)
-        sortRowByColumn(a.col.data() + a.start[size_t(c)], a.val.data() + a.start[size_t(c)], lower[size_t(c)]);
+        sortRowByColumn(a.col.data() + a.start[size_t(c)], values.data() + a.start[size_t(c)], lower[size_t(c)]);
+}
+
+/// The product in double precision, as a whole matrix.
+template <class Rows, class PColumn, class PRow>
+SparseMatrix galerkinProduct(const Rows& rows, const PColumn& pColumn, const PRow& pRow, const int32_t* lastColumn,
+                             int32_t coarse, const ParallelSettings& par)
+{
+    SparseMatrix a;
+    std::vector<double> values;
+    galerkinProduct(rows, pColumn, pRow, lastColumn, coarse, par, a, values);
+    a.val = std::move(values);
     return a;
 }
 

@@ -26,10 +26,12 @@ namespace velda {
 struct MultigridLevel {
     int32_t n = 0;
     int32_t firstOwn = 0;  ///< rows firstOwn..n−1 are zone variables (or their coarse variables)
-    SparseMatrix a;        ///< the level's matrix; empty on the finest, which uses the system
-    /// The values of `a` in single precision, for the cycle, once the next level is built from
-    /// them (a.val is then empty): the cycle reads a coarse matrix a dozen times, and its values'
-    /// rounding is far below what a preconditioner needs; the products stay in double precision.
+    /// The level's matrix, its values in singleVal (a.val empty); empty on the finest, which
+    /// uses the system.
+    SparseMatrix a;
+    /// The values of `a` in single precision, rounded once from the Galerkin product's double
+    /// sums: the cycle reads a coarse matrix a dozen times, and the rounding is far below what a
+    /// preconditioner needs; the set-up reads them too, and the next product sums in double.
     std::vector<float> singleVal;
     std::vector<float> invDiag;                 ///< 1 / a_ii (0 for a row without a positive diagonal)
     double upper = 1;                           ///< an upper bound of the spectrum of D⁻¹·A (Gershgorin)

@@ -27,14 +27,17 @@ namespace {
 /// stalls) it is solved approximately by smoothing.
 constexpr int32_t kMaxDense = 2500;
 
-/// Dense Cholesky factor (lower, row by row) of a small symmetric positive definite matrix. A
-/// pivot lost to rounding (a nearly singular coarse matrix) falls back to the row's diagonal.
-std::vector<double> denseCholesky(const SparseMatrix& a)
+/// Dense Cholesky factor (lower, row by row) of a small symmetric positive definite matrix, the
+/// pattern of `a` with the values `val`. A pivot lost to rounding (a nearly singular coarse
+/// matrix) falls back to the row's diagonal.
+template <class Value>
+std::vector<double> denseCholesky(const SparseMatrix& a, const Value* val)
 {
     const size_t n = size_t(a.rows);
     std::vector<double> l(n * n, 0.0);
     for (size_t i = 0; i < n; ++i)
-        for (int64_t e = a.start[i]; e < a.start[i + 1]; ++e) l[i * n + size_t(a.col[size_t(e)])] += a.val[size_t(e)];
+        for (int64_t e = a.start[i]; e < a.start[i + 1]; ++e)
+            l[i * n + size_t(a.col[size_t(e)])] += double(val[size_t(e)]);
     for (size_t j = 0; j < n; ++j) {
         const double original = l[j * n + j];
         double d = original;
@@ -116,7 +119,7 @@ auto strongCouplings(MultigridLevel& l, const SystemRows& rows, const ParallelSe
     l.strongNeighbours = strongCornerNeighbours(l, rows.m, par);
     return [&l, &m = rows.m](int32_t i, auto&& f) { forStrongCornerNeighbours(l, m, i, f); };
 }
-auto strongCouplings(MultigridLevel& l, const MatrixRows<>& rows, const ParallelSettings&)
+auto strongCouplings(MultigridLevel& l, const MatrixRows<float>& rows, const ParallelSettings&)
 {
     return strongFromRows(l, rows);
 }
@@ -134,9 +137,12 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
     double eps = m_settings.strength;
     for (size_t k = 0;; ++k, eps *= 0.5) {
         pollInterruption(poll);
-        // The set-up reads a coarse level's matrix in double precision.
-        std::unique_ptr<MultigridLevel> next = k == 0 ? coarsen(*m_levels[k], SystemRows{m_a}, eps, poll)
-                                                      : coarsen(*m_levels[k], MatrixRows<>{m_levels[k]->a}, eps, poll);
+        // A coarse level's matrix is in single precision from its product on; the next product
+        // sums in double precision.
+        MultigridLevel& l = *m_levels[k];
+        std::unique_ptr<MultigridLevel> next = k == 0
+                                                   ? coarsen(l, SystemRows{m_a}, eps, poll)
+                                                   : coarsen(l, MatrixRows<float>{l.a, l.singleVal.data()}, eps, poll);
         if (!next) break;
         m_levels.push_back(std::move(next));
     }
@@ -182,13 +188,13 @@ std::unique_ptr<MultigridLevel> MultigridPreconditioner::coarsen(MultigridLevel&
     auto next = std::make_unique<MultigridLevel>();
     next->n = coarse;
     next->firstOwn = coarse - (l.n - l.firstOwn);
-    next->a = coarseMatrix(l, rows, strongOf, coarse, poll);
+    coarseMatrix(l, rows, strongOf, coarse, poll, *next);
     return next;
 }
 
 template <class StrongOf>
-SparseMatrix MultigridPreconditioner::coarseMatrix(MultigridLevel& l, const SystemRows& rows, const StrongOf& strongOf,
-                                                   int32_t coarse, InterruptionPoll*)
+void MultigridPreconditioner::coarseMatrix(MultigridLevel& l, const SystemRows& rows, const StrongOf& strongOf,
+                                           int32_t coarse, InterruptionPoll*, MultigridLevel& next)
 {
     // The finest level's P is not stored: its rows follow from the aggregates, the weights and
     // the strong bits, for the product here and for the cycle.
@@ -226,15 +232,14 @@ SparseMatrix MultigridPreconditioner::coarseMatrix(MultigridLevel& l, const Syst
             });
         }
     };
-    return galerkinProduct(rows, pColumn, pRow, last.data(), coarse, par);
+    galerkinProduct(rows, pColumn, pRow, last.data(), coarse, par, next.a, next.singleVal);
 }
 
 template <class StrongOf>
-SparseMatrix MultigridPreconditioner::coarseMatrix(MultigridLevel& l, const MatrixRows<>& rows,
-                                                   const StrongOf& strongOf, int32_t coarse, InterruptionPoll* poll)
+void MultigridPreconditioner::coarseMatrix(MultigridLevel& l, const MatrixRows<float>& rows, const StrongOf& strongOf,
+                                           int32_t coarse, InterruptionPoll* poll, MultigridLevel& next)
 {
-    // A coarse level stores P and Pᵀ; its matrix goes to single precision once the next level
-    // is built from it, and what only the set-up needs is freed.
+    // A coarse level stores P and Pᵀ; what only the set-up needs is freed.
     const ParallelSettings& par = m_parallel;
     SparseMatrix p;
     {
@@ -246,28 +251,26 @@ SparseMatrix MultigridPreconditioner::coarseMatrix(MultigridLevel& l, const Matr
     const StepTimer timer(m_times.coarseProducts);
     l.r = transpose(p, par);
     const std::vector<int32_t> last = lastColumns(l.n, storedRows(p), par);
-    SparseMatrix next = galerkinProduct(rows, storedRows(l.r), storedRows(p), last.data(), coarse, par);
-    toSinglePrecision(l, par);
+    galerkinProduct(rows, storedRows(l.r), storedRows(p), last.data(), coarse, par, next.a, next.singleVal);
     l.p = std::move(p);
     l.agg = {};
     l.scale = {};
     l.memberStart = {};
     l.members = {};
-    return next;
 }
 
 void MultigridPreconditioner::factorCoarsest()
 {
+    // A larger coarsest level (a stalled coarsening) keeps its matrix for the smoothing.
     MultigridLevel& last = *m_levels.back();
-    if (last.n <= kMaxDense) {
-        if (m_levels.size() > 1) {
-            m_coarseFactor = denseCholesky(last.a);
-            last.a = SparseMatrix{};
-        } else {
-            m_coarseFactor = denseCholesky(sparseFromSystem(m_a));
-        }
-    } else if (m_levels.size() > 1) {
-        toSinglePrecision(last, m_parallel);
+    if (last.n > kMaxDense) return;
+    if (m_levels.size() > 1) {
+        m_coarseFactor = denseCholesky(last.a, last.singleVal.data());
+        last.a = SparseMatrix{};
+        last.singleVal = std::vector<float>();
+    } else {
+        const SparseMatrix a = sparseFromSystem(m_a);
+        m_coarseFactor = denseCholesky(a, a.val.data());
     }
 }
 

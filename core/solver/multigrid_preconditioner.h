@@ -99,13 +99,13 @@ private:
     std::unique_ptr<MultigridLevel> coarsen(MultigridLevel& l, const Rows& rows, double strength,
                                             InterruptionPoll* poll);
     /// The Galerkin product Pᵀ·A·P from the finest level (P computed, not stored) or from a
-    /// coarse one (P and Pᵀ stored).
+    /// coarse one (P and Pᵀ stored), into the matrix of `next` in single precision.
     template <class StrongOf>
-    SparseMatrix coarseMatrix(MultigridLevel& l, const multigrid::SystemRows& rows, const StrongOf& strongOf,
-                              int32_t coarse, InterruptionPoll* poll);
+    void coarseMatrix(MultigridLevel& l, const multigrid::SystemRows& rows, const StrongOf& strongOf, int32_t coarse,
+                      InterruptionPoll* poll, MultigridLevel& next);
     template <class StrongOf>
-    SparseMatrix coarseMatrix(MultigridLevel& l, const multigrid::MatrixRows<double>& rows, const StrongOf& strongOf,
-                              int32_t coarse, InterruptionPoll* poll);
+    void coarseMatrix(MultigridLevel& l, const multigrid::MatrixRows<float>& rows, const StrongOf& strongOf,
+                      int32_t coarse, InterruptionPoll* poll, MultigridLevel& next);
     /// The coarsest level's dense factor, or its matrix in single precision when it is too large.
     void factorCoarsest();
     void makeWorkVectors();

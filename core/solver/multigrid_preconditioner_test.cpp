@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Generated, MultigridProblem,
                                            ProblemCase{"ThinCells", thinCells, {10, 12, 12, 13}},
                                            ProblemCase{"SteelBracket", steelBracket, {13, 13, 14, 14}},
                                            ProblemCase{"RoomZone", roomZone, {12, 12, 13, 12}},
-                                           ProblemCase{"HollowBricks", hollowBricks, {12, 13, 13, 15}}),
+                                           ProblemCase{"HollowBricks", hollowBricks, {12, 13, 13, 14}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ExampleCase {
@@ -329,10 +329,10 @@ TEST(MultigridPreconditioner, KeepsItsBitsLevelsAndIterations)
         MultigridBits bits;
     };
     const Case cases[] = {
-        {"jump slab", jumpSlab, 2, {{1377, 184, 18}, 0x94b8cf8587a001ae, 13, 0xd4c911849ec58004}},
-        {"steel bracket", steelBracket, 2, {{1950, 321, 28}, 0x8ec3768c3ede5ead, 13, 0x7b34fa36a07be87a}},
-        {"room with a zone", roomZone, 3, {{2367, 345, 23}, 0xa26bbf69f3463f7d, 13, 0xece58005158b8ebf}},
-        {"hollow bricks", hollowBricks, 2, {{4375, 770, 74, 5}, 0xb2252223a7a1ca2d, 13, 0x0a7422b48ce596eb}},
+        {"jump slab", jumpSlab, 2, {{1377, 184, 18}, 0x918de26ce227359d, 13, 0xa27be58cb168fd73}},
+        {"steel bracket", steelBracket, 2, {{1950, 321, 28}, 0x09c514285d88fadf, 13, 0x8bee02942694907e}},
+        {"room with a zone", roomZone, 3, {{2367, 345, 23}, 0x6436425fb5901e7b, 13, 0x4e0af8e557383484}},
+        {"hollow bricks", hollowBricks, 2, {{4375, 770, 74, 5}, 0xfede28905e6a2595, 13, 0xc0d1773e328362b1}},
     };
     for (const Case& c : cases)
         for (int threads : {1, 3}) {

@@ -52,11 +52,12 @@ SparseMatrix sparseFromSystem(const SystemMatrix& m, const ParallelSettings& par
 
 /// Sorts the n entries (col, val) of a row by column: an insertion sort, for rows of a few dozen
 /// entries or rows that are mostly in order already.
-inline void sortRowByColumn(int32_t* col, double* val, int64_t n)
+template <class Value>
+inline void sortRowByColumn(int32_t* col, Value* val, int64_t n)
 {
     for (int64_t e = 1; e < n; ++e) {
         const int32_t kc = col[e];
-        const double kv = val[e];
+        const Value kv = val[e];
         int64_t f = e;
         for (; f > 0 && col[f - 1] > kc; --f) {
             col[f] = col[f - 1];
