@@ -253,14 +253,14 @@ Csr toCsr(const SystemMatrix& m)
         c.vals.push_back(v);
     };
     for (int32_t i = 0; i < m.nc; ++i) {
-        put(m.colXm[size_t(i)], m.colXm[size_t(i)] != i ? m.lowX[size_t(i)] : 0);
-        put(m.colYm[size_t(i)], m.colYm[size_t(i)] != i ? m.lowY[size_t(i)] : 0);
-        put(i - 1, m.lowZ[size_t(i)]);
-        c.cols.push_back(i);
-        c.vals.push_back(m.diag[size_t(i)]);
-        put(i + 1, m.lowZ[size_t(i) + 1]);
-        put(m.colYp[size_t(i)], m.colYp[size_t(i)] != i ? m.upY(i) : 0);
-        put(m.colXp[size_t(i)], m.colXp[size_t(i)] != i ? m.upX(i) : 0);
+        int k = 0;
+        m.forEachNeighbour(i, [&](int32_t j, double v) {
+            if (k++ == 3) {  // between the −Z and the +Z neighbour
+                c.cols.push_back(i);
+                c.vals.push_back(m.diag[size_t(i)]);
+            }
+            put(j, j != i ? v : 0);
+        });
         if (m.hasZones())
             for (int32_t q = m.cornerCouplings[size_t(i)]; q < m.cornerCouplings[size_t(i) + 1]; ++q)
                 put(m.couplingZone[size_t(q)], m.couplingCoef[size_t(q)]);

@@ -23,44 +23,46 @@ BalanceMeasures BalanceEvaluation::evaluate(const double* x, const ParallelSetti
         double& qin = part.qin;
         double& qout = part.qout;
         double& worst = part.worst;
-        for (int32_t i = int32_t(first); i < int32_t(last); ++i) {
-            const double ti = x[i];
-            double net = 0, abs = 0, sumA = 0, flow = 0;
-            auto edge = [&](double coef, int32_t j) {
-                if (coef == 0) return;
-                const double f = coef * (ti - x[j]);
-                net += f;
-                abs += std::fabs(f);
-                sumA += coef;
-            };
-            a.forEachNeighbour(i, [&](int32_t j, double coef) { edge(coef, j); });
-            if (zoned)
-                for (int32_t m = a.cornerCouplings[size_t(i)]; m < a.cornerCouplings[size_t(i) + 1]; ++m) {
-                    const double coef = a.couplingCoef[size_t(m)];
-                    if (coef == 0) continue;
-                    const double f = coef * (ti - x[a.couplingZone[size_t(m)]]);
+        a.forRunPieces(int32_t(first), int32_t(last), [&](int32_t from, int32_t to, const StencilRun& run) {
+            for (int32_t i = from; i < to; ++i) {
+                const double ti = x[i];
+                double net = 0, abs = 0, sumA = 0, flow = 0;
+                auto edge = [&](double coef, int32_t j) {
+                    if (coef == 0) return;
+                    const double f = coef * (ti - x[j]);
                     net += f;
                     abs += std::fabs(f);
                     sumA += coef;
-                    flow += f;
-                    if (f > 0)
-                        qin += f;
+                };
+                a.forEachNeighbour(run, i, [&](int32_t j, double coef) { edge(coef, j); });
+                if (zoned)
+                    for (int32_t m = a.cornerCouplings[size_t(i)]; m < a.cornerCouplings[size_t(i) + 1]; ++m) {
+                        const double coef = a.couplingCoef[size_t(m)];
+                        if (coef == 0) continue;
+                        const double f = coef * (ti - x[a.couplingZone[size_t(m)]]);
+                        net += f;
+                        abs += std::fabs(f);
+                        sumA += coef;
+                        flow += f;
+                        if (f > 0)
+                            qin += f;
+                        else
+                            qout += f;
+                    }
+                const double s = a.rhs[size_t(i)] - (a.diag[size_t(i)] + sumA) * ti;
+                if (s != 0) {
+                    net += s;
+                    abs += std::fabs(s);
+                    flow += s;
+                    if (s > 0)
+                        qin += s;
                     else
-                        qout += f;
+                        qout += s;
                 }
-            const double s = a.rhs[size_t(i)] - (a.diag[size_t(i)] + sumA) * ti;
-            if (s != 0) {
-                net += s;
-                abs += std::fabs(s);
-                flow += s;
-                if (s > 0)
-                    qin += s;
-                else
-                    qout += s;
+                if (abs != 0 && sumA != 0) worst = std::max(worst, std::fabs(net) / abs);
+                if (phi) phi[i] = float(flow);
             }
-            if (abs != 0 && sumA != 0) worst = std::max(worst, std::fabs(net) / abs);
-            if (phi) phi[i] = float(flow);
-        }
+        });
         return part;
     });
     double qin = 0, qout = 0, worst = 0;

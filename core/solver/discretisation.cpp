@@ -311,16 +311,77 @@ void buildPattern(const ModelStore& store, SystemMatrix& m, InterruptionPoll* po
     m.linesX = px;
     m.linesY = py;
     m.lineStart.assign(size_t(lines) + 1, 0);
-    // Line starts: the node numbers grow along the lines in line order.
+    // One pass over the node grid, row by row: the nodes of each line and the stencil runs of
+    // its rows, cut where the offset of an X–Y neighbour changes. A row's runs are kept in the
+    // order they close, with their line, and put in line order once the counts are known.
+    struct RowRuns {
+        std::vector<StencilRun> runs;
+        std::vector<int32_t> line;  ///< the line i of each run
+    };
+    std::vector<RowRuns> rowRuns(static_cast<size_t>(py));
+    std::vector<int32_t> lineRuns(size_t(lines), 0);
+    const int32_t* points = nodes.data();
+    const size_t plane = size_t(px) * size_t(py);
     forRows(px, py, pz, poll, par, [&](int32_t j) {
-        std::vector<int32_t> row(size_t(px), 0);
-        for (int32_t k = 0; k < pz; ++k)
-            for (int32_t i = 0; i < px; ++i) row[size_t(i)] += nodes.at(i, j, k) >= 0 ? 1 : 0;
-        for (int32_t i = 0; i < px; ++i) m.lineStart[size_t(i * py + j) + 1] = row[size_t(i)];
+        std::vector<StencilRun> open(static_cast<size_t>(px));
+        std::vector<int32_t> count(size_t(px), 0);
+        RowRuns& out = rowRuns[size_t(j)];
+        for (int32_t k = 0; k < pz; ++k) {
+            const int32_t* row = points + size_t(k) * plane + size_t(j) * size_t(px);
+            const int32_t* below = j > 0 ? row - px : nullptr;
+            const int32_t* above = j + 1 < py ? row + px : nullptr;
+            for (int32_t i = 0; i < px; ++i) {
+                const int32_t n = row[i];
+                if (n < 0) continue;
+                auto offset = [n](int32_t v) { return v >= 0 ? v - n : 0; };
+                const int32_t xm = i > 0 ? offset(row[i - 1]) : 0, xp = i + 1 < px ? offset(row[i + 1]) : 0;
+                const int32_t ym = below ? offset(below[i]) : 0, yp = above ? offset(above[i]) : 0;
+                StencilRun& r = open[size_t(i)];
+                if (count[size_t(i)]++ > 0) {
+                    if (r.xm == xm && r.ym == ym && r.yp == yp && r.xp == xp) {
+                        r.last = n + 1;
+                        continue;
+                    }
+                    out.runs.push_back(r);
+                    out.line.push_back(i);
+                }
+                r = StencilRun{n, n + 1, xm, ym, yp, xp};
+            }
+        }
+        for (int32_t i = 0; i < px; ++i)
+            if (count[size_t(i)] > 0) {
+                out.runs.push_back(open[size_t(i)]);
+                out.line.push_back(i);
+            }
+        for (int32_t i = 0; i < px; ++i) m.lineStart[size_t(i * py + j) + 1] = count[size_t(i)];
+        for (int32_t line : out.line) ++lineRuns[size_t(line * py + j)];
     });
     for (int32_t l = 0; l < lines; ++l) m.lineStart[size_t(l) + 1] += m.lineStart[size_t(l)];
     const int32_t nc = m.lineStart[size_t(lines)];
+    // The runs in line order; a line's runs in the order they closed, which is theirs along it.
+    std::vector<int32_t> runStart(size_t(lines) + 1, 0);
+    for (int32_t l = 0; l < lines; ++l) runStart[size_t(l) + 1] = runStart[size_t(l)] + lineRuns[size_t(l)];
+    std::vector<StencilRun> lineOrdered(static_cast<size_t>(runStart[size_t(lines)]));
+#pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(nc))
+    for (int32_t j = 0; j < py; ++j) {
+        const RowRuns& row = rowRuns[size_t(j)];
+        for (size_t r = 0; r < row.runs.size(); ++r)
+            lineOrdered[size_t(runStart[size_t(row.line[r] * py + j)]++)] = row.runs[r];
+    }
+    rowRuns = {};
+    // A line's last run and the next line's first are one run when their offsets agree.
+    m.runs.reserve(lineOrdered.size());
+    for (const StencilRun& r : lineOrdered) {
+        StencilRun* back = m.runs.empty() ? nullptr : &m.runs.back();
+        if (back && back->last == r.first && back->xm == r.xm && back->ym == r.ym && back->yp == r.yp &&
+            back->xp == r.xp)
+            back->last = r.last;
+        else
+            m.runs.push_back(r);
+    }
+    m.runs.shrink_to_fit();
     m.nc = nc;
+    m.indexRuns();
     m.zones = store.zoneCount;
     m.n = nc + m.zones;
     assignLarge(m.diag, size_t(m.n), 0.0);
@@ -328,20 +389,6 @@ void buildPattern(const ModelStore& store, SystemMatrix& m, InterruptionPoll* po
     assignLarge(m.lowZ, size_t(nc) + 1, 0.0);
     assignLarge(m.lowY, size_t(nc), 0.0);
     assignLarge(m.lowX, size_t(nc), 0.0);
-    assignLarge(m.colYm, size_t(nc), int32_t(0));
-    assignLarge(m.colXm, size_t(nc), int32_t(0));
-    assignLarge(m.colYp, size_t(nc), int32_t(0));
-    assignLarge(m.colXp, size_t(nc), int32_t(0));
-    forGridPoints(px, py, pz, poll, par, [&](int i, int j, int k) {
-        const int32_t n = nodes.at(i, j, k);
-        if (n < 0) return;
-        auto col = [&](int32_t v) { return v >= 0 ? v : n; };
-        m.colXm[size_t(n)] = col(nodes.at(i - 1, j, k));
-        m.colXp[size_t(n)] = col(nodes.at(i + 1, j, k));
-        m.colYm[size_t(n)] = col(nodes.at(i, j - 1, k));
-        m.colYp[size_t(n)] = col(nodes.at(i, j + 1, k));
-    });
-    m.buildRuns(par);
 
     if (m.zones == 0) return;
     // Corner–zone couplings: every zone face at a corner, whatever its coefficient, so that a
@@ -414,8 +461,8 @@ void assemble(const ModelStore& store, SystemMatrix& m, InterruptionPoll* poll, 
             });
             m.diag[size_t(n)] = d;
             m.rhs[size_t(n)] = b;
-            m.lowX[size_t(n)] = m.colXm[size_t(n)] != n ? view.edgeCoefficient(i - 1, j, k, 0) : 0.0;
-            m.lowY[size_t(n)] = m.colYm[size_t(n)] != n ? view.edgeCoefficient(i, j - 1, k, 1) : 0.0;
+            m.lowX[size_t(n)] = nodes.at(i - 1, j, k) >= 0 ? view.edgeCoefficient(i - 1, j, k, 0) : 0.0;
+            m.lowY[size_t(n)] = nodes.at(i, j - 1, k) >= 0 ? view.edgeCoefficient(i, j - 1, k, 1) : 0.0;
             m.lowZ[size_t(n)] = nodes.at(i, j, k - 1) >= 0 ? view.edgeCoefficient(i, j, k - 1, 2) : 0.0;
             if (zoned) {
                 const int32_t first = m.cornerCouplings[size_t(n)], last = m.cornerCouplings[size_t(n) + 1];

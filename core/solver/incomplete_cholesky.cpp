@@ -39,23 +39,25 @@ void IncompleteCholesky::setup(InterruptionPoll* poll)
     float* fy = m_fy.data();
     float* fx = m_fx.data();
     m_sweep.run(false, par, [&](int32_t begin, int32_t end, int) {
-        for (int32_t n = begin; n < end; ++n) {
-            double dn = a.diag[size_t(n)];
-            auto take = [&](double coef, int32_t j) {
-                if (coef == 0) return 0.0;
-                const double c = d[j] > 0 ? coef / d[j] : coef;
-                if (dn - c * c > 0) dn -= c * c;
-                return c;
-            };
-            const double cx = take(a.lowX[size_t(n)], a.colXm[size_t(n)]);
-            const double cy = take(a.lowY[size_t(n)], a.colYm[size_t(n)]);
-            const double cz = take(a.lowZ[size_t(n)], n - 1);
-            dn = dn > 0 ? std::sqrt(dn) : dn;
-            d[n] = dn;
-            fx[n] = float(cx / dn);
-            fy[n] = float(cy / dn);
-            fz[n] = float(cz / dn);
-        }
+        a.forRunPieces(begin, end, [&](int32_t first, int32_t last, const StencilRun& r) {
+            for (int32_t n = first; n < last; ++n) {
+                double dn = a.diag[size_t(n)];
+                auto take = [&](double coef, int32_t j) {
+                    if (coef == 0) return 0.0;
+                    const double c = d[j] > 0 ? coef / d[j] : coef;
+                    if (dn - c * c > 0) dn -= c * c;
+                    return c;
+                };
+                const double cx = take(a.lowX[size_t(n)], n + r.xm);
+                const double cy = take(a.lowY[size_t(n)], n + r.ym);
+                const double cz = take(a.lowZ[size_t(n)], n - 1);
+                dn = dn > 0 ? std::sqrt(dn) : dn;
+                d[n] = dn;
+                fx[n] = float(cx / dn);
+                fy[n] = float(cy / dn);
+                fz[n] = float(cz / dn);
+            }
+        });
     });
     fz[a.nc] = 0.0f;
     for (int32_t v = a.nc; v < a.n; ++v) {
@@ -65,12 +67,16 @@ void IncompleteCholesky::setup(InterruptionPoll* poll)
     pollInterruption(poll);
     // The backward sweep's coefficients: the factor's column n, L[j][n] = f[j]·D[j], over D[n].
     const int32_t nc = a.nc;
+    const int32_t runs = int32_t(a.runs.size());
 #pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(nc))
-    for (int32_t n = 0; n < nc; ++n) {
-        const int32_t yp = a.colYp[size_t(n)], xp = a.colXp[size_t(n)];
-        m_bz[size_t(n)] = n + 1 < nc ? float(double(fz[n + 1]) * d[n + 1] / d[n]) : 0.0f;
-        m_by[size_t(n)] = yp != n ? float(double(fy[yp]) * d[yp] / d[n]) : 0.0f;
-        m_bx[size_t(n)] = xp != n ? float(double(fx[xp]) * d[xp] / d[n]) : 0.0f;
+    for (int32_t k = 0; k < runs; ++k) {
+        const StencilRun& r = a.runs[size_t(k)];
+        for (int32_t n = r.first; n < r.last; ++n) {
+            const int32_t yp = n + r.yp, xp = n + r.xp;
+            m_bz[size_t(n)] = n + 1 < nc ? float(double(fz[n + 1]) * d[n + 1] / d[n]) : 0.0f;
+            m_by[size_t(n)] = yp != n ? float(double(fy[yp]) * d[yp] / d[n]) : 0.0f;
+            m_bx[size_t(n)] = xp != n ? float(double(fx[xp]) * d[xp] / d[n]) : 0.0f;
+        }
     }
     for (int32_t v = 0; v < a.n; ++v) d[v] = 1.0 / d[v];
     pollInterruption(poll);
@@ -86,28 +92,32 @@ double IncompleteCholesky::apply(const double* r, double* z) const
     const float* bz = m_bz.data();
     const float* by = m_by.data();
     const float* bx = m_bx.data();
-    const int32_t* xm = a.colXm.data();
-    const int32_t* ym = a.colYm.data();
-    const int32_t* xp = a.colXp.data();
-    const int32_t* yp = a.colYp.data();
     m_sweep.run(false, m_parallel, [&](int32_t begin, int32_t end, int) {
-        for (int32_t n = begin; n < end; ++n) {
-            const int32_t zm = fz[n] != 0 ? n - 1 : n;
-            const double t = r[n] * invD[n] - double(fx[n]) * z[xm[n]] - double(fy[n]) * z[ym[n]];
-            z[n] = t - double(fz[n]) * z[zm];
-        }
+        a.forRunPieces(begin, end, [&](int32_t first, int32_t last, const StencilRun& run) {
+            const int32_t xm = run.xm, ym = run.ym;
+            for (int32_t n = first; n < last; ++n) {
+                const int32_t zm = fz[n] != 0 ? n - 1 : n;
+                const double t = r[n] * invD[n] - double(fx[n]) * z[n + xm] - double(fy[n]) * z[n + ym];
+                z[n] = t - double(fz[n]) * z[zm];
+            }
+        });
     });
     // r·z line by line, added in line order: the same sum whatever the threads.
     double* rhoLine = m_linePartial.data();
     m_sweep.run(true, m_parallel, [&](int32_t begin, int32_t end, int32_t line) {
         double s = 0;
-        for (int32_t n = end - 1; n >= begin; --n) {
-            const int32_t zp = bz[n] != 0 ? n + 1 : n;
-            const double u = z[n] * invD[n] - double(bx[n]) * z[xp[n]] - double(by[n]) * z[yp[n]];
-            const double v = u - double(bz[n]) * z[zp];
-            z[n] = v;
-            s += r[n] * v;
-        }
+        if (begin < end)
+            for (const StencilRun* run = a.runs.data() + a.runIndexOf(end - 1);; --run) {
+                const int32_t xp = run->xp, yp = run->yp, low = std::max(begin, run->first);
+                for (int32_t n = std::min(end, run->last) - 1; n >= low; --n) {
+                    const int32_t zp = bz[n] != 0 ? n + 1 : n;
+                    const double u = z[n] * invD[n] - double(bx[n]) * z[n + xp] - double(by[n]) * z[n + yp];
+                    const double v = u - double(bz[n]) * z[zp];
+                    z[n] = v;
+                    s += r[n] * v;
+                }
+                if (low == begin) break;
+            }
         rhoLine[line] = s;
     });
     double sum = 0;

@@ -17,11 +17,11 @@ namespace velda {
 
 namespace {
 
-// Per unknown: the matrix (diagonal, three lower couplings, four neighbour columns, right-hand
-// side: 56 bytes), the iteration's vectors (4 doubles: 32 bytes) and the field (8 bytes), beside
-// the preconditioner. Zones add the corner-zone coupling lists, cycles the copy of the previous
-// field.
-constexpr uint64_t kBytesPerNode = 56 + 32 + 8;
+// Per unknown: the matrix (diagonal, three lower couplings, right-hand side: 40 bytes; its
+// neighbours' columns are the stencil runs, a few bytes per grid line), the iteration's vectors
+// (4 doubles: 32 bytes) and the field (8 bytes), beside the preconditioner. Zones add the corner-zone coupling lists,
+// cycles the copy of the previous field.
+constexpr uint64_t kBytesPerNode = 40 + 32 + 8;
 constexpr uint64_t kZoneBytesPerNode = 16;
 constexpr uint64_t kCycleBytesPerNode = 8;
 // Per calculation: the grid-line index of the matrix and what rounds the arrays up, which weigh

@@ -93,14 +93,14 @@ TEST(MemoryEstimate, TheAddressSpaceLimitCounts)
 TEST(MemoryEstimate, GridsAndWorkArrays)
 {
     EXPECT_EQ(gridBytes(2, 3, 4), 2u * 24 + 4u * 60);
-    EXPECT_EQ(calculationBytes(1000, false, false), 4096u + 128000u);
-    EXPECT_EQ(calculationBytes(1000, true, true), 4096u + 152000u);
+    EXPECT_EQ(calculationBytes(1000, false, false), 4096u + 112000u);
+    EXPECT_EQ(calculationBytes(1000, true, true), 4096u + 136000u);
     // Multigrid in place of the factor: its levels, and not the factor's 32 bytes per node.
     EXPECT_EQ(calculationBytes(1000, false, false, kPreconditionerMultigrid),
-              4096u + 96000u + 1000u * kMultigridBytesPerNode);
-    // 1000³ cells as the default capacities allow: about 6 GB of grids and 128 GB of work.
+              4096u + 80000u + 1000u * kMultigridBytesPerNode);
+    // 1000³ cells as the default capacities allow: about 6 GB of grids and 112 GB of work.
     EXPECT_EQ(gridBytes(1000, 1000, 1000), 2000000000ull + 4ull * 1003003001ull);
-    EXPECT_EQ(calculationBytes(int64_t(1001) * 1001 * 1001, false, false), 4096ull + 128ull * 1003003001ull);
+    EXPECT_EQ(calculationBytes(int64_t(1001) * 1001 * 1001, false, false), 4096ull + 112ull * 1003003001ull);
 }
 
 TEST(MemoryEstimate, NodeCountLowerBoundFromTheBlocks)
@@ -146,7 +146,7 @@ TEST(MemoryEstimate, RefusalSaysHowMuchIsNeededAndAvailable)
 {
     const uint64_t need = gridBytes(1000, 1000, 1000) + calculationBytes(int64_t(1001) * 1001 * 1001, false, false);
     EXPECT_EQ(memoryRefusal(need, uint64_t(16e9)),
-              "Onvoldoende geheugen\nDe berekening vraagt ongeveer 134 GB geheugen; er is 16 GB beschikbaar.");
+              "Onvoldoende geheugen\nDe berekening vraagt ongeveer 118 GB geheugen; er is 16 GB beschikbaar.");
     EXPECT_EQ(memoryRefusal(uint64_t(2.5e9), uint64_t(900e6)),
               "Onvoldoende geheugen\nDe berekening vraagt ongeveer 2.5 GB geheugen; er is 900 MB beschikbaar.");
     EXPECT_EQ(memoryRefusal(100, 100), std::nullopt);

@@ -38,43 +38,24 @@ double SystemMatrix::multiply(const double* p, double* q, const ParallelSettings
     return pq;
 }
 
-void SystemMatrix::buildRuns(const ParallelSettings& par)
+void SystemMatrix::indexRuns()
 {
-    // Each share of rows is cut on its own and the shares joined in order; a run that a share's
-    // edge cuts in two gives the same products as one.
-    constexpr int32_t kShare = 1 << 16;
-    const int32_t shares = (nc + kShare - 1) / kShare;
-    std::vector<std::vector<StencilRun>> parts(static_cast<size_t>(shares));
-    ParallelFailure failure;
-#pragma omp parallel for schedule(dynamic, 1) num_threads(par.threads) if (par.splits(nc))
-    for (int32_t share = 0; share < shares; ++share)
-        failure.run([&] {
-            std::vector<StencilRun>& out = parts[size_t(share)];
-            const int32_t first = share * kShare, last = std::min(nc, first + kShare);
-            for (int32_t i = first; i < last; ++i) {
-                const size_t u = size_t(i);
-                const StencilRun r{i, i + 1, colXm[u] - i, colYm[u] - i, colYp[u] - i, colXp[u] - i};
-                if (!out.empty() && out.back().xm == r.xm && out.back().ym == r.ym && out.back().yp == r.yp &&
-                    out.back().xp == r.xp)
-                    out.back().last = i + 1;
-                else
-                    out.push_back(r);
-            }
-        });
-    failure.rethrow();
-    size_t count = 0;
-    for (const auto& part : parts) count += part.size();
-    runs.clear();
-    runs.reserve(count);
-    for (const auto& part : parts) runs.insert(runs.end(), part.begin(), part.end());
+    blockRun.assign(size_t((nc + kBlockRows - 1) / kBlockRows), 0);
+    int32_t run = 0;
+    for (size_t block = 0; block < blockRun.size(); ++block) {
+        const int32_t row = int32_t(block) * kBlockRows;
+        while (runs[size_t(run)].last <= row) ++run;
+        blockRun[block] = run;
+    }
+    blockRunCopy.resize(blockRun.size());
+    for (size_t block = 0; block < blockRun.size(); ++block) blockRunCopy[block] = runs[size_t(blockRun[block])];
 }
 
 size_t SystemMatrix::bytes() const
 {
     auto b = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
-    return b(lineStart) + b(diag) + b(lowZ) + b(lowY) + b(lowX) + b(colYm) + b(colXm) + b(colYp) + b(colXp) + b(rhs) +
-           b(runs) + b(cornerCouplings) + b(couplingZone) + b(couplingCoef) + b(zoneCouplings) + b(zoneCorner) +
-           b(zoneCoef);
+    return b(lineStart) + b(diag) + b(lowZ) + b(lowY) + b(lowX) + b(rhs) + b(runs) + b(blockRun) + b(blockRunCopy) +
+           b(cornerCouplings) + b(couplingZone) + b(couplingCoef) + b(zoneCouplings) + b(zoneCorner) + b(zoneCoef);
 }
 
 }  // namespace velda

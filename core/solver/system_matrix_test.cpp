@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "core/model/cell_grid.h"
 #include "core/model/model_store.h"
+#include "core/model/node_grid.h"
 #include "core/model/parameter_set.h"
 #include "core/solver/discretisation.h"
 #include "core/solver/solver_test_support.h"
@@ -46,6 +48,24 @@ void holedBlock(ModelStore& s, SystemMatrix& m)
     assemble(s, m);
 }
 
+/// The columns of the four X–Y neighbours of every corner row, −X, −Y, +Y, +X, read from the
+/// node grid (the row itself where there is no neighbour).
+std::vector<std::array<int32_t, 4>> gridColumns(const ModelStore& s, int32_t nc)
+{
+    const NodeGrid& g = *s.nodeGrid;
+    std::vector<std::array<int32_t, 4>> cols(static_cast<size_t>(nc));
+    for (int k = 0; k < g.pointsZ(); ++k)
+        for (int j = 0; j < g.pointsY(); ++j)
+            for (int i = 0; i < g.pointsX(); ++i) {
+                const int32_t n = g.at(i, j, k);
+                if (n < 0) continue;
+                auto col = [n](int32_t v) { return v >= 0 ? v : n; };
+                cols[size_t(n)] = {col(g.at(i - 1, j, k)), col(g.at(i, j - 1, k)), col(g.at(i, j + 1, k)),
+                                   col(g.at(i + 1, j, k))};
+            }
+    return cols;
+}
+
 TEST(SystemMatrix, RunsCoverTheCornerRowsWithTheirNeighboursOffsets)
 {
     ModelStore s;
@@ -53,17 +73,23 @@ TEST(SystemMatrix, RunsCoverTheCornerRowsWithTheirNeighboursOffsets)
     holedBlock(s, m);
     ASSERT_GT(m.nc, 300);
     ASSERT_GT(m.runs.size(), 20u);
+    const auto cols = gridColumns(s, m.nc);
     int32_t next = 0;
     bool absentX = false, absentY = false;
     for (const StencilRun& r : m.runs) {
         ASSERT_EQ(r.first, next);
         ASSERT_LT(r.first, r.last);
         for (int32_t i = r.first; i < r.last; ++i) {
-            const size_t u = size_t(i);
-            ASSERT_EQ(i + r.xm, m.colXm[u]) << i;
-            ASSERT_EQ(i + r.ym, m.colYm[u]) << i;
-            ASSERT_EQ(i + r.yp, m.colYp[u]) << i;
-            ASSERT_EQ(i + r.xp, m.colXp[u]) << i;
+            const auto& c = cols[size_t(i)];
+            ASSERT_EQ(i + r.xm, c[0]) << i;
+            ASSERT_EQ(i + r.ym, c[1]) << i;
+            ASSERT_EQ(i + r.yp, c[2]) << i;
+            ASSERT_EQ(i + r.xp, c[3]) << i;
+            ASSERT_EQ(m.runs.data() + m.runIndexOf(i), &r) << i;  // the look-up of a single row finds its run
+            const StencilRun& found = m.runOf(i);
+            ASSERT_TRUE(found.first == r.first && found.last == r.last && found.xm == r.xm && found.ym == r.ym &&
+                        found.yp == r.yp && found.xp == r.xp)
+                << i;
         }
         absentX = absentX || (r.xp == 0 && r.xm != 0);
         absentY = absentY || (r.yp == 0 && r.ym != 0);
@@ -71,11 +97,32 @@ TEST(SystemMatrix, RunsCoverTheCornerRowsWithTheirNeighboursOffsets)
     }
     EXPECT_EQ(next, m.nc);
     EXPECT_TRUE(absentX && absentY);  // the fixture has one-sided rows of both kinds
+    // A run that goes on from one line into the next is one run (the rows at a line's end in
+    // a uniform part), so that runs do not get shorter than the lines.
+    for (size_t k = 1; k < m.runs.size(); ++k) {
+        const StencilRun &a = m.runs[k - 1], &b = m.runs[k];
+        EXPECT_FALSE(a.xm == b.xm && a.ym == b.ym && a.yp == b.yp && a.xp == b.xp) << k;
+    }
+    // The neighbours of each row, single or walked, with the columns of the grid and the
+    // coefficients held once: the +Y / +X one is the neighbour's −Y / −X one.
+    for (int32_t i = 0; i < m.nc; ++i) {
+        std::vector<std::pair<int32_t, double>> got;
+        m.forEachNeighbour(i, [&](int32_t j, double v) { got.emplace_back(j, v); });
+        const auto& c = cols[size_t(i)];
+        const size_t u = size_t(i);
+        const std::vector<std::pair<int32_t, double>> expected = {{c[0], m.lowX[u]},
+                                                                  {c[1], m.lowY[u]},
+                                                                  {i > 0 ? i - 1 : i, m.lowZ[u]},
+                                                                  {i + 1 < m.nc ? i + 1 : i, m.lowZ[u + 1]},
+                                                                  {c[2], c[2] != i ? m.lowY[size_t(c[2])] : 0.0},
+                                                                  {c[3], c[3] != i ? m.lowX[size_t(c[3])] : 0.0}};
+        ASSERT_EQ(got, expected) << i;
+    }
 }
 
 /// The products over the runs are those of the row-by-row form to the last bit, over any range
-/// of rows (one that starts or ends inside a run, the first and the last corner), and without
-/// runs.
+/// of rows (one that starts or ends inside a run, the first and the last corner), and the
+/// row-by-row form is the product with the grid's columns.
 TEST(SystemMatrix, ProductsOverRunsKeepTheBitsOfTheRowByRowForm)
 {
     ModelStore s;
@@ -85,25 +132,33 @@ TEST(SystemMatrix, ProductsOverRunsKeepTheBitsOfTheRowByRowForm)
     std::uniform_real_distribution<double> value(-20, 40);
     std::vector<double> p(size_t(m.n));
     for (double& v : p) v = value(random);
-    std::vector<std::pair<int32_t, int32_t>> ranges = {{0, m.nc}, {0, 1}, {m.nc - 1, m.nc}, {1, m.nc - 1}};
+    const auto cols = gridColumns(s, m.nc);
+    for (int32_t i = 0; i < m.nc; ++i) {
+        const size_t u = size_t(i);
+        const auto& c = cols[u];
+        const int32_t zm = i > 0 ? i - 1 : 0, zp = i + 1 < m.nc ? i + 1 : i;
+        const double uy = c[2] != i ? m.lowY[size_t(c[2])] : 0.0, ux = c[3] != i ? m.lowX[size_t(c[3])] : 0.0;
+        const double expected = m.diag[u] * p[u] + m.lowZ[u] * p[size_t(zm)] + m.lowZ[u + 1] * p[size_t(zp)] +
+                                m.lowY[u] * p[size_t(c[1])] + uy * p[size_t(c[2])] + m.lowX[u] * p[size_t(c[0])] +
+                                ux * p[size_t(c[3])];
+        ASSERT_EQ(std::bit_cast<uint64_t>(expected), std::bit_cast<uint64_t>(m.cornerProduct(i, p.data()))) << i;
+    }
+    std::vector<std::pair<int32_t, int32_t>> ranges = {{0, m.nc}, {0, 1}, {m.nc - 1, m.nc}, {1, m.nc - 1}, {5, 5}};
     for (int k = 0; k < 40; ++k) {
         const int32_t a = int32_t(random() % uint32_t(m.nc)), b = int32_t(random() % uint32_t(m.nc + 1));
         ranges.emplace_back(std::min(a, b), std::max(a, b));
     }
-    SystemMatrix withoutRuns = m;
-    withoutRuns.runs.clear();
-    for (const SystemMatrix* matrix : {&m, &withoutRuns})
-        for (const auto& range : ranges) {
-            const int32_t first = range.first, last = range.second;
-            int32_t expected = first;
-            matrix->cornerProducts(first, last, p.data(), [&](int32_t i, double v) {
-                ASSERT_EQ(i, expected);
-                ++expected;
-                EXPECT_EQ(std::bit_cast<uint64_t>(v), std::bit_cast<uint64_t>(m.cornerProduct(i, p.data())))
-                    << "row " << i << " of " << first << ".." << last;
-            });
-            EXPECT_EQ(expected, last);
-        }
+    for (const auto& range : ranges) {
+        const int32_t first = range.first, last = range.second;
+        int32_t expected = first;
+        m.cornerProducts(first, last, p.data(), [&](int32_t i, double v) {
+            ASSERT_EQ(i, expected);
+            ++expected;
+            EXPECT_EQ(std::bit_cast<uint64_t>(v), std::bit_cast<uint64_t>(m.cornerProduct(i, p.data())))
+                << "row " << i << " of " << first << ".." << last;
+        });
+        EXPECT_EQ(expected, last);
+    }
     // The whole product, split over threads, gives the same bits as on one.
     std::vector<double> q1(size_t(m.n)), q3(size_t(m.n));
     const double pq1 = m.multiply(p.data(), q1.data(), ParallelSettings{1, 0});
