@@ -39,6 +39,31 @@ void prepareSmoother(MultigridLevel& l, const Rows& rows, const ParallelSettings
     l.taskRows = rowsPerTask(n, rows.entries());
 }
 
+/// 1 / a_ii as the smoother takes it, in single precision: stored on a coarse level; on the
+/// finest, whose set-up alone keeps it (for the strength test), from the system's diagonal in
+/// each pass, the same value that prepareSmoother stores, at the price of a division per row.
+struct StoredInverseDiagonal {
+    const float* inv;
+    double operator()(int32_t i) const { return double(inv[i]); }
+};
+struct SystemInverseDiagonal {
+    const double* diag;
+    double operator()(int32_t i) const
+    {
+        const double d = diag[i];
+        return d > 0 ? double(float(1 / d)) : 0.0;
+    }
+};
+template <class Value>
+StoredInverseDiagonal inverseDiagonal(const MultigridLevel& l, const MatrixRows<Value>&)
+{
+    return {l.invDiag.data()};
+}
+inline SystemInverseDiagonal inverseDiagonal(const MultigridLevel&, const SystemRows& rows)
+{
+    return {rows.m.diag.data()};
+}
+
 /// `degree` steps of the Chebyshev iteration on D⁻¹·A over [upper·lower, upper] (Saad, Iterative
 /// Methods for Sparse Linear Systems, algorithm 12.1) for A·x = f on level l, whose matrix `rows`
 /// gives, from x or (zeroStart) from 0: a fixed polynomial, hence the same symmetric operator on
@@ -55,7 +80,7 @@ void chebyshevSmooth(const MultigridLevel& l, const Rows& rows, const double* f,
     const double theta = (b + a) / 2, delta = (b - a) / 2, sigma = theta / delta;
     double rho = 1 / sigma;
     const int32_t n = l.n;
-    const float* inv = l.invDiag.data();
+    const auto inv = inverseDiagonal(l, rows);
     double* res = l.res.data();
     double* d = l.d.data();
     double* next = l.qData();
@@ -66,18 +91,18 @@ void chebyshevSmooth(const MultigridLevel& l, const Rows& rows, const double* f,
     if (zeroStart) {
         if (degree == 1) {
 #pragma omp parallel for schedule(dynamic, task) num_threads(threads) if (split)
-            for (int32_t i = 0; i < n; ++i) x[i] = double(inv[i]) * f[i] / theta;
+            for (int32_t i = 0; i < n; ++i) x[i] = inv(i) * f[i] / theta;
             return;
         }
 #pragma omp parallel for schedule(dynamic, task) num_threads(threads) if (split)
-        for (int32_t i = 0; i < n; ++i) d[i] = double(inv[i]) * f[i] / theta;
+        for (int32_t i = 0; i < n; ++i) d[i] = inv(i) * f[i] / theta;
     } else {
         // Each loop is written once per value of its condition, so that its body has no branch
         // and the compiler can turn it into vector code.
         auto start = [&](auto alsoStep) {
             forRowTasks(n, task, par, split, [&](int32_t first, int32_t last) {
                 rows.products(first, last, x, [&](int32_t i, double ax) {
-                    res[i] = double(inv[i]) * (f[i] - ax);
+                    res[i] = inv(i) * (f[i] - ax);
                     d[i] = res[i] / theta;
                     if constexpr (decltype(alsoStep)::value) x[i] += d[i];
                 });
@@ -95,8 +120,9 @@ void chebyshevSmooth(const MultigridLevel& l, const Rows& rows, const double* f,
         auto step = [&](auto lastStep, auto firstFromZero) {
             forRowTasks(n, task, par, split, [&](int32_t first, int32_t end) {
                 rows.products(first, end, d, [&](int32_t i, double q) {
-                    const double r0 = decltype(firstFromZero)::value ? double(inv[i]) * f[i] : res[i];
-                    const double r = r0 - double(inv[i]) * q;
+                    const double di = inv(i);
+                    const double r0 = decltype(firstFromZero)::value ? di * f[i] : res[i];
+                    const double r = r0 - di * q;
                     res[i] = r;
                     const double dn = cd * d[i] + cr * r;
                     next[i] = dn;

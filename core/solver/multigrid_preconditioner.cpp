@@ -146,6 +146,9 @@ void MultigridPreconditioner::setup(InterruptionPoll* poll)
         if (!next) break;
         m_levels.push_back(std::move(next));
     }
+    // The finest level's smoother takes 1 / a_ii from the system's diagonal; the set-up's
+    // strength test was the last to read it stored.
+    m_levels[0]->invDiag = std::vector<float>();
     const StepTimer timer(m_times.vectors);
     factorCoarsest();
     makeWorkVectors();
@@ -172,7 +175,7 @@ std::unique_ptr<MultigridLevel> MultigridPreconditioner::coarsen(MultigridLevel&
         coarse = aggregate(l, strongOf, rows.entries(), par);
     }
     if (coarse == 0 || coarse > l.n - l.n / 8) {  // the coarsening stalls
-        l.agg = {};
+        l.agg = std::vector<int32_t>();
         return nullptr;
     }
     pollInterruption(poll);
@@ -253,10 +256,10 @@ void MultigridPreconditioner::coarseMatrix(MultigridLevel& l, const MatrixRows<f
     const std::vector<int32_t> last = lastColumns(l.n, storedRows(p), par);
     galerkinProduct(rows, storedRows(l.r), storedRows(p), last.data(), coarse, par, next.a, next.singleVal);
     l.p = std::move(p);
-    l.agg = {};
-    l.scale = {};
-    l.memberStart = {};
-    l.members = {};
+    l.agg = std::vector<int32_t>();
+    l.scale = std::vector<float>();
+    l.memberStart = std::vector<int32_t>();
+    l.members = std::vector<int32_t>();
 }
 
 void MultigridPreconditioner::factorCoarsest()
