@@ -338,7 +338,7 @@ private:
         std::copy(m_firstField.begin(), m_firstField.end(), x);
         m_store.colours = firstColours;
         m_inFactorSet = false;
-        m_firstField = {};
+        m_firstField = std::vector<double>();
         buildCouplingCoefficients(c, unitFlows, unitPoints, scale);
         m_store.coupling = std::move(c);
         m_result.superpositionSeconds = since(t);
@@ -397,7 +397,7 @@ private:
             std::copy(std::begin(f.tmaxAt), std::end(f.tmaxAt), c.tmaxAt);
         }
         m_inFactorSet = false;
-        m_firstField = {};
+        m_firstField = std::vector<double>();
     }
 
     /// The measures of the field, and the per-colour extremes and heat flows from it.
