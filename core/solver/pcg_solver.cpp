@@ -59,6 +59,12 @@ PcgSolver::PcgSolver(const SystemMatrix& m, Preconditioner& preconditioner, cons
 
 size_t PcgSolver::bytes() const { return m_r.bytes() + m_z.capacity() * sizeof(double) + m_p.bytes() + m_q.bytes(); }
 
+void PcgSolver::followThreads(int threads)
+{
+    m_parallel.threads = threads;
+    m_preconditioner.followThreads(threads);
+}
+
 void PcgSolver::startResidual(double* x, bool& fieldPresent)
 {
     const ParallelSettings& par = m_parallel;
@@ -161,8 +167,7 @@ CycleResult PcgSolver::iterate(double* x, bool& fieldPresent, const CalculationS
     LoadFollower follower(availableProcessors());
     while (st.iteration < s.iter) {
         if (m_parallel.followsLoad && result.iterations % 5 == 4) {
-            m_parallel.threads = follower.next(m_parallel.threads);
-            m_preconditioner.followThreads(m_parallel.threads);
+            followThreads(follower.next(m_parallel.threads));
         }
         if (withinCriteria(st, s, 1)) {
             result.converged = true;

@@ -54,6 +54,8 @@ public:
 
     /// How the work is shared out now (the thread count may have followed the load).
     const ParallelSettings& parallel() const { return m_parallel; }
+    /// The iterations and the preconditioner share their work over `threads` threads from now on.
+    void followThreads(int threads);
 
 private:
     /// r = b − A·x, or x = 0 and r = b when there is no field yet.

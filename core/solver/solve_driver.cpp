@@ -30,6 +30,7 @@
 #include "core/solver/surface_coefficient_sets.h"
 #include "core/solver/system_matrix.h"
 #include "core/solver/thermal_quantities.h"
+#include "core/solver/thread_choice.h"
 #include "core/solver/zone_validation.h"
 
 namespace velda {
@@ -158,6 +159,7 @@ private:
         refuseBeyondMemory(grids + calculationBytes(nodeCountLowerBound(m_store), false, false), memory);
         numberNodesAndZones();
         chooseAndCheckMemory(grids, memory);
+        followLoad();
         m_result.corners = m_nc;
         m_result.variables = m_n;
         m_shown.variables = m_n;
@@ -209,6 +211,19 @@ private:
         refuseBeyondMemory(grids + calculationBytes(m_n, zones, cycles, m_result.preconditioner), memory);
     }
 
+    /// An automatic thread count looks at the machine's load again before each part of the work
+    /// (pattern, assembly and set-up, results), not only between iterations: a part that began
+    /// with a thread more than the free cores waits at every step for the one that shares its core.
+    void followLoad()
+    {
+        if (!m_par.followsLoad) return;
+        m_par.threads = m_follower.next(m_par.threads);
+        if (m_solver) m_solver->followThreads(m_par.threads);
+    }
+
+    /// The iterations followed the load on their own: the next part starts from their count.
+    void takeIterationThreads() { m_par.threads = m_solver->parallel().threads; }
+
     void runCycles()
     {
         const bool rules = hasCavityRules(m_store) && m_store.settings.ccen != 0;
@@ -228,6 +243,7 @@ private:
         m_shown.cycle = cycle;
         m_result.cycles = cycle;
         if (m_progress) m_progress->cycleStarted(m_shown);
+        followLoad();
         if (rules) {
             if (m_store.fieldPresent) computeTemperatureExtremes(m_store, m_par);
             applyRules(m_store, false, m_store.fieldPresent);
@@ -268,6 +284,7 @@ private:
             },
             m_poll);
         m_iterating = false;
+        takeIterationThreads();
         // Reaching the limit in the iteration that met the criteria still counts: the stop test
         // would have ended the cycle before the next one.
         const CalculationSettings& st = m_store.settings;
@@ -284,6 +301,7 @@ private:
         for (int32_t v = 0; v < m_n; ++v)
             if (!std::isfinite(x[v]))
                 throw CalculationFailure(Outcome::FieldNotFinite, MsgFieldNotFinite, formatMessage(MsgFieldNotFinite));
+        followLoad();
         const auto t = Clock::now();
         keepFieldMeasures();
         for (ColourEntry& c : m_store.colours)
@@ -319,6 +337,7 @@ private:
         std::vector<std::vector<double>> unitFlows, unitPoints;
         for (size_t k = 0; k + 1 < n; ++k) {
             UnitTemperatures temperatures(m_store, c.environments, k);
+            followLoad();
             assemble(m_store, m_matrix, m_poll, m_par);  // the same coefficients, another right-hand side
             std::fill(x, x + m_n, 0.0);
             bool present = false;
@@ -327,6 +346,7 @@ private:
             const CycleResult cr = m_solver->iterate(
                 x, present, unit, state, [](const IterationState&) {}, m_poll);
             m_iterating = false;
+            takeIterationThreads();
             c.iterations += cr.iterations;
             computeHeatFlows(m_store, m_par);
             unitFlows.push_back(environmentFlows(m_store, c.environments));
@@ -359,6 +379,7 @@ private:
             FactorCoefficients coefficients(m_store);
             checkDefinite(m_store, m_painted);
             if (m_progress) m_progress->cycleStarted(m_shown);
+            followLoad();
             auto ta = Clock::now();
             assemble(m_store, m_matrix, m_poll, m_par);
             // The first set's preconditioner stays: the matrices differ only on the diagonal of
@@ -439,7 +460,8 @@ private:
     ProgressReport* m_progress;
     InterruptionPoll* m_poll;
     const CalculationOptions& m_options;
-    const ParallelSettings& m_par;
+    ParallelSettings m_par;  ///< the threads of the work now: the choice at the start, then as the load says
+    LoadFollower m_follower{availableProcessors()};
     CalculationResult m_result;
     SystemMatrix m_matrix;
     std::unique_ptr<Preconditioner> m_preconditioner;

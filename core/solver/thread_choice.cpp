@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
+
+#include <dirent.h>
 
 namespace velda {
 
@@ -62,10 +66,54 @@ std::optional<int> LoadFollower::runnableThreadsNow()
     return runnableFromLoadAverage(std::string_view(text, got));
 }
 
-int LoadFollower::next(int current, std::optional<int> runnable)
+std::optional<char> stateFromTaskStat(std::string_view text)
 {
-    if (!runnable) return current;
-    const int proposed = automaticThreadCount(m_processors, *runnable - current);
+    // "1234 (name) R 1 ...": the name may hold ") ", so the state follows the last ')'.
+    const size_t close = text.rfind(')');
+    if (close == std::string_view::npos || close + 2 >= text.size() || text[close + 1] != ' ') return std::nullopt;
+    const char state = text[close + 2];
+    if (!std::isalpha(static_cast<unsigned char>(state))) return std::nullopt;
+    return state;
+}
+
+std::optional<int> ownRunnableThreadsNow()
+{
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return std::nullopt;
+    int runnable = 0;
+    bool any = false;
+    while (const dirent* e = readdir(tasks)) {
+        if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+        const std::string path = std::string("/proc/self/task/") + e->d_name + "/stat";
+        FILE* f = std::fopen(path.c_str(), "r");
+        if (!f) continue;  // the thread has ended
+        char text[512];
+        const size_t got = std::fread(text, 1, sizeof text, f);
+        std::fclose(f);
+        if (const std::optional<char> state = stateFromTaskStat(std::string_view(text, got))) {
+            any = true;
+            runnable += *state == 'R';
+        }
+    }
+    closedir(tasks);
+    if (!any) return std::nullopt;
+    return runnable;
+}
+
+std::optional<int> otherRunnableThreadsNow()
+{
+    const std::optional<int> machine = LoadFollower::runnableThreadsNow();
+    const std::optional<int> own = ownRunnableThreadsNow();
+    // The reading thread itself is runnable in both looks; without a look at our own threads it
+    // is the only one taken off.
+    if (!machine) return std::nullopt;
+    return std::max(0, *machine - own.value_or(1));
+}
+
+int LoadFollower::next(int current, std::optional<int> busy)
+{
+    if (!busy) return current;
+    const int proposed = automaticThreadCount(m_processors, *busy);
     if (proposed < current) {
         // A thread that has to share its core holds up all the others: fewer at once.
         m_raises = 0;
@@ -88,9 +136,9 @@ int busyThreadsNow()
     int taken = 0;
     for (int k = 0; k < int(samples.size()); ++k) {
         if (k > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        const std::optional<int> runnable = LoadFollower::runnableThreadsNow();
-        if (!runnable) break;
-        samples[size_t(taken++)] = std::max(0, *runnable - 1);  // less the thread that reads
+        const std::optional<int> busy = otherRunnableThreadsNow();
+        if (!busy) break;
+        samples[size_t(taken++)] = *busy;
     }
     if (taken == 0) return 0;
     std::sort(samples.begin(), samples.begin() + taken);

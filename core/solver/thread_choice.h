@@ -16,8 +16,22 @@ std::optional<int> threadsFromEnvironmentValue(std::string_view value);
 /// field, "runnable/total"); nothing when the text does not hold it.
 std::optional<int> runnableFromLoadAverage(std::string_view text);
 
-/// The threads other programs keep busy now: runnable threads besides the caller, the median of
-/// a few samples a millisecond apart; 0 when the system does not tell.
+/// The state letter of a thread ('R' runnable, 'S' sleeping, ...) from the text of its
+/// /proc/.../stat, which follows the command name in parentheses (a name may itself hold spaces
+/// and parentheses); nothing when the text does not hold it.
+std::optional<char> stateFromTaskStat(std::string_view text);
+
+/// The threads of this process that are runnable now (running or waiting for a processor), from
+/// /proc/self/task; nothing when the system does not tell.
+std::optional<int> ownRunnableThreadsNow();
+
+/// The threads other programs keep runnable now: the machine's runnable threads less this
+/// process's own, whether its calculation threads are running, spinning or asleep; nothing when
+/// the system does not tell.
+std::optional<int> otherRunnableThreadsNow();
+
+/// The threads other programs keep busy now: the median of a few looks a millisecond apart at
+/// `otherRunnableThreadsNow`; 0 when the system does not tell.
 int busyThreadsNow();
 
 /// The automatic thread count: the processors that other work leaves free, at least one. The
@@ -26,21 +40,22 @@ int busyThreadsNow();
 /// 36 s where 4 took 52 s, 8 took 72 s and 15 took 97 s.
 int automaticThreadCount(int processors, int busy);
 
-/// Follows the machine's load while a calculation with an automatic thread count iterates.
-/// Every look at the runnable threads of the machine (ours counted among them) proposes a count:
-/// fewer threads are taken at once, more only when three looks in a row propose more, and then
-/// the smallest of their proposals. The sums of the iteration do not depend on the thread
-/// count, so a change never changes a number.
+/// Follows the machine's load while a calculation with an automatic thread count runs (between
+/// its iterations and before its assembly, set-up and results). Every look at the threads other
+/// programs keep runnable proposes a count: fewer threads are taken at once, more only when
+/// three looks in a row propose more, and then the smallest of their proposals. The sums of the
+/// calculation do not depend on the thread count, so a change never changes a number.
 class LoadFollower {
 public:
     explicit LoadFollower(int processors) : m_processors(processors) {}
 
-    /// The count for the next iterations, now running on `current` threads.
-    int next(int current) { return next(current, runnableThreadsNow()); }
-    /// The same with the look given: `runnable` threads on the machine, nothing when unknown.
-    int next(int current, std::optional<int> runnable);
+    /// The count for the next work, now running on `current` threads.
+    int next(int current) { return next(current, otherRunnableThreadsNow()); }
+    /// The same with the look given: `busy` threads of other programs runnable, nothing when
+    /// unknown.
+    int next(int current, std::optional<int> busy);
 
-    /// Runnable threads on the machine now, from /proc/loadavg.
+    /// Runnable threads on the machine now, ours among them, from /proc/loadavg.
     static std::optional<int> runnableThreadsNow();
 
 private:

@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace velda {
 namespace {
@@ -55,21 +61,80 @@ TEST(AutomaticThreadCount, TheFreeProcessorsAtLeastOne)
         EXPECT_EQ(automaticThreadCount(c.processors, c.busy), c.threads) << c.processors << " " << c.busy;
 }
 
+TEST(StateFromTaskStat, TheLetterAfterTheLastParenthesis)
+{
+    struct Case {
+        const char* text;
+        char state;  ///< 0: none
+    };
+    for (const Case c : {Case{"1234 (velda) R 1 1234 1234 0 -1", 'R'}, Case{"77 (velda-cli) S 76 77 76 34817", 'S'},
+                         Case{"9 (a) b) (c) R 1 2 3", 'R'}, Case{"9 (x y) D 1", 'D'}, Case{"5 (omp) R", 'R'},
+                         Case{"5 (omp)", 0}, Case{"5 (omp) ", 0}, Case{"5 (omp)R 1", 0}, Case{"5 (omp) 1 2", 0},
+                         Case{"no parenthesis R", 0}, Case{"", 0}}) {
+        const std::optional<char> got = stateFromTaskStat(c.text);
+        if (c.state == 0)
+            EXPECT_FALSE(got.has_value()) << c.text;
+        else
+            EXPECT_EQ(got.value_or('?'), c.state) << c.text;
+    }
+}
+
+TEST(OwnRunnableThreads, CountsSpinningThreadsAndNotSleepingOnes)
+{
+    if (!ownRunnableThreadsNow()) GTEST_SKIP() << "the system does not tell the threads' states";
+    // Two threads that spin are runnable (running or waiting for a core), as is the one that looks.
+    std::atomic<bool> stop{false};
+    {
+        std::vector<std::thread> spinners;
+        for (int k = 0; k < 2; ++k)
+            spinners.emplace_back([&stop] {
+                while (!stop.load(std::memory_order_relaxed)) {}
+            });
+        EXPECT_GE(ownRunnableThreadsNow().value_or(0), 3);
+        stop = true;
+        for (std::thread& t : spinners) t.join();
+    }
+    // Four threads asleep on a condition are not: once they sleep, only the looking one remains
+    // of the five (a thread still on its way to sleep is waited for, a bounded number of looks).
+    std::mutex m;
+    std::condition_variable wake;
+    bool release = false;
+    std::vector<std::thread> sleepers;
+    for (int k = 0; k < 4; ++k)
+        sleepers.emplace_back([&] {
+            std::unique_lock<std::mutex> lock(m);
+            wake.wait(lock, [&] { return release; });
+        });
+    int own = 5;
+    for (int look = 0; look < 2000 && own > 1; ++look) {
+        own = ownRunnableThreadsNow().value_or(5);
+        if (own > 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(own, 1);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+    }
+    wake.notify_all();
+    for (std::thread& t : sleepers) t.join();
+    if (const std::optional<int> others = otherRunnableThreadsNow()) EXPECT_GE(*others, 0);
+}
+
 TEST(LoadFollower, FewerAtOnceMoreAfterThreeLooks)
 {
     LoadFollower f(16);
-    // 8 threads of ours running and 8 others: no change.
-    EXPECT_EQ(f.next(8, 16), 8);
+    // 8 threads of ours and 8 of other programs: no change.
+    EXPECT_EQ(f.next(8, 8), 8);
     // The others end: three looks must find the cores free (a look without change in between
     // starts the count again); then the smallest proposal is taken.
+    EXPECT_EQ(f.next(8, 0), 8);
     EXPECT_EQ(f.next(8, 8), 8);
-    EXPECT_EQ(f.next(8, 16), 8);
-    EXPECT_EQ(f.next(8, 8), 8);
-    EXPECT_EQ(f.next(8, 10), 8);
-    EXPECT_EQ(f.next(8, 9), 14);
+    EXPECT_EQ(f.next(8, 0), 8);
+    EXPECT_EQ(f.next(8, 2), 8);
+    EXPECT_EQ(f.next(8, 1), 14);
     // A build starts beside us: fewer threads at the first look.
-    EXPECT_EQ(f.next(14, 24), 6);
-    EXPECT_EQ(f.next(6, 60), 1);
+    EXPECT_EQ(f.next(14, 10), 6);
+    EXPECT_EQ(f.next(6, 54), 1);
     // Nothing known: no change.
     EXPECT_EQ(f.next(1, std::nullopt), 1);
 }
