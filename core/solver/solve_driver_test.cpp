@@ -383,6 +383,7 @@ TEST(SolveDriver, ThreadsDoNotChangeTheNumbers)
         const CalculationResult r = test::cappedCalculation(s, o);
         Run out;
         EXPECT_TRUE(r.succeeded());
+        EXPECT_EQ(r.threads, threads);  // a count that does not follow the load is kept to the end
         if (!s.field) return out;
         out.x = s.field->values();
         out.iterations = r.iterations;

@@ -81,7 +81,9 @@ TEST(StateFromTaskStat, TheLetterAfterTheLastParenthesis)
 
 TEST(OwnRunnableThreads, CountsSpinningThreadsAndNotSleepingOnes)
 {
-    if (!ownRunnableThreadsNow()) GTEST_SKIP() << "the system does not tell the threads' states";
+    if (!ownRunnableThreadsNow()) {
+        GTEST_SKIP() << "the system does not tell the threads' states";
+    }
     // Two threads that spin are runnable (running or waiting for a core), as is the one that looks.
     std::atomic<bool> stop{false};
     {
@@ -117,7 +119,9 @@ TEST(OwnRunnableThreads, CountsSpinningThreadsAndNotSleepingOnes)
     }
     wake.notify_all();
     for (std::thread& t : sleepers) t.join();
-    if (const std::optional<int> others = otherRunnableThreadsNow()) EXPECT_GE(*others, 0);
+    if (const std::optional<int> others = otherRunnableThreadsNow()) {
+        EXPECT_GE(*others, 0);
+    }
 }
 
 TEST(LoadFollower, FewerAtOnceMoreAfterThreeLooks)
