@@ -206,17 +206,7 @@ void MultigridPreconditioner::coarseMatrix(MultigridLevel& l, const SystemRows& 
     std::vector<int32_t> last;
     {
         const StepTimer timer(m_times.interpolation);
-        int64_t terms = 0;
-        const int32_t n = l.n;
-#pragma omp parallel for schedule(static) reduction(+ : terms) num_threads(par.threads) if (par.splits(n))
-        for (int32_t i = 0; i < n; ++i) {
-            if (l.own(i))
-                ++terms;
-            else if (l.scale[size_t(i)] > 0)
-                terms += 1 + std::popcount(unsigned(l.strongNeighbours[size_t(i)]));
-        }
-        l.interpolationEntries = terms;
-        last = lastColumns(n, pRow, par);
+        last = finestLastColumns(l, rows.m, par, l.interpolationEntries);
     }
     const StepTimer timer(m_times.finestProduct);
     // Column c of P: its members' own terms, and −scale_i·a_ij for the strong neighbours i of

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/model/cell_grid.h"
@@ -22,9 +23,14 @@
 #include "core/model/temperature_field.h"
 #include "core/solver/calculation_cap.h"
 #include "core/solver/calculation_outcome.h"
+#include "core/solver/chebyshev_smoother.h"
 #include "core/solver/discretisation.h"
+#include "core/solver/galerkin_product.h"
 #include "core/solver/incomplete_cholesky.h"
 #include "core/solver/memory_estimate.h"
+#include "core/solver/multigrid_aggregation.h"
+#include "core/solver/multigrid_interpolation.h"
+#include "core/solver/multigrid_level.h"
 #include "core/solver/pcg_solver.h"
 #include "core/solver/solve_driver.h"
 #include "core/solver/solver_test_support.h"
@@ -347,6 +353,59 @@ TEST(MultigridPreconditioner, KeepsItsBitsLevelsAndIterations)
             EXPECT_EQ(bits.iterations, c.bits.iterations) << c.name << ", " << threads << " threads: " << text;
             EXPECT_EQ(bits.field, c.bits.field) << c.name << ", " << threads << " threads: " << text;
         }
+}
+
+TEST(MultigridPreconditioner, FinestWeightsAndLastColumnsFromTheStrongBitsAreThoseOfTheMatrix)
+{
+    // The finest level's interpolation weights and the last columns of its P, taken over the
+    // stencil runs and the strong bits, against the same steps on the system as a general
+    // matrix that tests the strength of every entry: bit for bit, with zone couplings (the
+    // room) and with jumps of conductance (the bricks, the bracket).
+    using Build = void (*)(ModelStore&, int);
+    for (auto [build, refinement] : {std::pair<Build, int>{roomZone, 2}, std::pair<Build, int>{hollowBricks, 2},
+                                     std::pair<Build, int>{steelBracket, 2}}) {
+        ModelStore s;
+        build(s, refinement);
+        SystemMatrix a;
+        assembleSystem(s, a);
+        const SparseMatrix general = sparseFromSystem(a);
+        const multigrid::SystemRows stencil{a};
+        const multigrid::MatrixRows<> rows{general};
+        MultigridLevel l;
+        l.n = a.n;
+        l.firstOwn = a.nc;
+        multigrid::prepareSmoother(l, stencil, {});
+        l.strength2 = 0.08 * 0.08;
+        l.strongNeighbours = multigrid::strongCornerNeighbours(l, a, {});
+        const int32_t coarse = multigrid::aggregate(
+            l, [&](int32_t i, auto&& f) { multigrid::forStrongCornerNeighbours(l, a, i, f); }, stencil.entries(), {});
+        ASSERT_GT(coarse, 0);
+        MultigridLevel g;
+        g.n = l.n;
+        g.firstOwn = l.firstOwn;
+        g.invDiag = l.invDiag;
+        g.strength2 = l.strength2;
+        g.agg = l.agg;
+        multigrid::interpolationWeights(l, stencil, ParallelSettings{.threads = 3, .threshold = 0});
+        multigrid::interpolationWeights(g, rows, {});
+        EXPECT_EQ(l.omega, g.omega);
+        EXPECT_EQ(l.scale, g.scale);
+        int64_t terms = 0;
+        const std::vector<int32_t> last =
+            multigrid::finestLastColumns(l, a, ParallelSettings{.threads = 3, .threshold = 0}, terms);
+        int64_t expectedTerms = 0;
+        const std::vector<int32_t> expected = multigrid::lastColumns(
+            l.n,
+            [&](int32_t i, auto&& out) {
+                multigrid::interpolationRow(l, i, multigrid::strongFromRows(g, rows), [&](int32_t c, double w) {
+                    ++expectedTerms;
+                    out(c, w);
+                });
+            },
+            {});
+        EXPECT_EQ(last, expected);
+        EXPECT_EQ(terms, expectedTerms);
+    }
 }
 
 TEST(MultigridPreconditioner, IsSymmetricAndPositive)
