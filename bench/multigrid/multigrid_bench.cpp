@@ -23,6 +23,7 @@
 #include "core/model/cell_grid.h"
 #include "core/model/model_file.h"
 #include "core/model/model_store.h"
+#include "core/model/node_grid.h"
 #include "core/model/process_memory.h"
 #include "core/solver/discretisation.h"
 #include "core/solver/incomplete_cholesky.h"
@@ -157,20 +158,28 @@ int main(int argc, char** argv)
         } else {
             bench::makeBalcony(s, cellSizeFor(size * 1e6));
         }
-        auto t0 = Clock::now();
-        s.cellGrid = std::make_unique<CellGrid>(paintCellGrid(s));
-        const double painting = since(t0);
-        t0 = Clock::now();
-        numberNodes(s, nullptr, par);
-        const double numbering = since(t0);
-        t0 = Clock::now();
+        // The system is built `runs` times, each time afresh, as a calculation builds it.
         SystemMatrix a;
-        buildPattern(s, a, nullptr, par);
-        const double pattern = since(t0);
-        t0 = Clock::now();
-        assemble(s, a, nullptr, par);
-        std::printf("    system, s: painting %.3f, numbering %.3f, pattern %.3f, assembly %.3f\n", painting, numbering,
-                    pattern, since(t0));
+        std::vector<double> painting, numbering, pattern, assembly;
+        for (int k = 0; k < runs; ++k) {
+            a.clear();
+            s.cellGrid.reset();
+            s.nodeGrid.reset();
+            auto t0 = Clock::now();
+            s.cellGrid = std::make_unique<CellGrid>(paintCellGrid(s));
+            painting.push_back(since(t0));
+            t0 = Clock::now();
+            numberNodes(s, nullptr, par);
+            numbering.push_back(since(t0));
+            t0 = Clock::now();
+            buildPattern(s, a, nullptr, par);
+            pattern.push_back(since(t0));
+            t0 = Clock::now();
+            assemble(s, a, nullptr, par);
+            assembly.push_back(since(t0));
+        }
+        std::printf("    system, s: painting %.3f, numbering %.3f, pattern %.3f, assembly %.3f\n", median(painting),
+                    median(numbering), median(pattern), median(assembly));
         Run ic, mg;
         std::vector<double> icSetup, icSolve, mgSetup, mgSolve;
         for (int k = 0; k < runs; ++k) {
