@@ -211,6 +211,118 @@ struct GridView {
     }
 };
 
+/// What assembly takes from one cell: its colour (−1 outside the grid) and, for a cell that
+/// conducts heat, the conductance at a corner and along each axis (0 otherwise).
+struct CellValues {
+    int colour = -1;
+    double corner = 0;
+    double edge[3] = {0, 0, 0};
+};
+
+/// The cells (ci, cj, ck) of one line along X, ci = −1 .. nx (the two ends outside the grid),
+/// computed once for the grid points beside them.
+class CellLine {
+public:
+    explicit CellLine(int nx) : m_cells(static_cast<size_t>(nx) + 2) {}
+    void fill(const GridView& view, int cj, int ck)
+    {
+        const int nx = int(m_cells.size()) - 2;
+        for (int ci = -1; ci <= nx; ++ci) {
+            CellValues& v = m_cells[size_t(ci + 1)];
+            v = CellValues{};
+            v.colour = view.colour(ci, cj, ck);
+            if (v.colour < 0 || !view.conductsHeat[size_t(v.colour)]) continue;
+            v.corner = view.cornerConductance(ci, cj, ck);
+            for (int axis = 0; axis < 3; ++axis) v.edge[axis] = view.edgeConductance(ci, cj, ck, axis);
+        }
+    }
+    const CellValues& at(int ci) const { return m_cells[size_t(ci + 1)]; }
+
+private:
+    std::vector<CellValues> m_cells;
+};
+
+/// The eight cells around the grid points (·, j, k): line[dy][dz] holds the cells
+/// (·, j − 1 + dy, k − 1 + dz).
+struct CellsAround {
+    const CellLine* line[2][2];
+    const CellValues& at(int ci, int dy, int dz) const { return line[dy][dz]->at(ci); }
+
+    /// forFacesAt of grid point (i, j, k) from the lines: f(colourA, colourB, w1, w2) for the
+    /// faces between two cells inside the grid, across X, then Y, then Z.
+    template <class F>
+    void forFacesAt(const GridView& view, int i, int j, int k, F f) const
+    {
+        for (int dy = 0; dy <= 1; ++dy)
+            for (int dz = 0; dz <= 1; ++dz) {
+                const int a = at(i - 1, dy, dz).colour, b = at(i, dy, dz).colour;
+                if (a >= 0 && b >= 0) f(a, b, view.width(1, j - 1 + dy), view.width(2, k - 1 + dz));
+            }
+        for (int ci = i - 1; ci <= i; ++ci)
+            for (int dz = 0; dz <= 1; ++dz) {
+                const int a = at(ci, 0, dz).colour, b = at(ci, 1, dz).colour;
+                if (a >= 0 && b >= 0) f(a, b, view.width(0, ci), view.width(2, k - 1 + dz));
+            }
+        for (int ci = i - 1; ci <= i; ++ci)
+            for (int dy = 0; dy <= 1; ++dy) {
+                const int a = at(ci, dy, 0).colour, b = at(ci, dy, 1).colour;
+                if (a >= 0 && b >= 0) f(a, b, view.width(0, ci), view.width(1, j - 1 + dy));
+            }
+    }
+
+    /// e += view.quarterFace(a, b, …) / 4 for two cells inside the grid (+0.0 when the face is
+    /// no environment face): an environment face's share of an edge coefficient.
+    static void addFace(double& e, const GridView& view, const CellValues& a, const CellValues& b, int axis1, int at1,
+                        int axis2, int at2)
+    {
+        if (a.colour < 0 || b.colour < 0) return;
+        float temperature = 0;
+        e += double(view.quarterFace(a.colour, b.colour, view.width(axis1, at1), view.width(axis2, at2), temperature)) /
+             4.0;
+    }
+    /// view.edgeCoefficient(i − 1, j, k, 0), (i, j − 1, k, 1) and (i, j, k − 1, 2) from the
+    /// lines, with the same operations in the same order.
+    double edgeX(const GridView& view, int i, int j, int k) const
+    {
+        double e = 0;
+        for (int dy = 0; dy <= 1; ++dy)
+            for (int dz = 0; dz <= 1; ++dz) e -= at(i - 1, dy, dz).edge[0];
+        for (int dz = 0; dz <= 1; ++dz) {
+            addFace(e, view, at(i - 1, 0, dz), at(i - 1, 1, dz), 0, i - 1, 2, k - 1 + dz);
+        }
+        for (int dy = 0; dy <= 1; ++dy) {
+            addFace(e, view, at(i - 1, dy, 0), at(i - 1, dy, 1), 0, i - 1, 1, j - 1 + dy);
+        }
+        return e;
+    }
+    double edgeY(const GridView& view, int i, int j, int k) const
+    {
+        double e = 0;
+        for (int dz = 0; dz <= 1; ++dz)
+            for (int ci = i - 1; ci <= i; ++ci) e -= at(ci, 0, dz).edge[1];
+        for (int ci = i - 1; ci <= i; ++ci) {
+            addFace(e, view, at(ci, 0, 0), at(ci, 0, 1), 1, j - 1, 0, ci);
+        }
+        for (int dz = 0; dz <= 1; ++dz) {
+            addFace(e, view, at(i - 1, 0, dz), at(i, 0, dz), 1, j - 1, 2, k - 1 + dz);
+        }
+        return e;
+    }
+    double edgeZ(const GridView& view, int i, int j, int k) const
+    {
+        double e = 0;
+        for (int ci = i - 1; ci <= i; ++ci)
+            for (int dy = 0; dy <= 1; ++dy) e -= at(ci, dy, 0).edge[2];
+        for (int dy = 0; dy <= 1; ++dy) {
+            addFace(e, view, at(i - 1, dy, 0), at(i, dy, 0), 2, k - 1, 1, j - 1 + dy);
+        }
+        for (int ci = i - 1; ci <= i; ++ci) {
+            addFace(e, view, at(ci, 0, 0), at(ci, 1, 0), 2, k - 1, 0, ci);
+        }
+        return e;
+    }
+};
+
 }  // namespace
 
 struct SurfaceCouplings::View {
@@ -274,28 +386,43 @@ int32_t numberNodes(ModelStore& store, InterruptionPoll* poll, const ParallelSet
     const int32_t px = nx + 1, py = ny + 1, pz = nz + 1;
     const int32_t lines = px * py;
     std::vector<int32_t> count(size_t(lines) + 1, 0);
-    auto isNode = [&](int i, int j, int k) {
-        for (int ci = i - 1; ci <= i; ++ci)
-            for (int cj = j - 1; cj <= j; ++cj)
-                for (int ck = k - 1; ck <= k; ++ck)
-                    if (view.conductingAt(ci, cj, ck)) return true;
-        return false;
-    };
+    // A point is a node when one of its eight cells conducts: per row of lines, plane by plane,
+    // whether a cell of the two lines along X beside the row conducts (ci + 1 for cell ci, the
+    // ends outside the grid), the plane before kept. The first pass marks the nodes (0) and
+    // counts them per line, the second numbers the marked points.
+    int32_t* points = nodes.data();
+    const size_t plane = size_t(px) * size_t(py);
     // Counts and running numbers per line are kept per row, so that threads working on
     // neighbouring rows do not share the cache lines of their counters.
     forRows(px, py, pz, poll, par, [&](int32_t j) {
         std::vector<int32_t> row(size_t(px), 0);
-        for (int32_t k = 0; k < pz; ++k)
-            for (int32_t i = 0; i < px; ++i) row[size_t(i)] += isNode(i, j, k) ? 1 : 0;
+        std::vector<uint8_t> before(size_t(nx) + 2), after(size_t(nx) + 2);
+        auto conducts = [&](std::vector<uint8_t>& out, int ck) {
+            for (int ci = -1; ci <= nx; ++ci)
+                out[size_t(ci + 1)] = view.conductingAt(ci, j - 1, ck) || view.conductingAt(ci, j, ck) ? 1 : 0;
+        };
+        conducts(before, -1);
+        for (int32_t k = 0; k < pz; ++k) {
+            conducts(after, k);
+            int32_t* line = points + size_t(k) * plane + size_t(j) * size_t(px);
+            for (int32_t i = 0; i < px; ++i)
+                if (before[size_t(i)] | before[size_t(i) + 1] | after[size_t(i)] | after[size_t(i) + 1]) {
+                    line[i] = 0;
+                    ++row[size_t(i)];
+                }
+            std::swap(before, after);
+        }
         for (int32_t i = 0; i < px; ++i) count[size_t(i * py + j) + 1] = row[size_t(i)];
     });
     for (int32_t l = 0; l < lines; ++l) count[size_t(l) + 1] += count[size_t(l)];
     forRows(px, py, pz, poll, par, [&](int32_t j) {
         std::vector<int32_t> next(static_cast<size_t>(px));
         for (int32_t i = 0; i < px; ++i) next[size_t(i)] = count[size_t(i * py + j)];
-        for (int32_t k = 0; k < pz; ++k)
+        for (int32_t k = 0; k < pz; ++k) {
+            int32_t* line = points + size_t(k) * plane + size_t(j) * size_t(px);
             for (int32_t i = 0; i < px; ++i)
-                if (isNode(i, j, k)) nodes.ref(i, j, k) = next[size_t(i)]++;
+                if (line[i] >= 0) line[i] = next[size_t(i)]++;
+        }
     });
     return count[size_t(lines)];
 }
@@ -442,39 +569,58 @@ void assemble(const ModelStore& store, SystemMatrix& m, InterruptionPoll* poll, 
     GridView view(store, grid);
     const int32_t px = nodes.pointsX(), py = nodes.pointsY(), pz = nodes.pointsZ();
     const bool zoned = m.zones > 0;
-    forGridPoints(px, py, pz, poll, par, [&](int i, int j, int k) {
-        {
-            const int32_t n = nodes.at(i, j, k);
-            if (n < 0) return;
-            // Diagonal: the conductances of the cells around the corner, then half of the
-            // quarter-face conductance of every environment face at it; b: K·T of those faces.
-            double d = 0, b = 0;
-            for (int ci = i - 1; ci <= i; ++ci)
-                for (int cj = j - 1; cj <= j; ++cj)
-                    for (int ck = k - 1; ck <= k; ++ck) d += view.cornerConductance(ci, cj, ck);
-            view.forFacesAt(i, j, k, [&](int a, int c, float w1, float w2) {
-                float t = 0;
-                const float K = view.quarterFace(a, c, w1, w2, t);
-                if (K == 0) return;
-                d += double(K) / 2.0;
-                b += double(K) * double(t);
-            });
-            m.diag[size_t(n)] = d;
-            m.rhs[size_t(n)] = b;
-            m.lowX[size_t(n)] = nodes.at(i - 1, j, k) >= 0 ? view.edgeCoefficient(i - 1, j, k, 0) : 0.0;
-            m.lowY[size_t(n)] = nodes.at(i, j - 1, k) >= 0 ? view.edgeCoefficient(i, j - 1, k, 1) : 0.0;
-            m.lowZ[size_t(n)] = nodes.at(i, j, k - 1) >= 0 ? view.edgeCoefficient(i, j, k - 1, 2) : 0.0;
-            if (zoned) {
-                const int32_t first = m.cornerCouplings[size_t(n)], last = m.cornerCouplings[size_t(n) + 1];
-                for (int32_t q = first; q < last; ++q) m.couplingCoef[size_t(q)] = 0.0;
-                view.forFacesAt(i, j, k, [&](int a, int c, float w1, float w2) {
-                    double g = 0;
-                    const int32_t z = view.zoneFace(a, c, w1, w2, g);
-                    if (z < 0) return;
-                    for (int32_t q = first; q < last; ++q)
-                        if (m.couplingZone[size_t(q)] == m.nc + z) m.couplingCoef[size_t(q)] += g;
+    // Row by row of grid lines (fixed j), plane by plane: the cells around the points of a plane
+    // are computed once into four lines along X, the two of the plane before kept.
+    forRows(px, py, pz, poll, par, [&](int32_t j) {
+        const int nx = view.nx;
+        // Line 2·slot + dy, one after the other: an array's aggregate initialisation from
+        // temporaries is destroyed twice by GCC 12 when one of them fails to allocate.
+        std::vector<CellLine> lines;
+        lines.reserve(4);
+        for (int l = 0; l < 4; ++l) lines.emplace_back(nx);
+        int before = 0;  // the slot of the plane's lower cells, k − 1
+        lines[size_t(2 * before)].fill(view, j - 1, -1);
+        lines[size_t(2 * before + 1)].fill(view, j, -1);
+        for (int k = 0; k < pz; ++k) {
+            const int after = 1 - before;
+            lines[size_t(2 * after)].fill(view, j - 1, k);
+            lines[size_t(2 * after + 1)].fill(view, j, k);
+            const CellsAround cells{{{&lines[size_t(2 * before)], &lines[size_t(2 * after)]},
+                                     {&lines[size_t(2 * before + 1)], &lines[size_t(2 * after + 1)]}}};
+            for (int i = 0; i < px; ++i) {
+                const int32_t n = nodes.at(i, j, k);
+                if (n < 0) continue;
+                // Diagonal: the conductances of the cells around the corner, then half of the
+                // quarter-face conductance of every environment face at it; b: K·T of those faces.
+                double d = 0, b = 0;
+                for (int ci = i - 1; ci <= i; ++ci)
+                    for (int dy = 0; dy <= 1; ++dy)
+                        for (int dz = 0; dz <= 1; ++dz) d += cells.at(ci, dy, dz).corner;
+                cells.forFacesAt(view, i, j, k, [&](int ca, int cb, float w1, float w2) {
+                    float t = 0;
+                    const float K = view.quarterFace(ca, cb, w1, w2, t);
+                    if (K == 0) return;
+                    d += double(K) / 2.0;
+                    b += double(K) * double(t);
                 });
+                m.diag[size_t(n)] = d;
+                m.rhs[size_t(n)] = b;
+                m.lowX[size_t(n)] = nodes.at(i - 1, j, k) >= 0 ? cells.edgeX(view, i, j, k) : 0.0;
+                m.lowY[size_t(n)] = nodes.at(i, j - 1, k) >= 0 ? cells.edgeY(view, i, j, k) : 0.0;
+                m.lowZ[size_t(n)] = nodes.at(i, j, k - 1) >= 0 ? cells.edgeZ(view, i, j, k) : 0.0;
+                if (zoned) {
+                    const int32_t first = m.cornerCouplings[size_t(n)], last = m.cornerCouplings[size_t(n) + 1];
+                    for (int32_t q = first; q < last; ++q) m.couplingCoef[size_t(q)] = 0.0;
+                    cells.forFacesAt(view, i, j, k, [&](int ca, int cb, float w1, float w2) {
+                        double g = 0;
+                        const int32_t z = view.zoneFace(ca, cb, w1, w2, g);
+                        if (z < 0) return;
+                        for (int32_t q = first; q < last; ++q)
+                            if (m.couplingZone[size_t(q)] == m.nc + z) m.couplingCoef[size_t(q)] += g;
+                    });
+                }
             }
+            before = after;
         }
     });
     // A diagonal of 1 for variables that nothing couples.
