@@ -84,12 +84,13 @@ private:
 
 /// The entries of the rows one thread computes, in a few large chunks: many small buffers that
 /// grow would each take fresh pages, and map and unmap memory while the other threads fault in
-/// theirs.
+/// theirs. The values are kept as the matrix will hold them.
+template <class Value = double>
 class EntryChunks {
 public:
     struct Place {
         int32_t* cols;
-        double* vals;
+        Value* vals;
         bool fresh;  ///< the place begins a chunk: it does not follow the entries taken before it
     };
     explicit EntryChunks(size_t chunkEntries) : m_chunkEntries(chunkEntries) {}
@@ -99,7 +100,7 @@ public:
         const bool fresh = m_chunks.empty() || m_used + n > m_chunks.back().cols.size();
         if (fresh) {
             m_chunks.push_back(Chunk{largeVector(std::max(n, m_chunkEntries), int32_t(0)),
-                                     largeVector(std::max(n, m_chunkEntries), 0.0)});
+                                     largeVector(std::max(n, m_chunkEntries), Value(0))});
             m_used = 0;
         }
         Chunk& c = m_chunks.back();
@@ -111,7 +112,7 @@ public:
 private:
     struct Chunk {
         std::vector<int32_t> cols;
-        std::vector<double> vals;
+        std::vector<Value> vals;
     };
     size_t m_chunkEntries;
     std::vector<Chunk> m_chunks;
@@ -123,11 +124,12 @@ private:
 /// A run ends where a fresh chunk begins, not where the columns stop being adjacent in memory:
 /// an allocator may place a new chunk's columns right after the old ones' and its values
 /// elsewhere.
+template <class Value = double>
 class ShareRows {
 public:
     void reserve(size_t rows) { m_lengths.reserve(rows); }
     /// A row of `count` entries written at `place`, the share's next place in its chunks.
-    void add(const EntryChunks::Place& place, size_t count)
+    void add(const typename EntryChunks<Value>::Place& place, size_t count)
     {
         m_lengths.push_back(int32_t(count));
         if (!m_runs.empty() && (!place.fresh || count == 0))
@@ -154,7 +156,7 @@ public:
 private:
     struct Run {
         const int32_t* cols;
-        const double* vals;
+        const Value* vals;
         size_t count;
     };
     std::vector<int32_t> m_lengths;
@@ -172,20 +174,20 @@ private:
 /// half of row c, so u_k is not even summed for it. The rows are computed in shares on all
 /// threads, kept in each thread's chunks and copied into the matrix at the end, so that for a
 /// while the chunks hold half as much again as the matrix. The pattern goes to `a` (its val left
-/// empty), the values, rounded once to Value from the double sums, to `values`: a coarse level
-/// keeps its matrix in single precision from here on.
+/// empty), the values, rounded once to Value from the double sums as each row is done, to
+/// `values`: a coarse level keeps its matrix in single precision from here on.
 template <class Value, class Rows, class PColumn, class PRow>
 void galerkinProduct(const Rows& rows, const PColumn& pColumn, const PRow& pRow, const int32_t* lastColumn,
                      int32_t coarse, const ParallelSettings& par, SparseMatrix& a, std::vector<Value>& values)
 {
     const int32_t shareRows = std::clamp(coarse / 256, 16, kProductShare);
     const int32_t shares = (coarse + shareRows - 1) / shareRows;
-    std::vector<ShareRows> out(static_cast<size_t>(shares));
+    std::vector<ShareRows<Value>> out(static_cast<size_t>(shares));
     const bool split = par.splits(rows.entries());
     const int threads = split ? std::max(1, par.threads) : 1;
     // About a quarter of a thread's part of the result (some 40 entries a row) per chunk.
     const size_t chunkEntries = std::clamp<size_t>(size_t(coarse) * 10 / size_t(threads), 1 << 12, 1 << 21);
-    std::vector<EntryChunks> chunks(static_cast<size_t>(threads), EntryChunks(chunkEntries));
+    std::vector<EntryChunks<Value>> chunks(static_cast<size_t>(threads), EntryChunks<Value>(chunkEntries));
     // Every buffer of a thread grows inside the region: a failed allocation is carried out of it.
     ParallelFailure failure;
 #pragma omp parallel num_threads(par.threads) if (split)
@@ -194,11 +196,11 @@ void galerkinProduct(const Rows& rows, const PColumn& pColumn, const PRow& pRow,
         std::vector<std::pair<int32_t, double>> row;
         RowSums column, u;
         failure.run([&] { where.assign(size_t(coarse), -1); });
-        EntryChunks& mine = chunks[size_t(threadIndex())];
+        EntryChunks<Value>& mine = chunks[size_t(threadIndex())];
 #pragma omp for schedule(dynamic, 1)
         for (int32_t s = 0; s < shares; ++s)
             failure.run([&] {
-                ShareRows& share = out[size_t(s)];
+                ShareRows<Value>& share = out[size_t(s)];
                 const int32_t first = s * shareRows, last = std::min(coarse, first + shareRows);
                 share.reserve(size_t(last - first));
                 for (int32_t c = first; c < last; ++c) {
@@ -228,10 +230,10 @@ void galerkinProduct(const Rows& rows, const PColumn& pColumn, const PRow& pRow,
                     }
                     for (const auto& entry : row) where[size_t(entry.first)] = -1;
                     std::sort(row.begin(), row.end());
-                    const EntryChunks::Place place = mine.take(row.size());
+                    const typename EntryChunks<Value>::Place place = mine.take(row.size());
                     for (size_t e = 0; e < row.size(); ++e) {
                         place.cols[e] = row[e].first;
-                        place.vals[e] = row[e].second;
+                        place.vals[e] = Value(row[e].second);
                     }
                     share.add(place, row.size());
                 }
@@ -240,7 +242,7 @@ void galerkinProduct(const Rows& rows, const PColumn& pColumn, const PRow& pRow,
     failure.rethrow();
     // Calls f(c, cols, vals, count) for the upper-half rows of share s.
     auto forRows = [&](int32_t s, auto&& f) {
-        out[size_t(s)].forRows([&](size_t r, const int32_t* cols, const double* vals, size_t count) {
+        out[size_t(s)].forRows([&](size_t r, const int32_t* cols, const Value* vals, size_t count) {
             f(s * shareRows + int32_t(r), cols, vals, count);
         });
     };
@@ -248,7 +250,7 @@ void galerkinProduct(const Rows& rows, const PColumn& pColumn, const PRow& pRow,
     std::vector<int32_t> lower(size_t(coarse), 0);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(par.threads) if (split)
     for (int32_t s = 0; s < shares; ++s)
-        forRows(s, [&](int32_t c, const int32_t* cols, const double*, size_t count) {
+        forRows(s, [&](int32_t c, const int32_t* cols, const Value*, size_t count) {
             for (size_t e = 0; e < count; ++e)
                 if (cols[e] > c)
                     std::atomic_ref<int32_t>(lower[size_t(cols[e])]).fetch_add(1, std::memory_order_relaxed);
@@ -257,7 +259,7 @@ void galerkinProduct(const Rows& rows, const PColumn& pColumn, const PRow& pRow,
     a.rows = a.cols = coarse;
     a.start.assign(size_t(coarse) + 1, 0);
     for (int32_t s = 0; s < shares; ++s) {
-        const ShareRows& share = out[size_t(s)];
+        const ShareRows<Value>& share = out[size_t(s)];
         for (size_t r = 0; r < share.rows(); ++r) {
             const size_t c = size_t(s * shareRows) + r;
             a.start[c + 1] = a.start[c] + lower[c] + int64_t(share.length(r));
@@ -268,16 +270,16 @@ void galerkinProduct(const Rows& rows, const PColumn& pColumn, const PRow& pRow,
     std::vector<int32_t> filled(size_t(coarse), 0);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(par.threads) if (split)
     for (int32_t s = 0; s < shares; ++s)
-        forRows(s, [&](int32_t c, const int32_t* cols, const double* vals, size_t count) {
+        forRows(s, [&](int32_t c, const int32_t* cols, const Value* vals, size_t count) {
             const int64_t own = a.start[size_t(c)] + lower[size_t(c)];
             std::copy(cols, cols + count, a.col.begin() + own);
-            for (size_t e = 0; e < count; ++e) values[size_t(own) + e] = Value(vals[e]);
+            std::copy(vals, vals + count, values.begin() + own);
             for (size_t e = 0; e < count; ++e) {
                 const int32_t d = cols[e];
                 if (d <= c) continue;
                 const int32_t k = std::atomic_ref<int32_t>(filled[size_t(d)]).fetch_add(1, std::memory_order_relaxed);
                 a.col[size_t(a.start[size_t(d)] + k)] = c;
-                values[size_t(a.start[size_t(d)] + k)] = Value(vals[e]);
+                values[size_t(a.start[size_t(d)] + k)] = vals[e];
             }
         });
     chunks.clear();

@@ -69,7 +69,7 @@ TEST(GalerkinProduct, IsPtAPSymmetricToTheLastBitOnAnyThreads)
 }
 
 /// The columns and values of a share's rows as forRows gives them.
-std::vector<std::vector<std::pair<int32_t, double>>> readBack(const ShareRows& share)
+std::vector<std::vector<std::pair<int32_t, double>>> readBack(const ShareRows<>& share)
 {
     std::vector<std::vector<std::pair<int32_t, double>>> rows;
     share.forRows([&](size_t r, const int32_t* cols, const double* vals, size_t count) {
@@ -87,7 +87,7 @@ TEST(GalerkinProduct, ShareRowsReadBackWhatWasWrittenWhereverTheChunksLie)
     // read from the new values, not past the end of the old ones.
     int32_t cols[6] = {0, 1, 2, 3, 4, 5};
     double oldVals[6] = {10, 11, 12, -1, -1, -1}, newVals[3] = {13, 14, 15};
-    ShareRows share;
+    ShareRows<> share;
     share.add({cols, oldVals, true}, 3);
     share.add({cols + 3, newVals, true}, 3);
     EXPECT_EQ(readBack(share), (std::vector<std::vector<std::pair<int32_t, double>>>{
@@ -95,12 +95,12 @@ TEST(GalerkinProduct, ShareRowsReadBackWhatWasWrittenWhereverTheChunksLie)
 
     // Rows of every length, empty ones among them, through chunks of four entries.
     const std::vector<size_t> lengths = {0, 3, 1, 2, 0, 4, 5, 1, 0, 3};
-    EntryChunks chunks(4);
-    ShareRows rows;
+    EntryChunks<> chunks(4);
+    ShareRows<> rows;
     std::vector<std::vector<std::pair<int32_t, double>>> expected;
     int32_t next = 0;
     for (size_t n : lengths) {
-        const EntryChunks::Place place = chunks.take(n);
+        const EntryChunks<>::Place place = chunks.take(n);
         expected.emplace_back();
         for (size_t e = 0; e < n; ++e, ++next) {
             place.cols[e] = next;
