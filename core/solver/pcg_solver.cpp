@@ -1,6 +1,7 @@
 #include "core/solver/pcg_solver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -166,9 +167,8 @@ CycleResult PcgSolver::iterate(double* x, bool& fieldPresent, const CalculationS
     double rhoPrev = 0;
     LoadFollower follower(availableProcessors());
     while (st.iteration < s.iter) {
-        if (m_parallel.followsLoad && result.iterations % 5 == 4) {
+        if (m_parallel.followsLoad && follower.due(std::chrono::steady_clock::now()))
             followThreads(follower.next(m_parallel.threads));
-        }
         if (withinCriteria(st, s, 1)) {
             result.converged = true;
             break;

@@ -112,13 +112,20 @@ std::optional<int> otherRunnableThreadsNow()
 
 int LoadFollower::next(int current, std::optional<int> busy)
 {
+    ++m_looks;
+    m_lastLook = std::chrono::steady_clock::now();
     if (!busy) return current;
     const int proposed = automaticThreadCount(m_processors, *busy);
     if (proposed < current) {
-        // A thread that has to share its core holds up all the others: fewer at once.
+        // A thread that has to share its core holds up all the others: fewer at the second look
+        // in a row, by the smaller step.
         m_raises = 0;
-        return proposed;
+        m_largestLower = m_lowers == 0 ? proposed : std::max(m_largestLower, proposed);
+        if (++m_lowers < kLooksToLower) return current;
+        m_lowers = 0;
+        return m_largestLower;
     }
+    m_lowers = 0;
     if (proposed == current) {
         m_raises = 0;
         return current;

@@ -1,6 +1,7 @@
 #pragma once
 // The number of threads a calculation runs on, chosen the same way for the program and
 // velda-cli.
+#include <chrono>
 #include <optional>
 #include <string_view>
 
@@ -42,27 +43,46 @@ int automaticThreadCount(int processors, int busy);
 
 /// Follows the machine's load while a calculation with an automatic thread count runs (between
 /// its iterations and before its assembly, set-up and results). Every look at the threads other
-/// programs keep runnable proposes a count: fewer threads are taken at once, more only when
-/// three looks in a row propose more, and then the smallest of their proposals. The sums of the
-/// calculation do not depend on the thread count, so a change never changes a number.
+/// programs keep runnable proposes a count: fewer threads when two looks in a row propose fewer
+/// (the larger of the two), more only when three looks in a row propose more (the smallest of
+/// their proposals). One look alone changes nothing: a look catches a process that runs for a
+/// moment (a compiler starting, a kernel thread) as often as a lasting load, and a thread given up
+/// for it stays given up for the rest of the calculation. The sums of the calculation do not
+/// depend on the thread count, so a change never changes a number.
 class LoadFollower {
 public:
+    /// Between looks in the iteration: a look costs tens of microseconds, an iteration of a small
+    /// system less than a millisecond.
+    static constexpr std::chrono::milliseconds kLookInterval{20};
+
     explicit LoadFollower(int processors) : m_processors(processors) {}
+
+    /// A look is due in the iteration: none was taken yet, or `kLookInterval` has passed since the
+    /// last one (`now` the time of asking).
+    bool due(std::chrono::steady_clock::time_point now) const
+    {
+        return m_looks == 0 || now - m_lastLook >= kLookInterval;
+    }
 
     /// The count for the next work, now running on `current` threads.
     int next(int current) { return next(current, otherRunnableThreadsNow()); }
-    /// The same with the look given: `busy` threads of other programs runnable, nothing when
-    /// unknown.
+    /// The same with the look given, taken now: `busy` threads of other programs runnable,
+    /// nothing when unknown.
     int next(int current, std::optional<int> busy);
 
     /// Runnable threads on the machine now, ours among them, from /proc/loadavg.
     static std::optional<int> runnableThreadsNow();
 
 private:
+    static constexpr int kLooksToLower = 2;
     static constexpr int kLooksToRaise = 3;
     int m_processors;
+    int m_looks = 0;          ///< looks taken
+    int m_lowers = 0;         ///< looks in a row that proposed fewer threads
+    int m_largestLower = 0;   ///< the largest of their proposals
     int m_raises = 0;         ///< looks in a row that proposed more threads
     int m_smallestRaise = 0;  ///< the smallest of their proposals
+    std::chrono::steady_clock::time_point m_lastLook{};
 };
 
 /// The settings of a calculation that starts now. The thread count is OMP_NUM_THREADS when it

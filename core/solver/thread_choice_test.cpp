@@ -124,23 +124,56 @@ TEST(OwnRunnableThreads, CountsSpinningThreadsAndNotSleepingOnes)
     }
 }
 
-TEST(LoadFollower, FewerAtOnceMoreAfterThreeLooks)
+struct FollowerCase {
+    const char* name;
+    int start;                               ///< the threads before the first look
+    std::vector<std::pair<int, int>> looks;  ///< busy threads of other programs (-1: unknown), then the count
+};
+
+void PrintTo(const FollowerCase& c, std::ostream* os) { *os << c.name; }
+
+class LoadFollowerLooks : public ::testing::TestWithParam<FollowerCase> {};
+
+TEST_P(LoadFollowerLooks, FewerAfterTwoLooksMoreAfterThree)
 {
+    const FollowerCase& c = GetParam();
     LoadFollower f(16);
-    // 8 threads of ours and 8 of other programs: no change.
-    EXPECT_EQ(f.next(8, 8), 8);
-    // The others end: three looks must find the cores free (a look without change in between
-    // starts the count again); then the smallest proposal is taken.
-    EXPECT_EQ(f.next(8, 0), 8);
-    EXPECT_EQ(f.next(8, 8), 8);
-    EXPECT_EQ(f.next(8, 0), 8);
-    EXPECT_EQ(f.next(8, 2), 8);
-    EXPECT_EQ(f.next(8, 1), 14);
-    // A build starts beside us: fewer threads at the first look.
-    EXPECT_EQ(f.next(14, 10), 6);
-    EXPECT_EQ(f.next(6, 54), 1);
-    // Nothing known: no change.
-    EXPECT_EQ(f.next(1, std::nullopt), 1);
+    int threads = c.start;
+    for (size_t k = 0; k < c.looks.size(); ++k) {
+        const auto [busy, expected] = c.looks[k];
+        threads = f.next(threads, busy < 0 ? std::nullopt : std::optional<int>(busy));
+        EXPECT_EQ(threads, expected) << "look " << k + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, LoadFollowerLooks,
+    ::testing::Values(
+        // 8 threads of ours and 8 of other programs: no change.
+        FollowerCase{"Steady", 8, {{8, 8}, {8, 8}, {8, 8}}},
+        // The others end: three looks in a row must find the cores free (a look without change in
+        // between starts the count again); then the smallest of their proposals is taken.
+        FollowerCase{"MoreAfterThreeLooks", 8, {{0, 8}, {8, 8}, {0, 8}, {2, 8}, {1, 14}}},
+        // A build starts beside us: fewer at the second look, the larger of the two proposals.
+        FollowerCase{"FewerAfterTwoLooks", 14, {{10, 14}, {12, 6}, {54, 6}, {54, 1}}},
+        // A process that runs for a moment: one look sees it, the next does not.
+        FollowerCase{"OneLookIsAMoment", 7, {{9, 7}, {8, 7}, {9, 7}, {8, 7}, {9, 7}, {7, 7}}},
+        // A look that proposes more breaks a run of looks that propose fewer, and the other way.
+        FollowerCase{"RunsAreBroken", 6, {{12, 6}, {5, 6}, {12, 6}, {12, 4}, {0, 4}, {0, 4}, {13, 4}, {0, 4}}},
+        // Nothing known: no change, and the runs go on.
+        FollowerCase{"UnknownLooks", 8, {{-1, 8}, {12, 8}, {-1, 8}, {12, 4}, {-1, 4}}}),
+    [](const ::testing::TestParamInfo<FollowerCase>& info) { return std::string(info.param.name); });
+
+TEST(LoadFollower, LooksInTheIterationAtIntervals)
+{
+    using Clock = std::chrono::steady_clock;
+    LoadFollower f(4);
+    const Clock::time_point before = Clock::now();
+    EXPECT_TRUE(f.due(before));  // no look yet
+    f.next(2, 1);
+    const Clock::time_point after = Clock::now();
+    EXPECT_FALSE(f.due(before + LoadFollower::kLookInterval / 4));
+    EXPECT_TRUE(f.due(after + LoadFollower::kLookInterval));
 }
 
 /// Sets OMP_NUM_THREADS for one test and restores it afterwards.
