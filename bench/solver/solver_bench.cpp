@@ -32,6 +32,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +91,8 @@ struct OurRun {
     long workBytes = 0;
     int threads = 0;     ///< the threads the calculation started on
     int endThreads = 0;  ///< the threads of its last iterations
+    long preempted = 0;  ///< involuntary context switches of its threads: a core taken by other work
+    double cpu = 0;      ///< processor time of its threads (user and system), s
 };
 
 /// N processes that keep a core busy each until the benchmark ends.
@@ -151,14 +154,21 @@ int runOurs(double h, int prec)
     CalculationOptions options;
     options.parallel = calculationParallelism(0);
     options.preconditioner = prec;
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
     const CalculationResult r = runCalculation(s, nullptr, nullptr, options);
+    getrusage(RUSAGE_SELF, &after);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    const double cpu =
+        seconds(after.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_utime) - seconds(before.ru_stime);
     if (!r.succeeded()) {
         std::fprintf(stderr, "calculation failed: %s\n", r.message.c_str());
         return 1;
     }
-    std::printf("%d %d %d %.6f %.6f %.6f %.6f %.6f %ld %zu %ld %d %d\n", r.variables, r.corners, r.iterations,
+    std::printf("%d %d %d %.6f %.6f %.6f %.6f %.6f %ld %zu %ld %d %d %ld %.6f\n", r.variables, r.corners, r.iterations,
                 r.timings.setup, r.timings.assembly, r.timings.iteration, r.timings.results, r.timings.total, base,
-                r.workBytes, long(peakMemoryBytes() / 1024), options.parallel.threads, r.threads);
+                r.workBytes, long(peakMemoryBytes() / 1024), options.parallel.threads, r.threads,
+                long(after.ru_nivcsw - before.ru_nivcsw), cpu);
     return 0;
 }
 
@@ -227,9 +237,9 @@ OurRun spawnOurs(const char* self, double h, int threads, int prec)
                                      {{"OMP_NUM_THREADS", threads > 0 ? std::to_string(threads) : std::string()}}, ok);
     // The child's own peak (VmHWM after exec): the rusage of a forked child would also count the
     // pages it shared with this process before the exec.
-    if (!ok || std::sscanf(out.c_str(), "%ld %ld %ld %lf %lf %lf %lf %lf %ld %ld %ld %d %d", &o.n, &o.nc, &o.iterations,
-                           &o.setup, &o.assembly, &o.iteration, &o.results, &o.total, &o.baseRssKb, &o.workBytes,
-                           &o.maxRssKb, &o.threads, &o.endThreads) != 13)
+    if (!ok || std::sscanf(out.c_str(), "%ld %ld %ld %lf %lf %lf %lf %lf %ld %ld %ld %d %d %ld %lf", &o.n, &o.nc,
+                           &o.iterations, &o.setup, &o.assembly, &o.iteration, &o.results, &o.total, &o.baseRssKb,
+                           &o.workBytes, &o.maxRssKb, &o.threads, &o.endThreads, &o.preempted, &o.cpu) != 15)
         o.n = 0;
     return o;
 }
@@ -890,6 +900,12 @@ int main(int argc, char** argv)
                 "(%.2f ns per node and iteration), results %.3f s\n",
                 "", m.setup + m.assembly, m.setup, m.assembly, m.iteration,
                 m.iteration / double(m.iterations) / double(m.n) * 1e9, m.results);
+            // Taken off a core by other work, and processor time against the wall time: what a busy
+            // machine costs beside the threads it leaves.
+            std::printf(
+                "  %-24s  threads %d at the start, %d at the end; preempted %ld times; processor time %.3f s "
+                "(%.1f cores on average)\n",
+                "", m.threads, m.endThreads, m.preempted, m.cpu, m.total > 0 ? m.cpu / m.total : 0.0);
             std::printf(
                 "  %-24s  peak memory %.1f bytes per node (whole process %.0f MB, before the calculation %.0f MB; "
                 "work arrays %.1f bytes per node)\n",
