@@ -97,21 +97,18 @@ void chebyshevSmooth(const MultigridLevel& l, const Rows& rows, const double* f,
 #pragma omp parallel for schedule(dynamic, task) num_threads(threads) if (split)
         for (int32_t i = 0; i < n; ++i) d[i] = inv(i) * f[i] / theta;
     } else {
-        // Each loop is written once per value of its condition, so that its body has no branch
-        // and the compiler can turn it into vector code.
-        auto start = [&](auto alsoStep) {
-            forRowTasks(n, task, par, split, [&](int32_t first, int32_t last) {
-                rows.products(first, last, x, [&](int32_t i, double ax) {
-                    res[i] = inv(i) * (f[i] - ax);
-                    d[i] = res[i] / theta;
-                    if constexpr (decltype(alsoStep)::value) x[i] += d[i];
-                });
+        forRowTasks(n, task, par, split, [&](int32_t first, int32_t last) {
+            rows.products(first, last, x, [&](int32_t i, double ax) {
+                res[i] = inv(i) * (f[i] - ax);
+                d[i] = res[i] / theta;
             });
-        };
-        if (degree == 1)
-            start(std::true_type{});
-        else
-            start(std::false_type{});
+        });
+        // x changes after the pass that reads it: the products of the neighbours need the old x.
+        if (degree == 1) {
+#pragma omp parallel for schedule(dynamic, task) num_threads(threads) if (split)
+            for (int32_t i = 0; i < n; ++i) x[i] += d[i];
+            return;
+        }
     }
     for (int k = 1; k < degree; ++k) {
         const double rhoNext = 1 / (2 * sigma - rho);
@@ -144,6 +141,64 @@ void chebyshevSmooth(const MultigridLevel& l, const Rows& rows, const double* f,
         else
             step(std::false_type{}, std::false_type{});
         std::swap(d, next);
+        rho = rhoNext;
+    }
+}
+/// The same polynomial as chebyshevSmooth in a form that keeps no residual, for the finest
+/// level, where a vector costs the most: each step is one pass of the product with the last
+/// iterate, x_k+1 = x_k + d_k with d_k = cd·d_k−1 + cr·D⁻¹·(f − A·x_k), its iterate written into
+/// the other of two vectors. Starts from `start` or (null) from 0 and ends in `out`; `spare` is
+/// the other vector (`start` may be either). Uses the level's work vector d.
+template <class Rows>
+void chebyshevSmoothIterates(const MultigridLevel& l, const Rows& rows, const double* f, const double* start,
+                             double* out, double* spare, int degree, double lower, const ParallelSettings& par)
+{
+    const double b = l.upper, a = l.upper * lower;
+    const double theta = (b + a) / 2, delta = (b - a) / 2, sigma = theta / delta;
+    const int32_t n = l.n;
+    const auto inv = inverseDiagonal(l, rows);
+    double* d = l.d.data();
+    const int threads = par.threads;
+    const int32_t task = l.taskRows;
+    const bool split = par.splits(rows.entries());
+    // Update k goes into `out` when degree − 1 − k is even, so that the last one ends there.
+    auto target = [&](int k) { return (degree - 1 - k) % 2 == 0 ? out : spare; };
+    const double* from = start;
+    if (from && from == target(0)) {
+#pragma omp parallel for schedule(dynamic, task) num_threads(threads) if (split)
+        for (int32_t i = 0; i < n; ++i) target(1)[i] = from[i];
+        from = target(1);
+    }
+    double* to = target(0);
+    if (!from) {
+#pragma omp parallel for schedule(dynamic, task) num_threads(threads) if (split)
+        for (int32_t i = 0; i < n; ++i) {
+            const double di = inv(i) * f[i] / theta;
+            d[i] = di;
+            to[i] = di;
+        }
+    } else {
+        forRowTasks(n, task, par, split, [&](int32_t first, int32_t last) {
+            rows.products(first, last, from, [&](int32_t i, double ax) {
+                const double di = inv(i) * (f[i] - ax) / theta;
+                d[i] = di;
+                to[i] = from[i] + di;
+            });
+        });
+    }
+    double rho = 1 / sigma;
+    for (int k = 1; k < degree; ++k) {
+        const double rhoNext = 1 / (2 * sigma - rho);
+        const double cd = rhoNext * rho, cr = 2 * rhoNext / delta;
+        from = to;
+        to = target(k);
+        forRowTasks(n, task, par, split, [&](int32_t first, int32_t last) {
+            rows.products(first, last, from, [&](int32_t i, double ax) {
+                const double di = cd * d[i] + cr * (inv(i) * (f[i] - ax));
+                d[i] = di;
+                to[i] = from[i] + di;
+            });
+        });
         rho = rhoNext;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -71,6 +72,41 @@ TEST(ChebyshevSmoother, IsASymmetricPositiveOperatorThatDampsTheRoughError)
     // component (the polynomial equioscillates there).
     EXPECT_LT(errorAfter(rough), 0.595);
     EXPECT_GT(errorAfter(smooth), 0.95);
+}
+
+TEST(ChebyshevSmoother, IteratesFormIsTheSamePolynomial)
+{
+    // The finest level's form without a residual gives the residual form's x, from 0 and from a
+    // start, for each degree and wherever its start lies (the spare vector or the result).
+    std::vector<double> g(79);
+    for (size_t i = 0; i < g.size(); ++i) g[i] = 0.5 + double((i * 7) % 5);
+    Smoothed s(test::chain(g, 0.3));
+    const size_t n = 80;
+    std::vector<double> f(n), x0(n);
+    for (size_t i = 0; i < n; ++i) {
+        f[i] = std::sin(0.7 * double(i)) + 0.1 * double(i % 3);
+        x0[i] = std::cos(0.4 * double(i));
+    }
+    struct Case {
+        bool fromZero;
+        bool startInSpare;
+    };
+    for (int degree : {1, 2, 3, 4})
+        for (const Case c : {Case{true, false}, Case{false, false}, Case{false, true}}) {
+            std::vector<double> expected = c.fromZero ? std::vector<double>(n) : x0;
+            chebyshevSmooth(s.level, MatrixRows<>{s.level.a}, f.data(), expected.data(), c.fromZero, degree, 1.0 / 30,
+                            {});
+            std::vector<double> out = x0, spare(n, -7.0);
+            if (c.startInSpare) spare = x0, out.assign(n, -9.0);
+            const double* start = c.fromZero ? nullptr : c.startInSpare ? spare.data() : out.data();
+            chebyshevSmoothIterates(s.level, MatrixRows<>{s.level.a}, f.data(), start, out.data(), spare.data(), degree,
+                                    1.0 / 30, {});
+            double worst = 0, size = 0;
+            for (size_t i = 0; i < n; ++i)
+                worst = std::max(worst, std::abs(out[i] - expected[i])), size = std::max(size, std::abs(expected[i]));
+            EXPECT_LT(worst, 1e-13 * size) << "degree " << degree << (c.fromZero ? " from 0" : " from a start")
+                                           << (c.startInSpare ? " in the spare vector" : "");
+        }
 }
 
 }  // namespace

@@ -82,9 +82,9 @@ inline void restrictedResiduals(const MultigridLevel& l, const SystemMatrix& m, 
     forStencilPieces(m, first, last, piece, row);
 }
 
-/// x_i += (P·x_c)_i for the rows first..last−1 of the finest level.
+/// y_i = x_i + (P·x_c)_i for the rows first..last−1 of the finest level.
 inline void addInterpolated(const MultigridLevel& l, const SystemMatrix& m, int32_t first, int32_t last,
-                            const double* xc, double* x)
+                            const double* xc, const double* x, double* y)
 {
     const float* scale = l.scale.data();
     const uint8_t* bits = l.strongNeighbours.data();
@@ -113,7 +113,7 @@ inline void addInterpolated(const MultigridLevel& l, const SystemMatrix& m, int3
             add(3, 1, lz[i + 1]);
             add(4, yp, ly[i + yp]);
             add(5, xp, lx[i + xp]);
-            x[i] += t;
+            y[i] = x[i] + t;
         }
     };
     auto row = [&](int32_t i) {
@@ -121,7 +121,7 @@ inline void addInterpolated(const MultigridLevel& l, const SystemMatrix& m, int3
         interpolationRow(
             l, i, [&](int32_t j, auto&& f) { forStrongCornerNeighbours(l, m, j, f); },
             [&t, xc](int32_t col, double weight) { t += weight * xc[col]; });
-        x[i] += t;
+        y[i] = x[i] + t;
     };
     forStencilPieces(m, first, last, piece, row);
 }

@@ -277,7 +277,7 @@ void MultigridPreconditioner::makeWorkVectors()
             l.x.allocate(n);
         }
         if (m_coarseFactor.empty() || k + 1 < m_levels.size()) {
-            l.res.allocate(n);
+            if (k > 0) l.res.allocate(n);  // the finest level's smoother keeps no residual
             l.d.allocate(n);
             if (k > 0 || !m_lent) l.q.allocate(n);
         }
@@ -293,7 +293,7 @@ void MultigridPreconditioner::lendWorkVector(double* v)
     l.lentQ = v;
     if (v)
         l.q = WorkBuffer<double>{};
-    else if (l.res.size() > 0 && l.q.size() == 0)
+    else if (l.d.size() > 0 && l.q.size() == 0)
         l.q.allocate(size_t(l.n));
 }
 
@@ -309,10 +309,21 @@ void MultigridPreconditioner::residual(size_t level, const double* f, const doub
 
 void MultigridPreconditioner::smooth(size_t level, const double* f, double* x, bool zeroStart) const
 {
+    if (level == 0) {
+        smoothFinest(f, zeroStart ? nullptr : x, x);
+        return;
+    }
     withRows(level, [&](const auto& rows) {
         chebyshevSmooth(*m_levels[level], rows, f, x, zeroStart, m_settings.smootherDegree, m_settings.smootherLower,
                         m_parallel);
     });
+}
+
+void MultigridPreconditioner::smoothFinest(const double* f, const double* start, double* x) const
+{
+    const MultigridLevel& l = *m_levels[0];
+    chebyshevSmoothIterates(l, SystemRows{m_a}, f, start, x, l.qData(), m_settings.smootherDegree,
+                            m_settings.smootherLower, m_parallel);
 }
 
 void MultigridPreconditioner::coarseSolve(const double* f, double* x) const
@@ -348,12 +359,12 @@ void MultigridPreconditioner::cycle(size_t level, const double* f, double* x) co
     const int32_t n = l.n, task = l.taskRows;
     const int threads = m_parallel.threads;
     const bool split = m_parallel.splits(n);
-    smooth(level, f, x, true);
-    double* res = l.res.data();
-    residual(level, f, x, res);
     double* fc = c.f.data();
     double* xc = c.x.data();
     if (level > 0) {
+        smooth(level, f, x, true);
+        double* res = l.res.data();
+        residual(level, f, x, res);
         l.r.multiply(res, fc, m_parallel);
         cycle(level + 1, fc, xc);
         double* q = l.q.data();
@@ -363,10 +374,16 @@ void MultigridPreconditioner::cycle(size_t level, const double* f, double* x) co
         smooth(level, f, x, false);
         return;
     }
-    // The finest level. Restriction Pᵀ·res: w_j = (1 − ω)·res_j − Σ a_ji·scale_i·res_i over the
-    // strong neighbours i (res_j alone for a zone row), then the sum of w over each aggregate.
+    // The finest level keeps two vectors beside x: the smoother's direction d, which holds the
+    // residual between the smoothings, and the spare iterate y (the conjugate gradients' q).
     const SystemMatrix& m = m_a;
-    double* w = l.qData();
+    double* res = l.d.data();
+    double* y = l.qData();
+    smoothFinest(f, nullptr, x);
+    residual(level, f, x, res);
+    // Restriction Pᵀ·res: w_j = (1 − ω)·res_j − Σ a_ji·scale_i·res_i over the strong neighbours
+    // i (res_j alone for a zone row), then the sum of w over each aggregate.
+    double* w = y;
     forRowTasks(n, task, m_parallel, split,
                 [&](int32_t first, int32_t last) { restrictedResiduals(l, m, first, last, res, w); });
     const int32_t* ms = l.memberStart.data();
@@ -379,10 +396,10 @@ void MultigridPreconditioner::cycle(size_t level, const double* f, double* x) co
         fc[a] = s;
     }
     cycle(level + 1, fc, xc);
-    // Interpolation x += P·x_c.
+    // Interpolation y = x + P·x_c, where the post-smoother starts.
     forRowTasks(n, task, m_parallel, split,
-                [&](int32_t first, int32_t last) { addInterpolated(l, m, first, last, xc, x); });
-    smooth(level, f, x, false);
+                [&](int32_t first, int32_t last) { addInterpolated(l, m, first, last, xc, x, y); });
+    smoothFinest(f, y, x);
 }
 
 double MultigridPreconditioner::apply(const double* r, double* z) const

@@ -110,6 +110,8 @@ private:
     void factorCoarsest();
     void makeWorkVectors();
     void smooth(size_t level, const double* f, double* x, bool zeroStart) const;
+    /// The finest level's smoothing from `start` (null: from 0) into x.
+    void smoothFinest(const double* f, const double* start, double* x) const;
     void residual(size_t level, const double* f, const double* x, double* r) const;
     void cycle(size_t level, const double* f, double* x) const;
     void coarseSolve(const double* f, double* x) const;

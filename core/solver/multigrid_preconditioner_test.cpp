@@ -335,10 +335,10 @@ TEST(MultigridPreconditioner, KeepsItsBitsLevelsAndIterations)
         MultigridBits bits;
     };
     const Case cases[] = {
-        {"jump slab", jumpSlab, 2, {{1377, 184, 18}, 0x918de26ce227359d, 13, 0xa27be58cb168fd73}},
-        {"steel bracket", steelBracket, 2, {{1950, 321, 28}, 0x09c514285d88fadf, 13, 0x8bee02942694907e}},
-        {"room with a zone", roomZone, 3, {{2367, 345, 23}, 0x6436425fb5901e7b, 13, 0x4e0af8e557383484}},
-        {"hollow bricks", hollowBricks, 2, {{4375, 770, 74, 5}, 0xfede28905e6a2595, 13, 0xc0d1773e328362b1}},
+        {"jump slab", jumpSlab, 2, {{1377, 184, 18}, 0x203f215f1adb9e59, 13, 0x26c3dd08b214a7ee}},
+        {"steel bracket", steelBracket, 2, {{1950, 321, 28}, 0xe27ebda801a3fede, 13, 0x94e1bab63fcc432c}},
+        {"room with a zone", roomZone, 3, {{2367, 345, 23}, 0x2a569d6cd9d5c33e, 13, 0x62cebfe45c24f797}},
+        {"hollow bricks", hollowBricks, 2, {{4375, 770, 74, 5}, 0x7b5f4a1044aa7e9f, 13, 0xb650af0e29af84f1}},
     };
     for (const Case& c : cases)
         for (int threads : {1, 3}) {
