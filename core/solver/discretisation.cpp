@@ -215,6 +215,10 @@ struct GridView {
 /// conducts heat, the conductance at a corner and along each axis (0 otherwise).
 struct CellValues {
     int colour = -1;
+    /// 0 outside the grid, 1 conducting heat, 2 an environment, 3 a material with lamb = 0: a
+    /// face between two cells is an environment face that takes part in the coefficients only
+    /// when the product of their kinds is 2.
+    int kind = 0;
     double corner = 0;
     double edge[3] = {0, 0, 0};
 };
@@ -227,13 +231,26 @@ public:
     void fill(const GridView& view, int cj, int ck)
     {
         const int nx = int(m_cells.size()) - 2;
+        const bool inside = cj >= 0 && ck >= 0 && cj < view.ny && ck < view.nz;
         for (int ci = -1; ci <= nx; ++ci) {
             CellValues& v = m_cells[size_t(ci + 1)];
             v = CellValues{};
+            if (!inside || ci < 0 || ci >= nx) continue;
             v.colour = view.colour(ci, cj, ck);
-            if (v.colour < 0 || !view.conductsHeat[size_t(v.colour)]) continue;
-            v.corner = view.cornerConductance(ci, cj, ck);
-            for (int axis = 0; axis < 3; ++axis) v.edge[axis] = view.edgeConductance(ci, cj, ck, axis);
+            if (v.colour < 0) continue;
+            const size_t c = size_t(v.colour);
+            v.kind = view.conductsHeat[c] ? 1 : view.environment[c] ? 2 : 3;
+            if (v.kind != 1) continue;
+            // GridView's cornerConductance and edgeConductance, term by term: the −X and −Z edge
+            // conductances are the corner's first and last terms, the −Y one has its factors in
+            // another order.
+            const double dx = view.w[0][ci], dy = view.w[1][cj], dz = view.w[2][ck];
+            const double gl = view.grun * view.lamb[size_t(v.colour)];
+            const double tx = gl * dy * dz / (4.0 * dx), ty = gl * dx * dz / (4.0 * dy), tz = gl * dx * dy / (4.0 * dz);
+            v.corner = tx + ty + tz;
+            v.edge[0] = tx;
+            v.edge[1] = gl * dz * dx / (4.0 * dy);
+            v.edge[2] = tz;
         }
     }
     const CellValues& at(int ci) const { return m_cells[size_t(ci + 1)]; }
@@ -248,34 +265,43 @@ struct CellsAround {
     const CellLine* line[2][2];
     const CellValues& at(int ci, int dy, int dz) const { return line[dy][dz]->at(ci); }
 
+    /// Whether the face between cells a and b takes part: both inside the grid, or (Surface)
+    /// an environment face against a cell that conducts heat.
+    template <bool Surface>
+    static bool takesPart(const CellValues& a, const CellValues& b)
+    {
+        return Surface ? a.kind * b.kind == 2 : a.colour >= 0 && b.colour >= 0;
+    }
     /// forFacesAt of grid point (i, j, k) from the lines: f(colourA, colourB, w1, w2) for the
-    /// faces between two cells inside the grid, across X, then Y, then Z.
-    template <class F>
+    /// faces between two cells inside the grid (Surface: only the environment faces against a
+    /// cell that conducts heat), across X, then Y, then Z.
+    template <bool Surface, class F>
     void forFacesAt(const GridView& view, int i, int j, int k, F f) const
     {
         for (int dy = 0; dy <= 1; ++dy)
             for (int dz = 0; dz <= 1; ++dz) {
-                const int a = at(i - 1, dy, dz).colour, b = at(i, dy, dz).colour;
-                if (a >= 0 && b >= 0) f(a, b, view.width(1, j - 1 + dy), view.width(2, k - 1 + dz));
+                const CellValues &a = at(i - 1, dy, dz), &b = at(i, dy, dz);
+                if (takesPart<Surface>(a, b))
+                    f(a.colour, b.colour, view.width(1, j - 1 + dy), view.width(2, k - 1 + dz));
             }
         for (int ci = i - 1; ci <= i; ++ci)
             for (int dz = 0; dz <= 1; ++dz) {
-                const int a = at(ci, 0, dz).colour, b = at(ci, 1, dz).colour;
-                if (a >= 0 && b >= 0) f(a, b, view.width(0, ci), view.width(2, k - 1 + dz));
+                const CellValues &a = at(ci, 0, dz), &b = at(ci, 1, dz);
+                if (takesPart<Surface>(a, b)) f(a.colour, b.colour, view.width(0, ci), view.width(2, k - 1 + dz));
             }
         for (int ci = i - 1; ci <= i; ++ci)
             for (int dy = 0; dy <= 1; ++dy) {
-                const int a = at(ci, dy, 0).colour, b = at(ci, dy, 1).colour;
-                if (a >= 0 && b >= 0) f(a, b, view.width(0, ci), view.width(1, j - 1 + dy));
+                const CellValues &a = at(ci, dy, 0), &b = at(ci, dy, 1);
+                if (takesPart<Surface>(a, b)) f(a.colour, b.colour, view.width(0, ci), view.width(1, j - 1 + dy));
             }
     }
 
-    /// e += view.quarterFace(a, b, …) / 4 for two cells inside the grid (+0.0 when the face is
-    /// no environment face): an environment face's share of an edge coefficient.
+    /// e += view.quarterFace(a, b, …) / 4: an environment face's share of an edge coefficient.
+    /// Other faces give +0.0, which leaves e as it is (e is never −0.0), and are passed by.
     static void addFace(double& e, const GridView& view, const CellValues& a, const CellValues& b, int axis1, int at1,
                         int axis2, int at2)
     {
-        if (a.colour < 0 || b.colour < 0) return;
+        if (!takesPart<true>(a, b)) return;
         float temperature = 0;
         e += double(view.quarterFace(a.colour, b.colour, view.width(axis1, at1), view.width(axis2, at2), temperature)) /
              4.0;
@@ -596,7 +622,7 @@ void assemble(const ModelStore& store, SystemMatrix& m, InterruptionPoll* poll, 
                 for (int ci = i - 1; ci <= i; ++ci)
                     for (int dy = 0; dy <= 1; ++dy)
                         for (int dz = 0; dz <= 1; ++dz) d += cells.at(ci, dy, dz).corner;
-                cells.forFacesAt(view, i, j, k, [&](int ca, int cb, float w1, float w2) {
+                cells.forFacesAt<true>(view, i, j, k, [&](int ca, int cb, float w1, float w2) {
                     float t = 0;
                     const float K = view.quarterFace(ca, cb, w1, w2, t);
                     if (K == 0) return;
@@ -611,7 +637,7 @@ void assemble(const ModelStore& store, SystemMatrix& m, InterruptionPoll* poll, 
                 if (zoned) {
                     const int32_t first = m.cornerCouplings[size_t(n)], last = m.cornerCouplings[size_t(n) + 1];
                     for (int32_t q = first; q < last; ++q) m.couplingCoef[size_t(q)] = 0.0;
-                    cells.forFacesAt(view, i, j, k, [&](int ca, int cb, float w1, float w2) {
+                    cells.forFacesAt<false>(view, i, j, k, [&](int ca, int cb, float w1, float w2) {
                         double g = 0;
                         const int32_t z = view.zoneFace(ca, cb, w1, w2, g);
                         if (z < 0) return;
