@@ -170,13 +170,12 @@ void chebyshevSmoothIterates(const MultigridLevel& l, const Rows& rows, const do
         from = target(1);
     }
     double* to = target(0);
-    if (!from) {
+    // From 0 the first iterate is the first direction itself: it is written once, and the next
+    // step reads it from there.
+    const bool fromZero = !from;
+    if (fromZero) {
 #pragma omp parallel for schedule(dynamic, task) num_threads(threads) if (split)
-        for (int32_t i = 0; i < n; ++i) {
-            const double di = inv(i) * f[i] / theta;
-            d[i] = di;
-            to[i] = di;
-        }
+        for (int32_t i = 0; i < n; ++i) to[i] = inv(i) * f[i] / theta;
     } else {
         forRowTasks(n, task, par, split, [&](int32_t first, int32_t last) {
             rows.products(first, last, from, [&](int32_t i, double ax) {
@@ -192,13 +191,20 @@ void chebyshevSmoothIterates(const MultigridLevel& l, const Rows& rows, const do
         const double cd = rhoNext * rho, cr = 2 * rhoNext / delta;
         from = to;
         to = target(k);
-        forRowTasks(n, task, par, split, [&](int32_t first, int32_t last) {
-            rows.products(first, last, from, [&](int32_t i, double ax) {
-                const double di = cd * d[i] + cr * (inv(i) * (f[i] - ax));
-                d[i] = di;
-                to[i] = from[i] + di;
+        auto step = [&](auto directionInFrom) {
+            forRowTasks(n, task, par, split, [&](int32_t first, int32_t last) {
+                rows.products(first, last, from, [&](int32_t i, double ax) {
+                    const double previous = decltype(directionInFrom)::value ? from[i] : d[i];
+                    const double di = cd * previous + cr * (inv(i) * (f[i] - ax));
+                    d[i] = di;
+                    to[i] = from[i] + di;
+                });
             });
-        });
+        };
+        if (fromZero && k == 1)
+            step(std::true_type{});
+        else
+            step(std::false_type{});
         rho = rhoNext;
     }
 }
