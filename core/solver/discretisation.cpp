@@ -24,14 +24,17 @@ std::array<bool, 256> paintedColours(const CellGrid& grid)
 namespace {
 
 /// Runs rowBody(j) for the rows j = 0..py−1 of a grid of px × py × pz points in parallel, in
-/// chunks of about 10000 points per thread (and at least the parallel threshold), polling for
-/// interruption between chunks. A chunk has at least four rows per thread: a row of a large grid
-/// holds many more points than that, and a chunk of fewer rows than threads leaves threads idle.
+/// chunks of about 2²⁰ points per thread (and at least the parallel threshold), polling for
+/// interruption between chunks, a few milliseconds apart. A chunk has at least four rows per
+/// thread: a row of a large grid holds many more points than that, and a chunk of fewer rows
+/// than threads leaves threads idle. Rows differ much in their work (a row through air has few
+/// nodes): the threads take a chunk's rows one at a time, and a chunk of many rows keeps them
+/// busy where one of a few rows per thread waits for its slowest.
 template <class RowBody>
 void forRows(int32_t px, int32_t py, int32_t pz, InterruptionPoll* poll, const ParallelSettings& par, RowBody rowBody)
 {
     const int64_t perRow = std::max<int64_t>(1, int64_t(px) * pz);
-    const int64_t points = std::max<int64_t>(int64_t(par.threshold) + 1, int64_t(10000) * par.threads);
+    const int64_t points = std::max<int64_t>(int64_t(par.threshold) + 1, (int64_t(1) << 20) * par.threads);
     const int32_t rowsPerChunk =
         int32_t(std::max<int64_t>({1, (points + perRow - 1) / perRow, par.threads > 1 ? 4 * int64_t(par.threads) : 1}));
     ParallelFailure failure;  // a row's work buffers are made inside the region
