@@ -42,7 +42,8 @@ struct MultigridLevel {
     std::vector<float> scale;                   ///< ω / the row's diagonal without its strong couplings
     std::vector<int32_t> memberStart, members;  ///< the rows of each aggregate, ascending
     std::vector<uint8_t> strongNeighbours;      ///< finest level: bit k set when neighbour k is strong
-    SparseMatrix p, r;                          ///< coarse levels: P and Pᵀ
+    SparseMatrix p, r;                          ///< coarse levels: the patterns of P and Pᵀ (val empty)
+    std::vector<float> pVal, rVal;              ///< their values, in single precision
     int64_t interpolationEntries = 0;
     // Work vectors, each written before it is read: the right-hand side and solution of a coarse
     // level, and the smoother's.
@@ -196,6 +197,14 @@ inline auto storedRows(const SparseMatrix& p)
 {
     return [&p](int32_t i, auto&& out) {
         for (int64_t e = p.start[size_t(i)]; e < p.start[size_t(i) + 1]; ++e) out(p.col[size_t(e)], p.val[size_t(e)]);
+    };
+}
+/// The same with the values `val` in single precision.
+inline auto storedRows(const SparseMatrix& p, const std::vector<float>& val)
+{
+    return [&p, &val](int32_t i, auto&& out) {
+        for (int64_t e = p.start[size_t(i)]; e < p.start[size_t(i) + 1]; ++e)
+            out(p.col[size_t(e)], double(val[size_t(e)]));
     };
 }
 

@@ -90,7 +90,9 @@ size_t MultigridPreconditioner::bytes() const
     size_t b = m_coarseFactor.capacity() * sizeof(double);
     for (const auto& l : m_levels) {
         b += l->a.bytes() + l->p.bytes() + l->r.bytes() + l->strongNeighbours.capacity();
-        b += (l->invDiag.capacity() + l->scale.capacity() + l->singleVal.capacity()) * sizeof(float);
+        b += (l->invDiag.capacity() + l->scale.capacity() + l->singleVal.capacity() + l->pVal.capacity() +
+              l->rVal.capacity()) *
+             sizeof(float);
         b += (l->agg.capacity() + l->memberStart.capacity() + l->members.capacity()) * sizeof(int32_t);
         b += l->f.bytes() + l->x.bytes() + l->res.bytes() + l->d.bytes() + l->q.bytes();
     }
@@ -98,6 +100,14 @@ size_t MultigridPreconditioner::bytes() const
 }
 
 namespace {
+
+/// The values in single precision.
+std::vector<float> singleValues(const std::vector<double>& v)
+{
+    std::vector<float> out = largeVector(v.size(), 0.0f);
+    for (size_t e = 0; e < v.size(); ++e) out[e] = float(v[e]);
+    return out;
+}
 
 /// Adds the seconds of its lifetime to a step's total.
 class StepTimer {
@@ -244,12 +254,19 @@ void MultigridPreconditioner::coarseMatrix(MultigridLevel& l, const MatrixRows<f
     const StepTimer timer(m_times.coarseProducts);
     l.r = transpose(p, par);
     const std::vector<int32_t> last = lastColumns(l.n, storedRows(p), par);
-    galerkinProduct(rows, storedRows(l.r), storedRows(p), last.data(), coarse, par, next.a, next.singleVal);
+    // P and Pᵀ in single precision for the cycle and the product alike; what only the
+    // interpolation needed goes before the product takes its memory.
+    l.rVal = singleValues(l.r.val);
+    l.r.val = std::vector<double>();
+    l.pVal = singleValues(p.val);
+    p.val = std::vector<double>();
     l.p = std::move(p);
     l.agg = std::vector<int32_t>();
     l.scale = std::vector<float>();
     l.memberStart = std::vector<int32_t>();
     l.members = std::vector<int32_t>();
+    galerkinProduct(rows, storedRows(l.r, l.rVal), storedRows(l.p, l.pVal), last.data(), coarse, par, next.a,
+                    next.singleVal);
 }
 
 void MultigridPreconditioner::factorCoarsest()
@@ -305,6 +322,15 @@ void MultigridPreconditioner::residual(size_t level, const double* f, const doub
             rows.products(first, last, x, [&](int32_t i, double ax) { r[i] = f[i] - ax; });
         });
     });
+}
+
+void MultigridPreconditioner::multiplyStored(const SparseMatrix& a, const std::vector<float>& val, const double* x,
+                                             double* y) const
+{
+    const MatrixRows<float> rows{a, val.data()};
+    forRowTasks(
+        a.rows, rowsPerTask(a.rows, a.entries()), m_parallel, m_parallel.splits(a.entries()),
+        [&](int32_t first, int32_t last) { rows.products(first, last, x, [&](int32_t i, double v) { y[i] = v; }); });
 }
 
 void MultigridPreconditioner::smooth(size_t level, const double* f, double* x, bool zeroStart) const
@@ -365,10 +391,10 @@ void MultigridPreconditioner::cycle(size_t level, const double* f, double* x) co
         smooth(level, f, x, true);
         double* res = l.res.data();
         residual(level, f, x, res);
-        l.r.multiply(res, fc, m_parallel);
+        multiplyStored(l.r, l.rVal, res, fc);
         cycle(level + 1, fc, xc);
         double* q = l.q.data();
-        l.p.multiply(xc, q, m_parallel);
+        multiplyStored(l.p, l.pVal, xc, q);
 #pragma omp parallel for schedule(dynamic, task) num_threads(threads) if (split)
         for (int32_t i = 0; i < n; ++i) x[i] += q[i];
         smooth(level, f, x, false);

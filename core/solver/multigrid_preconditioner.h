@@ -110,6 +110,8 @@ private:
     void factorCoarsest();
     void makeWorkVectors();
     void smooth(size_t level, const double* f, double* x, bool zeroStart) const;
+    /// y := A·x for a stored P or Pᵀ with its values in single precision.
+    void multiplyStored(const SparseMatrix& a, const std::vector<float>& val, const double* x, double* y) const;
     /// The finest level's smoothing from `start` (null: from 0) into x.
     void smoothFinest(const double* f, const double* start, double* x) const;
     void residual(size_t level, const double* f, const double* x, double* r) const;

@@ -335,10 +335,10 @@ TEST(MultigridPreconditioner, KeepsItsBitsLevelsAndIterations)
         MultigridBits bits;
     };
     const Case cases[] = {
-        {"jump slab", jumpSlab, 2, {{1377, 184, 18}, 0x203f215f1adb9e59, 13, 0x26c3dd08b214a7ee}},
-        {"steel bracket", steelBracket, 2, {{1950, 321, 28}, 0xe27ebda801a3fede, 13, 0x94e1bab63fcc432c}},
-        {"room with a zone", roomZone, 3, {{2367, 345, 23}, 0x2a569d6cd9d5c33e, 13, 0x62cebfe45c24f797}},
-        {"hollow bricks", hollowBricks, 2, {{4375, 770, 74, 5}, 0x7b5f4a1044aa7e9f, 13, 0xb650af0e29af84f1}},
+        {"jump slab", jumpSlab, 2, {{1377, 184, 18}, 0xdd2294323dde99f3, 13, 0x8e00c231d4f5f909}},
+        {"steel bracket", steelBracket, 2, {{1950, 321, 28}, 0x9d60008dc0e5ba7b, 13, 0x7372a834b82bfb50}},
+        {"room with a zone", roomZone, 3, {{2367, 345, 23}, 0x8b471dc53f536744, 13, 0xf2b11439a2b0f820}},
+        {"hollow bricks", hollowBricks, 2, {{4375, 770, 74, 5}, 0x406c9a03c24cb36b, 13, 0x3ebd22e882fbe3a3}},
     };
     for (const Case& c : cases)
         for (int threads : {1, 3}) {
