@@ -51,8 +51,8 @@ int automaticThreadCount(int processors, int busy);
 /// depend on the thread count, so a change never changes a number.
 class LoadFollower {
 public:
-    /// Between looks in the iteration: a look costs tens of microseconds, an iteration of a small
-    /// system less than a millisecond.
+    /// Between looks in the iteration: a look costs about 0.13 ms beside 15 threads of ours (it
+    /// reads the state of each), an iteration of a small system less than a millisecond.
     static constexpr std::chrono::milliseconds kLookInterval{20};
 
     explicit LoadFollower(int processors) : m_processors(processors) {}
