@@ -100,14 +100,16 @@ std::optional<int> ownRunnableThreadsNow()
     return runnable;
 }
 
-std::optional<int> otherRunnableThreadsNow()
+int otherRunnable(int machine, int own, int calculationThreads)
+{
+    return std::max(0, machine - std::clamp(own, 0, std::max(1, calculationThreads)));
+}
+
+std::optional<int> otherRunnableThreadsNow(int calculationThreads)
 {
     const std::optional<int> machine = LoadFollower::runnableThreadsNow();
-    const std::optional<int> own = ownRunnableThreadsNow();
-    // The reading thread itself is runnable in both looks; without a look at our own threads it
-    // is the only one taken off.
     if (!machine) return std::nullopt;
-    return std::max(0, *machine - own.value_or(1));
+    return otherRunnable(*machine, ownRunnableThreadsNow().value_or(1), calculationThreads);
 }
 
 int LoadFollower::next(int current, std::optional<int> busy)

@@ -26,10 +26,15 @@ std::optional<char> stateFromTaskStat(std::string_view text);
 /// /proc/self/task; nothing when the system does not tell.
 std::optional<int> ownRunnableThreadsNow();
 
-/// The threads other programs keep runnable now: the machine's runnable threads less this
-/// process's own, whether its calculation threads are running, spinning or asleep; nothing when
-/// the system does not tell.
-std::optional<int> otherRunnableThreadsNow();
+/// The threads other work keeps runnable beside a calculation on `calculationThreads` threads:
+/// the machine's `machine` runnable threads less this process's `own` runnable ones, of which at
+/// most `calculationThreads` are the calculation's (whether they run, spin or sleep, the count
+/// holds); the process's other runnable threads (a window painting) count as other work.
+int otherRunnable(int machine, int own, int calculationThreads);
+
+/// `otherRunnable` with the machine's and this process's runnable threads now (without a look at
+/// its own threads, the looking one alone is taken off); nothing when the system does not tell.
+std::optional<int> otherRunnableThreadsNow(int calculationThreads = 1);
 
 /// The threads other programs keep busy now: the median of a few looks a millisecond apart at
 /// `otherRunnableThreadsNow`; 0 when the system does not tell.
@@ -65,7 +70,7 @@ public:
     }
 
     /// The count for the next work, now running on `current` threads.
-    int next(int current) { return next(current, otherRunnableThreadsNow()); }
+    int next(int current) { return next(current, otherRunnableThreadsNow(current)); }
     /// The same with the look given, taken now: `busy` threads of other programs runnable,
     /// nothing when unknown.
     int next(int current, std::optional<int> busy);

@@ -124,6 +124,24 @@ TEST(OwnRunnableThreads, CountsSpinningThreadsAndNotSleepingOnes)
     }
 }
 
+TEST(OtherRunnable, TheMachineLessTheCalculationsOwn)
+{
+    struct Case {
+        int machine, own, calculation, others;
+    };
+    for (const Case c : {Case{15, 7, 7, 8},    // 7 threads of ours running or spinning beside 8 others
+                         Case{9, 1, 7, 8},     // the same with ours asleep but the one that looks
+                         Case{12, 4, 7, 8},    // some of ours asleep
+                         Case{19, 11, 7, 12},  // 4 more threads of the process (a window painting) count as others
+                         Case{1, 1, 1, 0},     // an idle machine at the start
+                         Case{3, 3, 1, 2},     // at the start, beside two of the process's own
+                         Case{5, 0, 4, 5},     // none of ours seen runnable (read between the looks)
+                         Case{2, 6, 8, 0},     // more of ours than the machine's count: never below 0
+                         Case{4, 2, 0, 3}})    // a calculation counts at least the looking thread
+        EXPECT_EQ(otherRunnable(c.machine, c.own, c.calculation), c.others)
+            << c.machine << " " << c.own << " " << c.calculation;
+}
+
 struct FollowerCase {
     const char* name;
     int start;                               ///< the threads before the first look
