@@ -37,11 +37,11 @@ struct MatrixRows;
 
 /// Bytes per variable that the levels may hold at most, with what the set-up holds for a while
 /// (the rows of the next level's matrix while they are gathered), for the memory check of a
-/// calculation: about 80 are held after the set-up at 1 to 8 M nodes in a calculation (88 with
-/// the finest level's third work vector, which the calculation's conjugate gradients lend), and
-/// the set-up's resident peak, reached before the iteration's vectors are made, is 101 to 107
-/// above what was held before it (multigrid_bench). The rest covers what the allocator keeps.
-inline constexpr uint64_t kMultigridBytesPerNode = 120;
+/// calculation: about 71 are held after the set-up at 1 to 4 M nodes (the finest level's second
+/// smoothing vector is the conjugate gradients' lent q, counted with them), and the set-up's
+/// resident peak, reached before the iteration's vectors are made, is about 68 to 74 above what
+/// was held before it (multigrid_bench). The rest covers what the allocator keeps.
+inline constexpr uint64_t kMultigridBytesPerNode = 90;
 
 struct MultigridSettings {
     double strength = 0.04;           ///< a coupling is strong when a_ij² > strength²·|a_ii·a_jj| (finest level)
