@@ -67,17 +67,20 @@ void IncompleteCholesky::setup(InterruptionPoll* poll)
     pollInterruption(poll);
     // The backward sweep's coefficients: the factor's column n, L[j][n] = f[j]·D[j], over D[n].
     const int32_t nc = a.nc;
-    const int32_t runs = int32_t(a.runs.size());
+    // Shared out by rows (the runs differ much in length), each share walking its runs.
+    constexpr int32_t kShare = 1 << 14;
+    const int32_t shares = (nc + kShare - 1) / kShare;
 #pragma omp parallel for schedule(static) num_threads(par.threads) if (par.splits(nc))
-    for (int32_t k = 0; k < runs; ++k) {
-        const StencilRun& r = a.runs[size_t(k)];
-        for (int32_t n = r.first; n < r.last; ++n) {
-            const int32_t yp = n + r.yp, xp = n + r.xp;
-            m_bz[size_t(n)] = n + 1 < nc ? float(double(fz[n + 1]) * d[n + 1] / d[n]) : 0.0f;
-            m_by[size_t(n)] = yp != n ? float(double(fy[yp]) * d[yp] / d[n]) : 0.0f;
-            m_bx[size_t(n)] = xp != n ? float(double(fx[xp]) * d[xp] / d[n]) : 0.0f;
-        }
-    }
+    for (int32_t share = 0; share < shares; ++share)
+        a.forRunPieces(share * kShare, std::min(nc, (share + 1) * kShare),
+                       [&](int32_t first, int32_t last, const StencilRun& r) {
+                           for (int32_t n = first; n < last; ++n) {
+                               const int32_t yp = n + r.yp, xp = n + r.xp;
+                               m_bz[size_t(n)] = n + 1 < nc ? float(double(fz[n + 1]) * d[n + 1] / d[n]) : 0.0f;
+                               m_by[size_t(n)] = yp != n ? float(double(fy[yp]) * d[yp] / d[n]) : 0.0f;
+                               m_bx[size_t(n)] = xp != n ? float(double(fx[xp]) * d[xp] / d[n]) : 0.0f;
+                           }
+                       });
     for (int32_t v = 0; v < a.n; ++v) d[v] = 1.0 / d[v];
     pollInterruption(poll);
 }
