@@ -12,9 +12,6 @@
 
 namespace velda::multigrid {
 
-/// Rounds a level's matrix values to single precision for the cycle and frees the double ones.
-void toSinglePrecision(MultigridLevel& l, const ParallelSettings& par);
-
 /// 1 / a_ii and the Gershgorin bound of D⁻¹·A (the largest absolute row sum), in the diagonal the
 /// smoother uses.
 template <class Rows>

@@ -33,11 +33,15 @@ struct MultigridLevel {
     /// sums: the cycle reads a coarse matrix a dozen times, and the rounding is far below what a
     /// preconditioner needs; the set-up reads them too, and the next product sums in double.
     std::vector<float> singleVal;
-    std::vector<float> invDiag;                 ///< 1 / a_ii (0 for a row without a positive diagonal)
-    double upper = 1;                           ///< an upper bound of the spectrum of D⁻¹·A (Gershgorin)
-    double strength2 = 0;                       ///< ε²: a_ij is strong when a_ij < 0 and a_ij²/(a_ii·a_jj) > ε²
-    double omega = 0;                           ///< the damping of the interpolation's Jacobi step
-    int32_t taskRows = 2048;                    ///< rows per task of the cycle's loops (rowsPerTask)
+    /// 1 / a_ii (0 for a row without a positive diagonal); the finest level's is the set-up's
+    /// alone (the strength test) and freed after it: its smoother divides by the system's diagonal.
+    std::vector<float> invDiag;
+    double upper = 1;         ///< an upper bound of the spectrum of D⁻¹·A (Gershgorin)
+    double strength2 = 0;     ///< ε²: a_ij is strong when a_ij < 0 and a_ij²/(a_ii·a_jj) > ε²
+    double omega = 0;         ///< the damping of the interpolation's Jacobi step
+    int32_t taskRows = 2048;  ///< rows per task of the cycle's loops (rowsPerTask)
+    // What P is made of: the finest level keeps these for the cycle, a coarse level frees them
+    // once its P is stored.
     std::vector<int32_t> agg;                   ///< the aggregate of each row, −1 for none
     std::vector<float> scale;                   ///< ω / the row's diagonal without its strong couplings
     std::vector<int32_t> memberStart, members;  ///< the rows of each aggregate, ascending
@@ -45,8 +49,9 @@ struct MultigridLevel {
     SparseMatrix p, r;                          ///< coarse levels: the patterns of P and Pᵀ (val empty)
     std::vector<float> pVal, rVal;              ///< their values, in single precision
     int64_t interpolationEntries = 0;
-    // Work vectors, each written before it is read: the right-hand side and solution of a coarse
-    // level, and the smoother's.
+    // Work vectors, each written before it is read: the right-hand side f and solution x of a
+    // coarse level, and the smoother's res, d and q. The finest level keeps no res (its residual
+    // lives in d between the smoothings) and its q may be the conjugate gradients' (lentQ).
     WorkBuffer<double> f, x, res, d, q;
     /// The finest level's q when the conjugate gradients lend their own (null: q is the level's).
     double* lentQ = nullptr;

@@ -70,8 +70,7 @@ decltype(auto) MultigridPreconditioner::withRows(size_t level, Body&& body) cons
 {
     if (level == 0) return body(SystemRows{m_a});
     const MultigridLevel& l = *m_levels[level];
-    if (l.a.val.empty() && !l.singleVal.empty()) return body(MatrixRows<float>{l.a, l.singleVal.data()});
-    return body(MatrixRows<>{l.a});
+    return body(MatrixRows<float>{l.a, l.singleVal.data()});
 }
 
 int MultigridPreconditioner::levels() const { return int(m_levels.size()); }
@@ -339,10 +338,9 @@ void MultigridPreconditioner::smooth(size_t level, const double* f, double* x, b
         smoothFinest(f, zeroStart ? nullptr : x, x);
         return;
     }
-    withRows(level, [&](const auto& rows) {
-        chebyshevSmooth(*m_levels[level], rows, f, x, zeroStart, m_settings.smootherDegree, m_settings.smootherLower,
-                        m_parallel);
-    });
+    const MultigridLevel& l = *m_levels[level];
+    chebyshevSmooth(l, MatrixRows<float>{l.a, l.singleVal.data()}, f, x, zeroStart, m_settings.smootherDegree,
+                    m_settings.smootherLower, m_parallel);
 }
 
 void MultigridPreconditioner::smoothFinest(const double* f, const double* start, double* x) const

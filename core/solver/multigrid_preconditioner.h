@@ -76,7 +76,7 @@ public:
     /// The cycle gives the same bits on any number of threads, so it follows the loop's count.
     void followThreads(int threads) override { m_parallel.threads = threads; }
 
-    /// The finest level's third work vector becomes the lent one.
+    /// The finest level's spare iterate q becomes the lent vector (null: a vector of its own).
     void lendWorkVector(double* v) override;
 
     /// The levels, the finest first (0 before set-up).
@@ -117,7 +117,8 @@ private:
     void residual(size_t level, const double* f, const double* x, double* r) const;
     void cycle(size_t level, const double* f, double* x) const;
     void coarseSolve(const double* f, double* x) const;
-    /// Calls body(rows) with the rows of a level's matrix: the system's on the finest.
+    /// Calls body(rows) with the rows of a level's matrix: the system's on the finest, the stored
+    /// ones in single precision on a coarse level.
     template <class Body>
     decltype(auto) withRows(size_t level, Body&& body) const;
 
