@@ -1,7 +1,5 @@
 #include "core/solver/multigrid_preconditioner.h"
 
-#include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cmath>
 #include <utility>
