@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <ostream>
@@ -25,6 +26,7 @@
 #include "core/solver/calculation_outcome.h"
 #include "core/solver/chebyshev_smoother.h"
 #include "core/solver/discretisation.h"
+#include "core/solver/finest_level_transfer.h"
 #include "core/solver/galerkin_product.h"
 #include "core/solver/incomplete_cholesky.h"
 #include "core/solver/memory_estimate.h"
@@ -405,6 +407,81 @@ TEST(MultigridPreconditioner, FinestWeightsAndLastColumnsFromTheStrongBitsAreTho
             {});
         EXPECT_EQ(last, expected);
         EXPECT_EQ(terms, expectedTerms);
+    }
+}
+
+TEST(MultigridPreconditioner, FinestTransferOverTheRunsIsPAndItsTransposeInAnyRowRanges)
+{
+    // The finest level's restriction and interpolation over the stencil runs against P as a
+    // stored matrix (its rows from the general form), and the same bits whatever the ranges of
+    // rows they are called for: ranges that cut the runs anywhere, the first and last corner and
+    // the zone rows among them.
+    using Build = void (*)(ModelStore&, int);
+    for (auto [build, refinement] : {std::pair<Build, int>{roomZone, 2}, std::pair<Build, int>{hollowBricks, 2},
+                                     std::pair<Build, int>{steelBracket, 1}}) {
+        ModelStore s;
+        build(s, refinement);
+        SystemMatrix a;
+        assembleSystem(s, a);
+        const multigrid::SystemRows rows{a};
+        MultigridLevel l;
+        l.n = a.n;
+        l.firstOwn = a.nc;
+        multigrid::prepareSmoother(l, rows, {});
+        l.strength2 = 0.08 * 0.08;
+        l.strongNeighbours = multigrid::strongCornerNeighbours(l, a, {});
+        const auto strongOf = [&](int32_t i, auto&& f) { multigrid::forStrongCornerNeighbours(l, a, i, f); };
+        const int32_t coarse = multigrid::aggregate(l, strongOf, rows.entries(), {});
+        ASSERT_GT(coarse, 0);
+        multigrid::interpolationWeights(l, rows, {});
+        multigrid::collectMembers(l, coarse, {});
+        const SparseMatrix p = multigrid::explicitInterpolation(l, strongOf, rows.entries(), coarse, {});
+        const size_t n = size_t(l.n);
+        std::vector<double> res(n), x(n), xc(static_cast<size_t>(coarse));
+        for (size_t i = 0; i < n; ++i) {
+            res[i] = std::sin(0.37 * double(i)) + 0.25;
+            x[i] = std::cos(0.11 * double(i));
+        }
+        for (size_t c = 0; c < xc.size(); ++c) xc[c] = std::sin(0.53 * double(c)) - 0.1;
+        // Pᵀ·res and x + P·xc from the stored P, with the sums of magnitudes for the tolerance.
+        std::vector<double> fc(size_t(coarse), 0.0), fcSize(size_t(coarse), 0.0), y(x), ySize(n, 0.0);
+        for (size_t i = 0; i < n; ++i)
+            for (int64_t e = p.start[i]; e < p.start[i + 1]; ++e) {
+                const size_t c = size_t(p.col[size_t(e)]);
+                fc[c] += p.val[size_t(e)] * res[i];
+                fcSize[c] += std::abs(p.val[size_t(e)] * res[i]);
+                y[i] += p.val[size_t(e)] * xc[c];
+                ySize[i] += std::abs(p.val[size_t(e)] * xc[c]);
+            }
+        const auto inRanges = [&](int32_t range, auto&& body) {
+            for (int32_t first = 0; first < l.n; first += range) body(first, std::min(l.n, first + range));
+        };
+        std::vector<double> wholeW, wholeY;
+        for (int32_t range : {l.n, 2048, 64, 7, 1}) {
+            std::vector<double> w(n, std::nan("")), yRun(n, std::nan(""));
+            inRanges(range, [&](int32_t first, int32_t last) {
+                multigrid::restrictedResiduals(l, a, first, last, res.data(), w.data());
+                multigrid::addInterpolated(l, a, first, last, xc.data(), x.data(), yRun.data());
+            });
+            for (size_t i = 0; i < n; ++i)
+                if (l.agg[i] < 0) w[i] = 0;  // a row in no aggregate: its value is not read
+            if (range == l.n) {
+                wholeW = w;
+                wholeY = yRun;
+                for (int32_t c = 0; c < coarse; ++c) {
+                    double sum = 0;
+                    for (int32_t e = l.memberStart[size_t(c)]; e < l.memberStart[size_t(c) + 1]; ++e)
+                        sum += w[size_t(l.members[size_t(e)])];
+                    EXPECT_NEAR(sum, fc[size_t(c)], 1e-12 * fcSize[size_t(c)] + 1e-300) << "aggregate " << c;
+                }
+                for (size_t i = 0; i < n; ++i)
+                    EXPECT_NEAR(yRun[i], y[i], 1e-12 * (std::abs(x[i]) + ySize[i])) << "row " << i;
+            } else {
+                // Bit for bit: NaN (a row left unwritten) differs from everything.
+                EXPECT_EQ(std::memcmp(w.data(), wholeW.data(), n * sizeof(double)), 0) << "ranges of " << range;
+                EXPECT_EQ(std::memcmp(yRun.data(), wholeY.data(), n * sizeof(double)), 0) << "ranges of " << range;
+            }
+        }
     }
 }
 
