@@ -181,8 +181,9 @@ std::unique_ptr<MultigridLevel> MultigridPreconditioner::coarsen(MultigridLevel&
         const StepTimer timer(m_times.aggregation);
         coarse = aggregate(l, strongOf, rows.entries(), par);
     }
-    if (coarse == 0 || coarse > l.n - l.n / 8) {  // the coarsening stalls
+    if (coarse == 0 || coarse > l.n - l.n / 8) {  // the coarsening stalls: the level only smooths
         l.agg = std::vector<int32_t>();
+        l.strongNeighbours = std::vector<uint8_t>();
         return nullptr;
     }
     pollInterruption(poll);
