@@ -107,7 +107,8 @@ struct SystemRows {
     }
 };
 
-/// The rows of a coarse level, its values in double or (in the cycle) single precision.
+/// The rows of a stored matrix: a coarse level's, its values in single precision (in the set-up
+/// as in the cycle), or a general one in double.
 template <class Value = double>
 struct MatrixRows {
     const SparseMatrix& a;

@@ -357,6 +357,20 @@ TEST(MultigridPreconditioner, KeepsItsBitsLevelsAndIterations)
         }
 }
 
+/// The finest level of system a up to its aggregates, as the set-up makes it but with the
+/// strength ε = 0.08: 1 / a_ii, the strong bits and the aggregates; returns their count.
+int32_t aggregatedFinestLevel(const SystemMatrix& a, MultigridLevel& l)
+{
+    const multigrid::SystemRows stencil{a};
+    l.n = a.n;
+    l.firstOwn = a.nc;
+    multigrid::prepareSmoother(l, stencil, {});
+    l.strength2 = 0.08 * 0.08;
+    l.strongNeighbours = multigrid::strongCornerNeighbours(l, a, {});
+    return multigrid::aggregate(l, [&](int32_t i, auto&& f) { multigrid::forStrongCornerNeighbours(l, a, i, f); },
+                                stencil.entries(), {});
+}
+
 TEST(MultigridPreconditioner, FinestWeightsAndLastColumnsFromTheStrongBitsAreThoseOfTheMatrix)
 {
     // The finest level's interpolation weights and the last columns of its P, taken over the
@@ -374,13 +388,7 @@ TEST(MultigridPreconditioner, FinestWeightsAndLastColumnsFromTheStrongBitsAreTho
         const multigrid::SystemRows stencil{a};
         const multigrid::MatrixRows<> rows{general};
         MultigridLevel l;
-        l.n = a.n;
-        l.firstOwn = a.nc;
-        multigrid::prepareSmoother(l, stencil, {});
-        l.strength2 = 0.08 * 0.08;
-        l.strongNeighbours = multigrid::strongCornerNeighbours(l, a, {});
-        const int32_t coarse = multigrid::aggregate(
-            l, [&](int32_t i, auto&& f) { multigrid::forStrongCornerNeighbours(l, a, i, f); }, stencil.entries(), {});
+        const int32_t coarse = aggregatedFinestLevel(a, l);
         ASSERT_GT(coarse, 0);
         MultigridLevel g;
         g.n = l.n;
@@ -425,14 +433,9 @@ TEST(MultigridPreconditioner, FinestTransferOverTheRunsIsPAndItsTransposeInAnyRo
         assembleSystem(s, a);
         const multigrid::SystemRows rows{a};
         MultigridLevel l;
-        l.n = a.n;
-        l.firstOwn = a.nc;
-        multigrid::prepareSmoother(l, rows, {});
-        l.strength2 = 0.08 * 0.08;
-        l.strongNeighbours = multigrid::strongCornerNeighbours(l, a, {});
-        const auto strongOf = [&](int32_t i, auto&& f) { multigrid::forStrongCornerNeighbours(l, a, i, f); };
-        const int32_t coarse = multigrid::aggregate(l, strongOf, rows.entries(), {});
+        const int32_t coarse = aggregatedFinestLevel(a, l);
         ASSERT_GT(coarse, 0);
+        const auto strongOf = [&](int32_t i, auto&& f) { multigrid::forStrongCornerNeighbours(l, a, i, f); };
         multigrid::interpolationWeights(l, rows, {});
         multigrid::collectMembers(l, coarse, {});
         const SparseMatrix p = multigrid::explicitInterpolation(l, strongOf, rows.entries(), coarse, {});
