@@ -19,8 +19,8 @@ namespace {
 
 // Per unknown: the matrix (diagonal, three lower couplings, right-hand side: 40 bytes; its
 // neighbours' columns are the stencil runs, a few bytes per grid line), the iteration's vectors
-// (4 doubles: 32 bytes) and the field (8 bytes), beside the preconditioner. Zones add the corner-zone coupling lists,
-// cycles the copy of the previous field.
+// (4 doubles: 32 bytes) and the field (8 bytes), beside the preconditioner. Zones add the
+// corner-zone coupling lists, cycles the copy of the previous field.
 constexpr uint64_t kBytesPerNode = 40 + 32 + 8;
 constexpr uint64_t kZoneBytesPerNode = 16;
 constexpr uint64_t kCycleBytesPerNode = 8;

@@ -7,6 +7,7 @@
 
 #include "core/model/large_vector.h"
 #include "core/model/messages.h"
+#include "core/solver/balance_schedule.h"
 #include "core/solver/calculation_outcome.h"
 #include "core/solver/interruption.h"
 #include "core/solver/parallel.h"
@@ -28,28 +29,6 @@ bool withinCriteria(const IterationState& st, const CalculationSettings& s, int 
 {
     return st.maxDeltaT < scale * s.mxdt && st.objectDivergence < scale * s.mxod && st.nodeDivergence < scale * s.mxnd;
 }
-
-/// When the stop test's heat balance is evaluated: every tenth iteration at first, every
-/// iteration once the cycle comes within ten times the criteria. The largest change is known
-/// after every iteration, the divergences only from a balance: when the largest change first
-/// comes within ten times its criterion, the balance is evaluated at once, so that a cycle that
-/// converges in fewer than ten iterations (the multigrid's usually do) can stop when it meets the
-/// criteria instead of at the tenth.
-struct BalanceSchedule {
-    int32_t interval = 10, countdown = 10;
-    bool changeWasClose = false;
-
-    /// Counts one iteration with its largest change; true when the balance is due after it.
-    bool due(double maxDeltaT, double mxdt)
-    {
-        const bool close = !changeWasClose && maxDeltaT < 10 * mxdt;
-        changeWasClose = changeWasClose || close;
-        if (--countdown != 0 && !close) return false;
-        countdown = interval;
-        return true;
-    }
-    void everyIteration() { interval = countdown = 1; }
-};
 
 }  // namespace
 

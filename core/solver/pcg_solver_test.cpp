@@ -11,6 +11,7 @@
 #include "core/model/model_store.h"
 #include "core/model/node_grid.h"
 #include "core/model/temperature_field.h"
+#include "core/solver/balance_schedule.h"
 #include "core/solver/calculation_cap.h"
 #include "core/solver/discretisation.h"
 #include "core/solver/heat_flows.h"
@@ -155,6 +156,38 @@ TEST(PcgSolver, MaxDeltaTIsTheLargestChangeOfAllNodes)
             if (std::fabs(x[i]) > std::fabs(x[at])) at = i;
         ASSERT_EQ(at, 0u);  // the case that shows the fault
         EXPECT_EQ(state.maxDeltaT, float(std::fabs(x[0]))) << threads;
+    }
+}
+
+TEST(BalanceSchedule, EveryTenthOnceMoreWhenTheChangeComesCloseThenEveryIteration)
+{
+    // The iterations after which the balance is due, for a largest change that halves each
+    // iteration (criterion 1e-4, so "close" below 1e-3) and a caller that asks for every
+    // iteration from a given one on (when the divergences are close too; 0: never).
+    struct Case {
+        const char* what;
+        double first, factor;
+        int everyFrom;
+        std::vector<int> due;
+    };
+    const Case cases[] = {
+        {"never close", 1, 1, 0, {10, 20, 30}},
+        {"close at 7, divergences too", 0.05, 0.5, 7, {7, 8, 9, 10, 11, 12, 13}},
+        // The extra evaluation must not put the tenth off: the divergences may come close later.
+        {"close at 7, divergences at 10", 0.05, 0.5, 10, {7, 10, 11, 12}},
+        {"close at 7, divergences never", 0.05, 0.5, 0, {7, 10, 20, 30}},
+        {"close at 10 itself", 0.4, 0.5, 0, {10, 20, 30}},
+        {"close at 12", 1.6, 0.5, 0, {10, 12, 20, 30}},
+    };
+    for (const Case& c : cases) {
+        BalanceSchedule schedule;
+        std::vector<int> due;
+        double change = c.first;
+        for (int k = 1; k <= 32 && due.size() < c.due.size(); ++k, change *= c.factor) {
+            if (schedule.due(change, 1e-4)) due.push_back(k);
+            if (c.everyFrom > 0 && k >= c.everyFrom && schedule.interval > 1) schedule.everyIteration();
+        }
+        EXPECT_EQ(due, c.due) << c.what;
     }
 }
 
