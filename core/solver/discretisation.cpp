@@ -372,6 +372,14 @@ int SurfaceCouplings::at(int i, int j, int k, SurfaceCoupling out[12]) const
     const NodeGrid& nodes = m_view->nodes;
     const int p[3] = {i, j, k};
     int count = 0;
+    // Every face below lies between two of the eight cells around the point: without an
+    // environment among them (most points) there is none to find.
+    bool environment = false;
+    for (int c = 0; c < 8 && !environment; ++c) {
+        const int colour = view.colour(i - 1 + (c & 1), j - 1 + (c >> 1 & 1), k - 1 + (c >> 2));
+        environment = colour >= 0 && view.environment[size_t(colour)];
+    }
+    if (!environment) return 0;
     // The twelve faces with (i, j, k) as a corner: across each axis, the four cells beside the
     // plane through the point; the face's other corners along its two edges through the point.
     for (int axis = 0; axis < 3; ++axis) {
