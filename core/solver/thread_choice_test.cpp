@@ -85,14 +85,24 @@ TEST(OwnRunnableThreads, CountsSpinningThreadsAndNotSleepingOnes)
         GTEST_SKIP() << "the system does not tell the threads' states";
     }
     // Two threads that spin are runnable (running or waiting for a core), as is the one that looks.
+    // Once both spin; a thread may still be seen in another state for a moment (a page fault of
+    // its stack, a sanitizer's start-up), so a bounded number of looks is allowed.
     std::atomic<bool> stop{false};
+    std::atomic<int> spinning{0};
     {
         std::vector<std::thread> spinners;
         for (int k = 0; k < 2; ++k)
-            spinners.emplace_back([&stop] {
+            spinners.emplace_back([&stop, &spinning] {
+                spinning.fetch_add(1);
                 while (!stop.load(std::memory_order_relaxed)) {}
             });
-        EXPECT_GE(ownRunnableThreadsNow().value_or(0), 3);
+        while (spinning.load() < 2) std::this_thread::yield();
+        int seen = 0;
+        for (int look = 0; look < 2000 && seen < 3; ++look) {
+            seen = ownRunnableThreadsNow().value_or(0);
+            if (seen < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_GE(seen, 3);
         stop = true;
         for (std::thread& t : spinners) t.join();
     }
