@@ -39,6 +39,26 @@ void forStencilPieces(const SystemMatrix& m, int32_t first, int32_t last, Piece&
     for (; i < last; ++i) row(i);
 }
 
+/// The couplings of the corner rows as a stencil run places them: f(k, offset, a) for the six
+/// neighbours of row j in the order of the strong bits (−X, −Y, −Z, +Z, +Y, +X); an absent
+/// neighbour has offset 0 and coupling 0.
+struct RunCouplings {
+    const double* lx;
+    const double* ly;
+    const double* lz;
+    explicit RunCouplings(const SystemMatrix& m) : lx(m.lowX.data()), ly(m.lowY.data()), lz(m.lowZ.data()) {}
+    template <class F>
+    void forNeighbours(int32_t j, const StencilRun& r, F&& f) const
+    {
+        f(0u, r.xm, lx[j]);
+        f(1u, r.ym, ly[j]);
+        f(2u, -1, lz[j]);
+        f(3u, 1, lz[j + 1]);
+        f(4u, r.yp, ly[j + r.yp]);
+        f(5u, r.xp, lx[j + r.xp]);
+    }
+};
+
 /// w_j = (1 − ω)·res_j − Σ a_ji·scale_i·res_i over the strong neighbours i of row j (res_j alone
 /// for a zone row), for the rows first..last−1 of the finest level; rows without an aggregate
 /// get a value no one reads.
@@ -48,24 +68,15 @@ inline void restrictedResiduals(const MultigridLevel& l, const SystemMatrix& m, 
     const float* scale = l.scale.data();
     const uint8_t* bits = l.strongNeighbours.data();
     const double keep = 1 - l.omega;
-    const double* lx = m.lowX.data();
-    const double* ly = m.lowY.data();
-    const double* lz = m.lowZ.data();
+    const RunCouplings couplings(m);
     auto piece = [&](int32_t a, int32_t b, const StencilRun& r) {
-        const int32_t xm = r.xm, ym = r.ym, yp = r.yp, xp = r.xp;
         for (int32_t j = a; j < b; ++j) {
             const unsigned strong = bits[j];
             double s = scale[j] > 0 ? keep * res[j] : 0.0;
-            auto take = [&](unsigned k, int32_t offset, double v) {
+            couplings.forNeighbours(j, r, [&](unsigned k, int32_t offset, double v) {
                 const int32_t i = j + offset;
                 s -= (strong >> k & 1u) ? v * double(scale[i]) * res[i] : 0.0;
-            };
-            take(0, xm, lx[j]);
-            take(1, ym, ly[j]);
-            take(2, -1, lz[j]);
-            take(3, 1, lz[j + 1]);
-            take(4, yp, ly[j + yp]);
-            take(5, xp, lx[j + xp]);
+            });
             w[j] = s;
         }
     };
@@ -90,11 +101,8 @@ inline void addInterpolated(const MultigridLevel& l, const SystemMatrix& m, int3
     const uint8_t* bits = l.strongNeighbours.data();
     const int32_t* agg = l.agg.data();
     const double keep = 1 - l.omega;
-    const double* lx = m.lowX.data();
-    const double* ly = m.lowY.data();
-    const double* lz = m.lowZ.data();
+    const RunCouplings couplings(m);
     auto piece = [&](int32_t a, int32_t b, const StencilRun& r) {
-        const int32_t xm = r.xm, ym = r.ym, yp = r.yp, xp = r.xp;
         for (int32_t i = a; i < b; ++i) {
             // A row with a weight has an aggregate, and so have its strong neighbours; a row
             // without one adds +0.0.
@@ -102,17 +110,11 @@ inline void addInterpolated(const MultigridLevel& l, const SystemMatrix& m, int3
             const bool on = s > 0;
             const unsigned strong = on ? bits[i] : 0u;
             double t = 0.0 + (on ? keep * xc[on ? agg[i] : 0] : 0.0);
-            auto add = [&](unsigned k, int32_t offset, double v) {
+            couplings.forNeighbours(i, r, [&](unsigned k, int32_t offset, double v) {
                 const bool is = strong >> k & 1u;
                 const int32_t c = is ? agg[i + offset] : 0;
                 t += is ? -s * v * xc[c] : 0.0;
-            };
-            add(0, xm, lx[i]);
-            add(1, ym, ly[i]);
-            add(2, -1, lz[i]);
-            add(3, 1, lz[i + 1]);
-            add(4, yp, ly[i + yp]);
-            add(5, xp, lx[i + xp]);
+            });
             y[i] = x[i] + t;
         }
     };
